@@ -1,0 +1,27 @@
+# The third-party libraries as targets named deps::<name>. scripts/setup-deps cross-builds them into build/deps.
+
+set(SCOUTWIN_DEPS_DIR ${PROJECT_SOURCE_DIR}/build/deps)
+
+function(scoutwin_dependency name archive)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEFINITIONS;LIBRARIES")
+    if(NOT EXISTS ${SCOUTWIN_DEPS_DIR}/${name}/complete)
+        message(FATAL_ERROR "${name} has not been built; run scripts/setup")
+    endif()
+    add_library(deps::${name} STATIC IMPORTED)
+    set_target_properties(deps::${name} PROPERTIES IMPORTED_LOCATION ${SCOUTWIN_DEPS_DIR}/${name}/lib/${archive})
+    target_include_directories(deps::${name} INTERFACE ${SCOUTWIN_DEPS_DIR}/${name}/include)
+    target_compile_definitions(deps::${name} INTERFACE ${arg_DEFINITIONS})
+    target_link_libraries(deps::${name} INTERFACE ${arg_LIBRARIES})
+endfunction()
+
+if(WIN32)
+    scoutwin_dependency(openssl libcrypto.a LIBRARIES ws2_32 crypt32)
+    scoutwin_dependency(netsnmp libnetsnmp.a LIBRARIES deps::openssl ws2_32 iphlpapi)
+    scoutwin_dependency(log4cplus liblog4cplus.a DEFINITIONS LOG4CPLUS_STATIC LIBRARIES ws2_32 advapi32)
+    scoutwin_dependency(tinyxml libtinyxml.a DEFINITIONS TIXML_USE_STL)
+    scoutwin_dependency(curl libcurl.a DEFINITIONS CURL_STATICLIB LIBRARIES ws2_32 bcrypt)
+    scoutwin_dependency(googletest libgmock.a LIBRARIES ${SCOUTWIN_DEPS_DIR}/googletest/lib/libgtest.a)
+elseif(SCOUTWIN_FLAVOUR STREQUAL "native")
+    find_package(GTest CONFIG REQUIRED)
+    add_library(deps::googletest ALIAS GTest::gmock)
+endif()

@@ -1,0 +1,7 @@
+package=tinyxml
+
+build() {
+    "$host-g++-posix" -O2 -DNDEBUG -DTIXML_USE_STL -c tinyxml.cpp tinyxmlerror.cpp tinyxmlparser.cpp
+    "$host-ar" rcs "$prefix/lib/libtinyxml.a" tinyxml.o tinyxmlerror.o tinyxmlparser.o
+    cp tinyxml.h "$prefix/include"
+}

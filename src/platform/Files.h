@@ -1,0 +1,44 @@
+// Whole files read and replaced, and the folders that stored files live in. Errors are Win32 error numbers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Bytes.h"
+#include "platform/Windows.h"
+
+namespace platform {
+
+struct FileContents {
+    DWORD error = ERROR_SUCCESS;
+    Bytes bytes;
+
+    explicit operator bool() const { return error == ERROR_SUCCESS; }
+
+    // A missing file may be made anew; one that is there but can't be read must be left alone.
+    bool IsMissing() const { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+};
+
+FileContents ReadWholeFile(const std::filesystem::path& path);
+
+// Writes a temporary file beside `path` and renames it, so that a failure or a crash leaves the old file whole.
+[[nodiscard]] DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes);
+
+// Makes a folder and those above it; one that exists is no error.
+[[nodiscard]] DWORD CreateFolders(const std::filesystem::path& path);
+
+// The shell's folder for a CSIDL value; empty when there is none.
+std::filesystem::path SpecialFolder(int folderId);
+
+// Whether a text from outside names one file or folder and nothing else: no separator, wildcard, drive or device
+// name, and not just dots.
+bool IsSafePathComponent(std::wstring_view name);
+
+// Whether such a text stays strictly below the folder that it is appended to. It may name subfolders.
+bool IsSafeRelativePath(std::wstring_view path);
+
+// The text as one safe component. One that is safe already stays as it is.
+std::wstring ToSafePathComponent(std::wstring_view name);
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/Thread.h"
+
+#include <memory>
+
+#include "platform/Module.h"
+
+namespace platform {
+namespace {
+
+struct Launch {
+    std::function<void()> body;
+    Library module;
+};
+
+HMODULE RunBody(std::unique_ptr<Launch> launch) {
+    try {
+        launch->body();
+    } catch (...) {
+        OutputDebugStringW(L"Scoutwin: a worker thread ended with an exception\n");
+    }
+    return launch->module.Release();
+}
+
+// The last reference to the module can only be given back by a call that never returns into it.
+DWORD WINAPI ThreadMain(void* argument) {
+    const HMODULE module = RunBody(std::unique_ptr<Launch>(static_cast<Launch*>(argument)));
+    FreeLibraryAndExitThread(module, 0);
+}
+
+}  // namespace
+
+Thread::Thread(std::function<void()> body) {
+    auto launch = std::make_unique<Launch>(Launch{std::move(body), ReferenceThisModule()});
+    m_handle.Reset(CreateThread(nullptr, 0, ThreadMain, launch.get(), 0, nullptr));
+    if (m_handle) {
+        static_cast<void>(launch.release());  // The thread owns it now.
+    }
+}
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    Join();
+    m_handle = std::move(other.m_handle);
+    return *this;
+}
+
+bool Thread::IsRunning() const {
+    return m_handle && WaitForSingleObject(m_handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void Thread::Join() {
+    // Taken out first, because a message served below may come back here.
+    const Handle thread = std::move(m_handle);
+    const HANDLE handle = thread.Get();
+    while (thread && MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// A worker thread that its owner joins. It keeps the module loaded while it runs, and no exception leaves it.
+#pragma once
+
+#include <functional>
+
+#include "platform/Handle.h"
+
+namespace platform {
+
+class Thread {
+public:
+    Thread() = default;
+    // Starts the thread; test the object to learn whether that worked.
+    explicit Thread(std::function<void()> body);
+    Thread(Thread&&) noexcept = default;
+    Thread& operator=(Thread&& other) noexcept;
+    ~Thread() { Join(); }
+
+    explicit operator bool() const { return static_cast<bool>(m_handle); }
+    HANDLE Get() const { return m_handle.Get(); }
+    bool IsRunning() const;
+
+    // Waits for the end. Messages sent to the caller's windows are served meanwhile, so the worker may use them.
+    void Join();
+
+    // Lets the thread finish by itself; its body must own all that it uses.
+    void Detach() { m_handle.Reset(); }
+
+private:
+    Handle m_handle;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// Strict conversion between UTF-8 and UTF-16, with no call into the system.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Nothing for a cut or overlong sequence, an encoded surrogate or a value beyond U+10FFFF.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
+
+// Nothing for an unpaired surrogate.
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+"""An SNMP agent for answers that snmpd won't give. It records what it is asked."""
+
+import contextlib
+import socket
+import threading
+
+from . import scripts
+from . import snmp_codec as codec
+
+
+class ScriptedAgent:
+    def __init__(self, description):
+        name, *self.arguments = description.script.split()
+        self.script = getattr(scripts, name)
+        self.community = description.community.encode()
+        self.mib = {codec.parse_oid(oid): codec.value_element(*entry) for oid, entry in description.mib().items()}
+        self.requests = []
+        self.socket = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+        self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+        self.socket.bind(("::", 161))
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def look_up(self, request, oid):
+        """The (OID, encoded value) that answers one name of a request; the value is None when there is none."""
+        if request.kind != codec.GET:
+            following = min((each for each in self.mib if each > oid), default=None)
+            return following or oid, self.mib.get(following)
+        return oid, self.mib.get(oid)
+
+    def answer(self, request):
+        """What a correct agent would send."""
+        bindings = [self.look_up(request, oid) for oid in request.oids]
+        missing = [index for index, (_, value) in enumerate(bindings, 1) if value is None]
+        if missing and request.version == 0:
+            return request.error(codec.NO_SUCH_NAME, missing[0])
+        absent = codec.NO_SUCH_OBJECT if request.kind == codec.GET else codec.END_OF_MIB_VIEW
+        return request.response([(oid, value or absent) for oid, value in bindings])
+
+    def _serve(self):
+        with self.socket:
+            while (received := self.socket.recvfrom(65535))[0]:
+                packet, peer = received
+                try:
+                    request = codec.Request.decode(packet)
+                except (ValueError, IndexError):
+                    continue
+                self.requests.append(request)
+                if request.community == self.community and (reply := self.script(self, request, *self.arguments)):
+                    with contextlib.suppress(OSError):
+                        self.socket.sendto(reply, peer)
+
+    def wait_until_ready(self):
+        pass
+
+    def stop(self):
+        # On a datagram socket this reports an error, but it does wake the reader.
+        with contextlib.suppress(OSError):
+            self.socket.shutdown(socket.SHUT_RD)

@@ -1,0 +1,46 @@
+"""How a scripted agent behaves. A description's script is the name of one of these, then its arguments.
+
+Each takes the agent and a request, and gives the packet to send or None.
+"""
+
+import time
+
+from . import snmp_codec as codec
+
+PRINTER_MIB = codec.parse_oid("1.3.6.1.2.1.43")
+
+
+def _is_probe(request):
+    return request.oids == [PRINTER_MIB]
+
+
+def healthy(agent, request):
+    return agent.answer(request)
+
+
+def silent(agent, request):
+    return None
+
+
+def slow(agent, request, milliseconds):
+    time.sleep(int(milliseconds) / 1000)
+    return agent.answer(request)
+
+
+def silent_after_probe(agent, request):
+    return agent.answer(request) if _is_probe(request) else None
+
+
+def too_big(agent, request, most_names):
+    return agent.answer(request) if len(request.oids) <= int(most_names) else request.error(codec.TOO_BIG)
+
+
+def gen_err(agent, request):
+    """Answers the probe, and all else with an error that blames no name."""
+    return agent.answer(request) if _is_probe(request) else request.error(codec.GEN_ERR)
+
+
+def garbled(agent, request):
+    """Answers the probe, and all else with half a packet."""
+    answer = agent.answer(request)
+    return answer if _is_probe(request) else answer[:len(answer) // 2]

@@ -1,0 +1,100 @@
+"""A printer's web server: http on port 80 and self-signed https on 443. It records what it is asked."""
+
+import base64
+import contextlib
+import functools
+import socket
+import ssl
+import threading
+import time
+from dataclasses import dataclass
+from http.server import BaseHTTPRequestHandler
+
+from .system import LAB_DIR, call
+
+PORTS = {"http": 80, "https": 443}
+CHUNK_SIZE = 1000
+
+
+@dataclass
+class Page:
+    """The fields are those of WebPage in tests/lab/Printer.h."""
+
+    body: bytes = b""
+    status: bytes = b"200"
+    headers: bytes = b""
+    framing: bytes = b"length"
+    login: bytes = b""
+    delay: bytes = b"0"
+
+
+@functools.cache
+def _tls_context():
+    key, certificate = LAB_DIR / "web.key", LAB_DIR / "web.crt"
+    call("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=printer", "-keyout", key,
+         "-out", certificate)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    return context
+
+
+class _Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def _answer(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        scheme = "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
+        self.server.requests.append([scheme, self.command, self.path, str(self.headers), body])
+
+        pages = self.server.pages
+        page = pages.get(self.path) or pages.get(self.path.split("?")[0]) or Page(b"Not found", b"404")
+        if page.login and self.headers.get("Authorization") != f"Basic {base64.b64encode(page.login).decode()}":
+            page = Page(b"Log in", b"401", b'WWW-Authenticate: Basic realm="printer"')
+        time.sleep(int(page.delay) / 1000)
+        self._send(page)
+
+    do_GET = do_POST = do_PUT = _answer
+
+    def _send(self, page):
+        self.send_response(int(page.status))
+        for line in page.headers.decode().splitlines():
+            self.send_header(*line.split(": ", 1))
+        self.send_header("Connection", "close")
+        if page.framing == b"chunked":
+            self.send_header("Transfer-Encoding", "chunked")
+            chunks = [page.body[start:start + CHUNK_SIZE] for start in range(0, len(page.body), CHUNK_SIZE)]
+            body = b"".join(b"%x\r\n%s\r\n" % (len(chunk), chunk) for chunk in [*chunks, b""])
+        else:
+            self.send_header("Content-Length", len(page.body))
+            body = page.body[:len(page.body) // 2] if page.framing == b"cut" else page.body
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+class WebServer:
+    def __init__(self, schemes):
+        self.pages = {}
+        self.requests = []
+        self.listeners = []
+        for scheme in schemes:
+            listener = socket.create_server(("::", PORTS[scheme]), family=socket.AF_INET6, dualstack_ipv6=True)
+            self.listeners.append(listener)
+            tls = _tls_context() if scheme == "https" else None
+            threading.Thread(target=self._accept, args=(listener, tls), daemon=True).start()
+
+    def _accept(self, listener, tls):
+        with listener, contextlib.suppress(OSError):
+            while True:
+                threading.Thread(target=self._serve, args=(*listener.accept(), tls), daemon=True).start()
+
+    def _serve(self, connection, peer, tls):
+        with contextlib.suppress(OSError):
+            with tls.wrap_socket(connection, server_side=True) if tls else connection as stream:
+                _Handler(stream, peer, self)
+
+    def stop(self):
+        for listener in self.listeners:
+            listener.shutdown(socket.SHUT_RDWR)

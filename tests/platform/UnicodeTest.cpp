@@ -1,0 +1,26 @@
+#include "platform/Unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Unicode, ConvertsTheEndsOfEveryForm) {
+    const std::string narrow = "\x7F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF\U00010000\U0010FFFF";
+    const std::u16string wide = u"\x7F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF\U00010000\U0010FFFF";
+    EXPECT_EQ(Utf8ToUtf16(narrow), wide);
+    EXPECT_EQ(Utf16ToUtf8(wide), narrow);
+}
+
+TEST(Unicode, RefusesWhatIsMalformed) {
+    for (const char* text : {"\x80", "\xC3", "\xC3z", "\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+                             "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
+        EXPECT_FALSE(Utf8ToUtf16(text)) << testing::PrintToString(text);
+    }
+    for (const char16_t* text : {u"\xD800", u"\xD800z", u"\xDC00\xDC00", u"\xD800\xD800"}) {
+        EXPECT_FALSE(Utf16ToUtf8(text)) << testing::PrintToString(text);
+    }
+}
+
+}  // namespace
+}  // namespace platform
