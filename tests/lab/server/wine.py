@@ -23,7 +23,9 @@ def emulate_32_bit_if_needed():
     # The real loader stays in its folder, from which it finds Wine's other files.
     _lay_over(LOADER_32.parent, LOADER_32.parent)
     real = shutil.copy(LOADER_32, LOADER_32.with_name("wine-i386"))
+    LOADER_32.unlink()
     LOADER_32.write_text(f'#!/bin/sh\nWINELOADERNOEXEC=1 exec "{EMULATOR}" -0 "$0" {real} "$@"\n')
+    LOADER_32.chmod(0o755)
 
 
 def mount_prefix():
