@@ -1,0 +1,90 @@
+#include "Cmn/NetSDK/SIPAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace QuorvelFramework::NetSDK {
+namespace {
+
+SIPAddress Address(const wchar_t* text) {
+    return SIPAddress::FromString(text).value();
+}
+
+TEST(SIPAddress, ReadsItsOwnTextForms) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"1.2.3.4 and more", L"1.2.3.4"},   {L"09.1.1.099", L"9.1.1.99"},  {L"[::FFFF:10.0.0.1]", L"::ffff:10.0.0.1"},
+        {L"::10.0.0.1\tx:y", L"::10.0.0.1"}, {L"0000001::", L"1::"},        {L"fe80::1%4", L"fe80::1%4"},
+        {L"[fe80::1%4]", L"fe80::1%4"},      {L"fe80::1%eth0", L"fe80::1"}, {L"fe80::1%5000000000", L"fe80::1"},
+    };
+    for (const auto& [text, canonical] : cases) {
+        EXPECT_STREQ(Address(text).toString().c_str(), canonical);
+    }
+    EXPECT_STREQ(Address(L"fe80::1%4").toString(false).c_str(), L"fe80::1");
+}
+
+TEST(SIPAddress, RefusesOtherTexts) {
+    for (const wchar_t* text : {L"", L" 1.2.3.4", L"1.2.3 .4", L"0x7f.0.0.1", L"010.1.1.1", L"08.1.1.1", L"1.2.3.4%1",
+                                L"4294967297.1.1.1", L"[1.2.3.4]", L"[", L"[]", L"[fe80::1", L"fe80::1]", L"fe80::1%",
+                                L"[fe80::1%]", L"::1 ", L"100000001::", L"\uFF11.2.3.4"}) {
+        EXPECT_FALSE(SIPAddress::FromString(text)) << text;
+    }
+    EXPECT_FALSE(SIPAddress::FromString(L"1.2.3.4", SAddressFamily::IPv6));
+    EXPECT_FALSE(SIPAddress::FromString(L"::1", SAddressFamily::IPv4));
+}
+
+TEST(SIPAddress, KnowsItsClass) {
+    // Unspecified, broadcast, loopback, link-local and mapped.
+    const struct {
+        const wchar_t* text;
+        std::string classes;
+        std::optional<std::uint32_t> ipv4;
+    } cases[] = {
+        {L"0.0.0.0", "u---m", 0},
+        {L"255.255.255.255", "-b--m", 0xFFFFFFFF},
+        {L"127.9.9.9", "--l-m", 0x7F090909},
+        {L"169.254.0.1", "---km", 0xA9FE0001},
+        {L"254.128.0.1", "----m", 0xFE800001},
+        {L"::", "u----", {}},
+        {L"::1", "--l--", {}},
+        {L"::2", "-----", 2},
+        {L"::ffff:1.2.3.4", "----m", 0x01020304},
+        {L"1::ffff:1.2.3.4", "-----", {}},
+        {L"febf::1", "---k-", {}},
+        {L"fec0::1", "-----", {}},
+        {L"ffff:ffff::", "-----", {}},
+        {L"7f00::", "-----", {}},
+    };
+    for (const auto& each : cases) {
+        const SIPAddress address = Address(each.text);
+        const std::string classes{address.isUnspecified() ? 'u' : '-', address.isBroadcastV4() ? 'b' : '-',
+                                  address.isLoopback() ? 'l' : '-', address.isLinkLocal() ? 'k' : '-',
+                                  address.isV4Mapped() ? 'm' : '-'};
+        EXPECT_EQ(classes, each.classes) << each.text;
+        EXPECT_EQ(address.toIPv4(), each.ipv4) << each.text;
+    }
+}
+
+TEST(SIPAddress, SortsByFamilyBytesAndScope) {
+    const wchar_t* const ascending[] = {L"1.0.0.2", L"2.0.0.1",   L"255.255.255.255", L"::",
+                                        L"fe80::1", L"fe80::1%1", L"fe80::1%2",       L"fe80::2"};
+    for (std::size_t index = 1; index < std::size(ascending); ++index) {
+        EXPECT_LT(Address(ascending[index - 1]), Address(ascending[index])) << ascending[index];
+    }
+}
+
+TEST(SIPAddress, IsBuiltFromHalvesPrefixAndScopeOnlyAsIPv6) {
+    SIPAddress address(0x10, 0xFE80000000000000, 3);
+    EXPECT_EQ(address, Address(L"fe80::10%3"));
+    EXPECT_TRUE(address.copyPrefix64(Address(L"2001:db8:1:2:3::")) && address.setScopeId(0));
+    EXPECT_EQ(address, Address(L"2001:db8:1:2::10"));
+    EXPECT_EQ(address.getHalves().value().high, 0x20010DB800010002U);
+
+    SIPAddress ipv4(0x01020304);
+    EXPECT_FALSE(ipv4.setScopeId(1) || ipv4.copyPrefix64(address) || address.copyPrefix64(ipv4) || ipv4.getHalves());
+    EXPECT_EQ(ipv4, Address(L"1.2.3.4"));
+    EXPECT_FALSE(SIPAddress::FromBytes(address.bytes().first(5)) || SIPAddress::FromBytesV6(ipv4.bytes(), 0));
+}
+
+}  // namespace
+}  // namespace QuorvelFramework::NetSDK
