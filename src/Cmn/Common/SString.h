@@ -2,11 +2,14 @@
 // also take a null pointer as an empty text, so they mix freely with std::wstring and std::string.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "Cmn/Common/TextConversion.h"
 
 namespace QuorvelFramework {
 
@@ -40,6 +43,11 @@ public:
     SBasicString(const Char* text) : Base(viewOf(text)) {}
     SBasicString(View text) : Base(text) {}
     SBasicString(Base text) : Base(std::move(text)) {}
+
+    // Wide text from UTF-8; empty when that is malformed.
+    template <std::same_as<char> Byte>
+    requires std::same_as<Char, wchar_t>
+    explicit SBasicString(const Byte* utf8) { UTF8ToWide(*this, utf8); }
 
     bool isNull() const { return this->empty(); }
     bool isEmpty() const { return this->empty() || this->front() == Char{}; }

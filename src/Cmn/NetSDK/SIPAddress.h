@@ -74,7 +74,7 @@ public:
     SString toString(bool withScope = true) const;
 
     // IPv4 before IPv6, then by bytes, then by scope.
-    auto operator<=>(const SIPAddress&) const = default;
+    auto operator<=>(const SIPAddress&) const = default;  // NOLINT(modernize-use-nullptr): sees the hidden "!= 0"
 
 private:
     SAddressFamily m_family = SAddressFamily::IPv4;

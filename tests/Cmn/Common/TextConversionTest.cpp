@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
+
+#include "Cmn/Common/SString.h"
 
 namespace QuorvelFramework {
 namespace {
@@ -32,6 +33,7 @@ TEST(TextConversion, ReadsUtf8AsTheSystemDoes) {
         std::wstring text = L"before";
         ASSERT_EQ(UTF8ToWide(text, bytes), !expected.empty()) << testing::PrintToString(bytes);
         ASSERT_EQ(text, expected);
+        ASSERT_EQ(SString(bytes.c_str()), expected);
         valid += text.empty() ? 0 : 1;
     }
     EXPECT_GT(valid, 1000);
