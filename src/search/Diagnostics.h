@@ -1,0 +1,21 @@
+// What support staff look at when a search misbehaves: the log, and timing lines in the debugger's output.
+#pragma once
+
+namespace search {
+
+// Searches call this often, so that logging can be switched on in a host that is already running.
+void ReloadLoggingConfiguration();
+
+// Writes "<subject> start time : ..." when it is made and "<subject> end time : ..." when it goes, in UTC.
+class DebuggerTimes {
+public:
+    explicit DebuggerTimes(const wchar_t* subject);
+    DebuggerTimes(const DebuggerTimes&) = delete;
+    DebuggerTimes& operator=(const DebuggerTimes&) = delete;
+    ~DebuggerTimes();
+
+private:
+    const wchar_t* m_subject;
+};
+
+}  // namespace search
