@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "Cmn/Common/SCriticalSection.h"
+#include "Cmn/CrALSDK/Inner/SCrALSessionInstance.h"
 #include "Cmn/NetSDK/SSocket.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 
@@ -33,6 +34,8 @@ bool StartHttp() {
 
 // In the order of starting.
 constexpr SStartupPiece kPieces[] = {
+    {CrALSDK::Inner::StartCrAL, CrALSDK::Inner::StopCrAL, L"SInit::DoInitialize: unable to initialize CrAL system",
+     SLogLevel::Error},
     {StartNothing, StopNothing, L"[ERROR] SInit::DoInitialize: unable to initialize XML system"},
     {NetSDK::StartSocketSystem, NetSDK::StopSocketSystem,
      L"[ERROR] SInit::DoInitialize: unable to initialize socket system"},

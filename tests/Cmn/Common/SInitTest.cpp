@@ -1,0 +1,123 @@
+#include "Cmn/Common/SInit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Cmn/CrALSDK/SCrALSession.h"
+#include "Cmn/LogCapture.h"
+#include "Cmn/NetSDK/SSocket.h"
+#include "Cmn/SNMPSDK2/NetSnmp.h"
+#include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
+#include "crypto/cral/CrAL.h"
+
+namespace QuorvelFramework {
+namespace {
+
+constexpr char kAllPieces[] = "crypto sockets snmp ";
+
+bool SocketsWork() {
+    return NetSDK::SDatagramSocket().open(NetSDK::SAddressFamily::IPv4) == NetSDK::SNetResult::Success;
+}
+
+bool SnmpIsStarted() {
+    const SCriticalSectionLock lock(SNMPSDK2::NetSnmpLibraryLock());
+    return netsnmp_ds_get_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_APPTYPE) != nullptr;
+}
+
+std::string StartedPieces() {
+    const bool cryptoWorks = CrALSDK::SCrALSession().open() == CrALSDK::SCryptoResult::Success;
+    return std::string(cryptoWorks ? "crypto " : "") + (SocketsWork() ? "sockets " : "") +
+           (SnmpIsStarted() ? "snmp " : "");
+}
+
+TEST(SInit, RunsFromTheFirstReferenceToTheLast) {
+    SInit::Uninitialize();  // unmatched, so without effect
+    ASSERT_TRUE(SInit::Initialize());
+    {
+        SInitGuard guard;
+        ASSERT_TRUE(guard.initialize() && guard.initialize());
+    }
+    EXPECT_EQ(StartedPieces(), kAllPieces);
+    SInit::Uninitialize();
+    EXPECT_EQ(StartedPieces(), "");
+}
+
+TEST(SInit, LeavesTheHostsSocketsAlone) {
+    ASSERT_TRUE(NetSDK::StartSocketSystem());
+    EXPECT_TRUE(SInitGuard().initialize());
+    EXPECT_TRUE(SocketsWork());
+    NetSDK::StopSocketSystem();
+}
+
+TEST(SInit, HoldsNoReferenceAfterAFailureAndTriesAgain) {
+    const LogCapture log;
+    ASSERT_EQ(crypto::C_Initialize(), crypto::CRAL_OK);
+    EXPECT_FALSE(SInit::Initialize());
+    EXPECT_TRUE(log.contains(SLogLevel::Error, L"SInit::DoInitialize: unable to initialize CrAL system"));
+    EXPECT_EQ(log.entries().at(0).function, L"QuorvelFramework::SInit::DoInitialize");
+    EXPECT_EQ(log.entries().at(0).file, L"Cmn\\Common\\SInit");
+    ASSERT_EQ(crypto::C_Finalize(), crypto::CRAL_OK);
+    EXPECT_EQ(StartedPieces(), "");
+
+    SInitGuard guard;
+    EXPECT_TRUE(guard.initialize());
+    EXPECT_EQ(StartedPieces(), kAllPieces);
+}
+
+std::string g_steps;
+
+template <char kName, bool kStarts>
+constexpr SStartupPiece kPiece{[] {
+                                   g_steps += {'+', kName};
+                                   return kStarts;
+                               },
+                               [] {
+                                   g_steps += {'-', kName};
+                               },
+                               L"failed"};
+
+TEST(SInit, UndoesOnlyThePiecesBeforeAFailureInReverse) {
+    const SStartupPiece pieces[] = {kPiece<'a', true>, kPiece<'b', true>, kPiece<'c', false>, kPiece<'d', true>};
+    g_steps.clear();
+    EXPECT_FALSE(SInit::DoInitialize(pieces));
+    EXPECT_EQ(g_steps, "+a+b+c-b-a");
+}
+
+TEST(SInit, IsWhollyStartedForEveryThreadThatHoldsAReference) {
+    std::atomic<int> incomplete = 0;
+    for (int round = 0; round < 10; ++round) {
+        {
+            std::vector<std::jthread> threads;
+            for (int thread = 0; thread < 6; ++thread) {
+                threads.emplace_back([&] {
+                    for (int turn = 0; turn < 5; ++turn) {
+                        SInitGuard guard;
+                        incomplete += guard.initialize() && StartedPieces() == kAllPieces ? 0 : 1;
+                    }
+                });
+            }
+        }
+        ASSERT_EQ(StartedPieces(), "");
+    }
+    EXPECT_EQ(incomplete, 0);
+}
+
+TEST(NetSnmpLibrary, StartsSilentlyWithTheLockAndAgainAfterAStop) {
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        const SNMPSDK2::SNetSnmpLock lock;
+        SNMPSDK2::EnsureNetSnmpInitialized();
+        EXPECT_TRUE(SnmpIsStarted() && SocketsWork());
+        EXPECT_NE(usm_get_user(nullptr, 0, ""), nullptr);
+        snmp_log(LOG_ERR, "unheard\n");
+        SNMPSDK2::ShutdownNetSnmp();
+        SNMPSDK2::ShutdownNetSnmp();
+        EXPECT_EQ(StartedPieces(), "");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace QuorvelFramework

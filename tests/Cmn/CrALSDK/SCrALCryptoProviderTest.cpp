@@ -1,0 +1,80 @@
+#include "Cmn/CrALSDK/SCrALCryptoProvider.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Cmn/Common/SInit.h"
+#include "Cmn/LogCapture.h"
+#include "platform/Bytes.h"
+
+namespace QuorvelFramework::CrALSDK {
+namespace {
+
+using platform::Bytes;
+
+const Bytes kKey(16, 0x5A);
+
+bool RoundTrips(SCryptoProvider& provider, const Bytes& plain) {
+    Bytes encoded;
+    Bytes decoded;
+    return provider.encodeData(plain, encoded) && encoded.size() == (plain.size() / 16 + 1) * 16 &&
+           provider.decodeData(encoded, decoded) && decoded == plain;
+}
+
+TEST(CryptoProvider, RefusesEverythingWhenBuiltBeforeTheFrameworkStarted) {
+    const LogCapture log;
+    SCrALCryptoProvider provider(kKey, SKeySize::Bits128);
+    SInitGuard framework;
+    ASSERT_TRUE(framework.initialize());
+    Bytes out;
+    EXPECT_FALSE(provider.encodeData(kKey, out));
+    EXPECT_FALSE(provider.decodeData(kKey, out));
+    EXPECT_THAT(log.lines(),
+                testing::ElementsAre(L"SCrALSessionInstance::open: C_OpenSession failed: CrAL not initialized",
+                                     L"Cannot open CrAL session", L"Problem was in initialization time",
+                                     L"Problem was in initialization time"));
+}
+
+TEST(CryptoProvider, NeedsAKeyOfTheSizeNamed) {
+    SInitGuard framework;
+    ASSERT_TRUE(framework.initialize());
+    const LogCapture log;
+    EXPECT_FALSE(SCrALCryptoProvider(kKey, SKeySize::Bits256).isInitialized());
+    EXPECT_TRUE(log.contains(SLogLevel::Error, L"Cannot initialize CrALKey"));
+    SCrALCryptoProvider provider(Bytes(32, 1), SKeySize::Bits256);
+    EXPECT_TRUE(RoundTrips(provider, kKey));
+}
+
+TEST(CryptoProvider, GivesBackItsKeyAndThenItsSession) {
+    SInitGuard framework;
+    ASSERT_TRUE(framework.initialize());
+    const LogCapture log;
+    // More than the sessions that can be open at once.
+    for (int count = 0; count < 200; ++count) {
+        ASSERT_TRUE(SCrALCryptoProvider(kKey, SKeySize::Bits128).isInitialized());
+    }
+    EXPECT_THAT(log.lines(), testing::IsEmpty());
+}
+
+TEST(CryptoProvider, ServesSeveralThreadsAtOnce) {
+    SInitGuard framework;
+    ASSERT_TRUE(framework.initialize());
+    SCrALCryptoProvider provider(kKey, SKeySize::Bits128);
+    std::atomic<int> failures = 0;
+    {
+        std::vector<std::jthread> threads;
+        for (std::uint8_t thread = 0; thread < 4; ++thread) {
+            threads.emplace_back([&, thread] {
+                for (std::size_t size = 1; size <= 600; ++size) {
+                    failures += RoundTrips(provider, Bytes(size, thread)) ? 0 : 1;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace QuorvelFramework::CrALSDK
