@@ -113,6 +113,58 @@ int WINAPI FreeData(HGLOBAL* block);
 /* Another name for FreeData. */
 int WINAPI FreeDeviceList(HGLOBAL* block);
 
+/* ---- Finding devices without a window ----
+ *
+ * These block while they search, and may run on several threads at once.
+ *
+ * deviceList    The host's variable for the result. It must hold NULL or a block of an earlier call, which is freed.
+ *               Afterwards it holds a device list, or NULL when nothing was found, which is no error:
+ *
+ *                   <devicelist version="1.0.2"><device>...</device>...</devicelist>
+ *
+ *               Each <device> has these elements, in this order, even when they are empty: devicename, modelname,
+ *               location, comment, userlocation, ipaddress, status, macaddress, deviceid, ext, ipv6address,
+ *               systemdescription, serialnumber, iotype, devicepath, port, drivername, printername, listedprintername,
+ *               mode, iodetail, vid, pid, vendor, productname, scannerport, systemdevicename, hostname.
+ * communityKey  Not the SNMP community, but the name of the registry value that holds it, under
+ *               HKEY_CURRENT_USER\Software\<vendor>\SNMPCommunityName. NULL names the key's default value. Without a
+ *               stored community it is "public". The vendor is "Quorvel" unless an option document names another.
+ * address       An IPv4 or IPv6 address, a host name, or a port such as "USB001": any text with "USB" in it is one.
+ *
+ * Each gives SCOUTWIN_MISSING_ARGUMENT for an empty address and for NULL in place of an address or an output.
+ * No XML text may have a document type declaration: one that has counts as malformed.
+ */
+
+/* Every printer that answers a broadcast. */
+int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
+
+/* Every printer on USB. */
+int WINAPI GetConnectedUSBDevices(HGLOBAL* deviceList);
+
+/* The printer at one address. */
+int WINAPI GetDeviceInformation(const wchar_t* address, HGLOBAL* deviceList, const wchar_t* communityKey);
+
+/* The USB printer on a port, or of a model. optionXml may be NULL. */
+int WINAPI GetLocalDeviceInformation(const wchar_t* portOrModel, const wchar_t* optionXml, HGLOBAL* deviceList);
+
+/* The printers at the addresses of <ports><port>address</port>...</ports>.
+ *
+ * With `save` they also replace the application's saved list, even when there are none; a malformed portsXml saves
+ * nothing. A failed save keeps the old list and gives its Win32 error. optionXmlOrAppName may be NULL, and a
+ * communityKey of NULL leaves that of the option document.
+ */
+int WINAPI GetMultiDeviceInformation(const wchar_t* portsXml, const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList,
+                                     const wchar_t* communityKey, BOOL save);
+
+/* Sets *online to 1 when a printer answers at the address, and otherwise to 0. */
+int WINAPI IsOnlineDevice(const wchar_t* address, const wchar_t* communityKey, BOOL* online);
+
+/* ---- Self-registration ----
+ *
+ * DllRegisterServer, DllUnregisterServer, DllGetClassObject and DllCanUnloadNow are exported for regsvr32 and for
+ * installers, as the Windows headers declare them. They register a type library without types; nothing needs it.
+ */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,138 @@
+#include "devicelist/DeviceListXml.h"
+
+#include <cstdlib>
+
+namespace devicelist {
+namespace {
+
+using platform::XmlDocument;
+using platform::XmlElement;
+using search::PrinterInfo;
+
+enum class FieldKind {
+    Text,
+    Mode,    // The one number
+    Repeat,  // Written from a member that has an element of its own, and not read back into it
+};
+
+struct DeviceField {
+    const wchar_t* element;
+    std::wstring PrinterInfo::*text;
+    FieldKind kind = FieldKind::Text;
+};
+
+constexpr wchar_t kHostName[] = L"hostname";
+
+// Hosts rely on all of these being there, in this order.
+constexpr DeviceField kDeviceFields[] = {
+    {L"devicename", &PrinterInfo::devicename},
+    {L"modelname", &PrinterInfo::modelname},
+    {L"location", &PrinterInfo::location},
+    {L"comment", &PrinterInfo::comment},
+    {L"userlocation", &PrinterInfo::userlocation},
+    {L"ipaddress", &PrinterInfo::ipaddress},
+    {L"status", &PrinterInfo::status},
+    {L"macaddress", &PrinterInfo::macaddress},
+    {L"deviceid", &PrinterInfo::deviceid},
+    {L"ext", &PrinterInfo::ext},
+    {L"ipv6address", &PrinterInfo::ipv6address},
+    {L"systemdescription", &PrinterInfo::systemdescription},
+    {L"serialnumber", &PrinterInfo::serialnumber},
+    {L"iotype", &PrinterInfo::iotype},
+    {L"devicepath", &PrinterInfo::devicepath},
+    {L"port", &PrinterInfo::port},
+    {L"drivername", &PrinterInfo::drivername},
+    {L"printername", &PrinterInfo::printername},
+    {L"listedprintername", &PrinterInfo::listedprintername},
+    {L"mode", nullptr, FieldKind::Mode},
+    {L"iodetail", &PrinterInfo::iodetail},
+    {L"vid", &PrinterInfo::vid},
+    {L"pid", &PrinterInfo::pid},
+    {L"vendor", &PrinterInfo::vendor},
+    {L"productname", &PrinterInfo::productname},
+    {L"scannerport", &PrinterInfo::scannerport},
+    {L"systemdevicename", &PrinterInfo::systemdevicename},
+    {kHostName, &PrinterInfo::devicename, FieldKind::Repeat},
+};
+
+void SetProfileAttributes(const XmlElement& root, const ProfileAttributes& profile) {
+    root.SetAttribute(L"update", profile.update ? L"1" : L"0");
+    root.SetAttribute(L"saveid", std::to_wstring(profile.saveId));
+    root.SetAttribute(L"loginid", profile.loginId);
+    root.SetAttribute(L"loginpassword", profile.loginPassword);
+}
+
+}  // namespace
+
+void AppendDeviceFields(const XmlElement& device, const PrinterInfo& record) {
+    for (const DeviceField& field : kDeviceFields) {
+        device.AppendTextElement(field.element,
+                                 field.kind == FieldKind::Mode ? std::to_wstring(record.mode) : record.*field.text);
+    }
+}
+
+void BuildDeviceList(XmlDocument& document, const search::PrinterList& devices,
+                     const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress) {
+    const XmlElement root = document.CreateRoot(L"devicelist");
+    root.SetAttribute(L"version", kDeviceListVersion);
+    if (profile) {
+        SetProfileAttributes(root, *profile);
+    }
+    for (const PrinterInfo& record : devices) {
+        AppendDeviceFields(root.AppendElement(L"device"), record);
+    }
+    for (const PrinterInfo& record : devices) {
+        if (!selectedAddress.empty() && (record.ipaddress == selectedAddress || record.column3 == selectedAddress)) {
+            AppendDeviceFields(root.AppendElement(L"selecteddevice"), record);
+        }
+    }
+}
+
+const std::wstring& LocationColumn(const PrinterInfo& record, const Options& options) {
+    return options.properties ? record.userlocation : record.location;
+}
+
+void SetStandardColumns(PrinterInfo& record, const Options& options) {
+    record.column1 = record.systemdevicename.empty() ? record.productname : record.systemdevicename;
+    record.column2 = record.devicename;
+    record.column3 = record.ipaddress;
+    record.column4 = LocationColumn(record, options);
+}
+
+PrinterInfo ReadDevice(const XmlElement& device, const Options& options) {
+    PrinterInfo record;
+    for (const DeviceField& field : kDeviceFields) {
+        if (field.kind == FieldKind::Text) {
+            record.*field.text = device.GetChildNodeText(field.element);
+        } else if (field.kind == FieldKind::Mode) {
+            record.mode = _wtoi(device.GetChildNodeText(field.element).c_str());
+        }
+    }
+    SetStandardColumns(record, options);
+    // Only a document that the host made has these two differ from what was just set.
+    if (std::wstring hostName = device.GetChildNodeText(kHostName); !hostName.empty()) {
+        record.column2 = std::move(hostName);
+    }
+    record.column5 = device.GetChildNodeText(kColumnFields.back().element);
+    return record;
+}
+
+DeviceList ReadDeviceList(const XmlDocument& document, const Options& options) {
+    DeviceList list;
+    for (const XmlElement& device : document.SelectAll(L"/devicelist/device")) {
+        PrinterInfo& record = list.devices.emplace_back(ReadDevice(device, options));
+        if (options.dialogMode == DialogMode::Select) {
+            record.mode = static_cast<int>(DialogMode::Select);
+        }
+    }
+    list.selectedAddress = document.Select(L"/devicelist/selecteddevice").GetChildNodeText(L"ipaddress");
+    return list;
+}
+
+DeviceList ReadDeviceListText(std::wstring_view text, const Options& options) {
+    XmlDocument document;
+    document.LoadText(text);
+    return ReadDeviceList(document, options);
+}
+
+}  // namespace devicelist

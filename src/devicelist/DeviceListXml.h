@@ -1,0 +1,65 @@
+// The devicelist document, version 1.0.2: the one reader and the one writer of every list of devices, whether it is
+// a result, the saved list, or part of an option document.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "devicelist/Options.h"
+#include "platform/Xml.h"
+#include "search/PrinterInfo.h"
+
+namespace devicelist {
+
+inline constexpr wchar_t kDeviceListVersion[] = L"1.0.2";
+inline constexpr wchar_t kOptionDevicesPath[] = L"/option/devicelist/device";
+
+// The texts of the list's columns, under the names that the host knows them by.
+struct ColumnField {
+    const wchar_t* element;
+    std::wstring search::PrinterInfo::*text;
+};
+
+inline constexpr std::array<ColumnField, 5> kColumnFields{{
+    {L"column1", &search::PrinterInfo::column1},
+    {L"column2", &search::PrinterInfo::column2},
+    {L"column3", &search::PrinterInfo::column3},
+    {L"column4", &search::PrinterInfo::column4},
+    {L"column5", &search::PrinterInfo::column5},
+}};
+
+// What the root element tells the host in the profile modes.
+struct ProfileAttributes {
+    bool update = false;  // Otherwise the profile is to be initialised.
+    int saveId = 0;
+    std::wstring loginId;
+    std::wstring loginPassword;
+};
+
+struct DeviceList {
+    search::PrinterList devices;
+    std::wstring selectedAddress;
+};
+
+// Gives `device` its 28 children.
+void AppendDeviceFields(const platform::XmlElement& device, const search::PrinterInfo& record);
+
+// Fills an empty document. Every record at `selectedAddress` is repeated as a selecteddevice element.
+void BuildDeviceList(platform::XmlDocument& document, const search::PrinterList& devices,
+                     const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress = {});
+
+// The user's text where the user can edit it, and otherwise the device's own.
+const std::wstring& LocationColumn(const search::PrinterInfo& record, const Options& options);
+
+// Columns 1 to 4 as a listed device has them: name, host name, address and location.
+void SetStandardColumns(search::PrinterInfo& record, const Options& options);
+
+// The record of a device element, with the standard columns. Missing children read as empty.
+search::PrinterInfo ReadDevice(const platform::XmlElement& device, const Options& options);
+
+// The devices of a devicelist document. In DialogMode::Select their `mode` becomes that mode's number.
+DeviceList ReadDeviceList(const platform::XmlDocument& document, const Options& options);
+DeviceList ReadDeviceListText(std::wstring_view text, const Options& options);
+
+}  // namespace devicelist

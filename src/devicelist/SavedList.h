@@ -1,0 +1,30 @@
+// Where a host application's saved list, devices.xml, lives under the user's application data, and its reading.
+// Session writes it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "devicelist/DeviceListXml.h"
+
+namespace devicelist {
+
+// <application data>\<vendor>\NARV, and the application's folder strictly below it. Neither is created. Empty when a
+// name is missing, has a wildcard, or would lead elsewhere; names of subfolders are fine.
+std::filesystem::path VendorFolder(const std::wstring& vendor);
+std::filesystem::path SavedListFolder(const Options& options);
+
+// A file in a folder, which is created now. Empty when the folder is empty or can't be made.
+std::filesystem::path FileInCreatedFolder(const std::filesystem::path& folder, const wchar_t* fileName);
+
+std::filesystem::path GetDevicesXmlPath(const Options& options);
+
+struct SavedList : DeviceList {
+    // Without a path the file counts as missing. Unless it was read, the list is empty.
+    platform::XmlFileStatus file;
+};
+
+// The records come as not yet checked.
+SavedList ReadDeviceListFile(const Options& options);
+
+}  // namespace devicelist

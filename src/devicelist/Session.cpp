@@ -1,0 +1,46 @@
+#include "devicelist/Session.h"
+
+#include "devicelist/DeviceListXml.h"
+#include "devicelist/SavedList.h"
+
+namespace devicelist {
+namespace {
+
+std::optional<ProfileAttributes> Profile(const Session& session, const std::wstring& password) {
+    const Options& options = session.options;
+    if (!IsProfileMode(options.dialogMode)) {
+        return std::nullopt;
+    }
+    return ProfileAttributes{session.updateProfile, options.loginIsSavedId, options.loginId, password};
+}
+
+}  // namespace
+
+void Session::WriteDeviceListXml(const search::PrinterList& devices, bool save) {
+    resultDeviceCount = static_cast<int>(devices.size());
+    if (save && !(WriteDeviceListFile(devices) && returnXmlOnSave)) {
+        resultXml.Clear();
+        return;
+    }
+    platform::XmlDocument document;
+    BuildDeviceList(document, devices, Profile(*this, options.loginPassword), save ? selectedAddress : L"");
+    resultXml.Set(document.Xml());
+}
+
+bool Session::WriteDeviceListFile(const search::PrinterList& devices) {
+    resultDeviceCount = static_cast<int>(devices.size());
+    const std::filesystem::path file = GetDevicesXmlPath(options);
+    if (file.empty()) {
+        return true;
+    }
+    // The password goes back to the host, and never into a file.
+    platform::XmlDocument document;
+    BuildDeviceList(document, devices, Profile(*this, L""), selectedAddress);
+    const DWORD error = document.Save(file);
+    if (error != ERROR_SUCCESS) {
+        resultCode = static_cast<int>(error);
+    }
+    return error == ERROR_SUCCESS;
+}
+
+}  // namespace devicelist

@@ -1,0 +1,136 @@
+#include "platform/Xml.h"
+
+#include <system_error>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/XmlText.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kDeclaration[] = LR"(<?xml version="1.0" encoding="UTF-16"?>)";
+
+void Check(HRESULT result) {
+    if (FAILED(result)) {
+        const int error = result == E_OUTOFMEMORY ? ERROR_OUTOFMEMORY : ERROR_INVALID_DATA;
+        throw std::system_error(error, std::system_category(), "XML document");
+    }
+}
+
+ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* parent, std::wstring_view name) {
+    Check(parent != nullptr ? S_OK : E_POINTER);
+    ComPtr<IXMLDOMElement> element;
+    Check(document->createElement(Bstr(name).Get(), element.Put()));
+    Check(parent->appendChild(element.Get(), nullptr));
+    return element;
+}
+
+}  // namespace
+
+std::wstring XmlElement::Text() const {
+    Bstr content;
+    if (m_element) {
+        Check(m_element->get_text(content.Put()));
+    }
+    std::wstring text = content.Text();
+    return Trim(text).empty() ? std::wstring() : text;
+}
+
+std::wstring XmlElement::Xml() const {
+    Bstr markup;
+    if (m_element) {
+        Check(m_element->get_xml(markup.Put()));
+    }
+    return markup.Text();
+}
+
+XmlElement XmlElement::Select(std::wstring_view path) const {
+    ComPtr<IXMLDOMNode> node;
+    if (m_element && !path.empty()) {
+        Check(m_element->selectSingleNode(Bstr(path).Get(), node.Put()));
+    }
+    return {m_document, node.As<IXMLDOMElement>()};
+}
+
+std::vector<XmlElement> XmlElement::SelectAll(std::wstring_view path) const {
+    ComPtr<IXMLDOMNodeList> nodes;
+    if (m_element) {
+        Check(m_element->selectNodes(Bstr(path).Get(), nodes.Put()));
+    }
+    std::vector<XmlElement> elements;
+    for (ComPtr<IXMLDOMNode> node; nodes && nodes->nextNode(node.Put()) == S_OK;) {
+        elements.push_back({m_document, node.As<IXMLDOMElement>()});
+    }
+    return elements;
+}
+
+XmlElement XmlElement::AppendElement(std::wstring_view name) const {
+    return {m_document, AppendNewElement(m_document, m_element.Get(), name)};
+}
+
+void XmlElement::AppendTextElement(std::wstring_view name, std::wstring_view text) const {
+    const XmlElement element = AppendElement(name);
+    if (const std::wstring allowed = WithoutForbiddenXmlCharacters(text); !allowed.empty()) {
+        ComPtr<IXMLDOMText> content;
+        Check(m_document->createTextNode(Bstr(allowed).Get(), content.Put()));
+        Check(element.m_element->appendChild(content.Get(), nullptr));
+    }
+}
+
+void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) const {
+    const Variant value(WithoutForbiddenXmlCharacters(text));
+    Check(m_element ? m_element->setAttribute(Bstr(name).Get(), value.Get()) : E_POINTER);
+}
+
+XmlDocument::XmlDocument() {
+    if (SUCCEEDED(m_document.Create(CLSID_DOMDocument))) {
+        m_document->put_async(VARIANT_FALSE);
+        m_document->put_resolveExternals(VARIANT_FALSE);
+        m_document->put_validateOnParse(VARIANT_FALSE);
+        m_document->put_preserveWhiteSpace(VARIANT_TRUE);
+    }
+}
+
+bool XmlDocument::LoadText(std::wstring_view text) {
+    // Loading the empty text fails, and empties the document.
+    const Bstr body(XmlBody(text).value_or(L""));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    return m_document && m_document->loadXML(body.Get(), &loaded) == S_OK && loaded != VARIANT_FALSE;
+}
+
+XmlFileStatus XmlDocument::LoadFile(const std::filesystem::path& path) {
+    const FileContents contents = ReadWholeFile(path);
+    const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
+    if (!contents || loaded) {
+        return {contents.error};
+    }
+    return {static_cast<DWORD>(m_document ? ERROR_XML_PARSE_ERROR : ERROR_MOD_NOT_FOUND)};
+}
+
+XmlElement XmlDocument::Root() const {
+    ComPtr<IXMLDOMElement> root;
+    if (m_document) {
+        m_document->get_documentElement(root.Put());
+    }
+    return {m_document.Get(), std::move(root)};
+}
+
+XmlElement XmlDocument::CreateRoot(std::wstring_view name) {
+    return {m_document.Get(), AppendNewElement(m_document.Get(), m_document.Get(), name)};
+}
+
+// The parser would leave the encoding out of the declaration.
+std::wstring XmlDocument::Xml() const {
+    return kDeclaration + Root().Xml();
+}
+
+DWORD XmlDocument::Save(const std::filesystem::path& path) const {
+    return ReplaceWholeFile(path, AsBytes(kByteOrderMark + Xml()));
+}
+
+bool IsWellFormedXml(std::wstring_view text) {
+    return XmlDocument().LoadText(text);
+}
+
+}  // namespace platform

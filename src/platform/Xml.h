@@ -1,0 +1,88 @@
+// XML documents over the system's DOM. Nothing that a document names is ever opened: one with a document type
+// declaration, the only place for such names, counts as malformed.
+//
+// A document that can't be loaded is an empty one. A failure while building one is thrown as std::system_error.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Com.h"
+
+#include <msxml.h>
+
+namespace platform {
+
+// An element, or none, which reads as empty. It must not outlive its document.
+class XmlElement {
+public:
+    XmlElement() = default;
+
+    explicit operator bool() const { return static_cast<bool>(m_element); }
+
+    // The text of all that it holds. Nothing but white space is layout, and reads as empty.
+    std::wstring Text() const;
+    // The element itself as markup.
+    std::wstring Xml() const;
+
+    // The first element that an XPath selects, and all of them.
+    XmlElement Select(std::wstring_view path) const;
+    std::vector<XmlElement> SelectAll(std::wstring_view path) const;
+    std::wstring GetChildNodeText(std::wstring_view name) const { return Select(name).Text(); }
+
+    // These drop the characters that XML forbids, which devices do send, from a text.
+    XmlElement AppendElement(std::wstring_view name) const;
+    void AppendTextElement(std::wstring_view name, std::wstring_view text) const;
+    void SetAttribute(std::wstring_view name, std::wstring_view text) const;
+
+private:
+    friend class XmlDocument;
+    XmlElement(IXMLDOMDocument* document, ComPtr<IXMLDOMElement> element)
+        : m_document(document), m_element(std::move(element)) {}
+
+    IXMLDOMDocument* m_document = nullptr;
+    ComPtr<IXMLDOMElement> m_element;
+};
+
+struct XmlFileStatus {
+    DWORD error = ERROR_SUCCESS;
+
+    explicit operator bool() const { return error == ERROR_SUCCESS; }
+    bool IsMissing() const { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+    bool IsMalformed() const { return error == ERROR_XML_PARSE_ERROR; }
+    // It is there and may be sound, so it must not be replaced.
+    bool IsUnreadable() const { return error != ERROR_SUCCESS && !IsMissing() && !IsMalformed(); }
+};
+
+// Stays on the thread that made it, and keeps that thread in a COM apartment meanwhile. A thread that makes many
+// should hold a ComApartment of its own, or the parser is loaded anew for each.
+class XmlDocument {
+public:
+    XmlDocument();
+
+    // False when the text is not well-formed.
+    bool LoadText(std::wstring_view text);
+    // Reads UTF-16 and UTF-8, and takes anything else for the ANSI code page.
+    XmlFileStatus LoadFile(const std::filesystem::path& path);
+
+    XmlElement Root() const;
+    XmlElement Select(std::wstring_view path) const { return Root().Select(path); }
+    std::vector<XmlElement> SelectAll(std::wstring_view path) const { return Root().SelectAll(path); }
+
+    XmlElement CreateRoot(std::wstring_view name);
+
+    // The declaration, which names UTF-16, and the root element.
+    std::wstring Xml() const;
+    // The same behind a byte-order mark. Gives a Win32 error number; a failure leaves the old file whole.
+    [[nodiscard]] DWORD Save(const std::filesystem::path& path) const;
+
+private:
+    ComApartment m_apartment;
+    ComPtr<IXMLDOMDocument> m_document;
+};
+
+bool IsWellFormedXml(std::wstring_view text);
+
+}  // namespace platform
