@@ -23,6 +23,9 @@ public:
     static std::optional<RegKey> Create(HKEY parent, const std::wstring& path, REGSAM access = KEY_READ | KEY_WRITE,
                                         LSTATUS* status = nullptr);
 
+    // Takes over a key that something else has opened.
+    explicit RegKey(HKEY key) : m_key(key) {}
+
     HKEY Get() const { return m_key.Get(); }
 
     // Nothing when the value is missing or of another type. A text ends at its first zero, if it has one.
@@ -35,7 +38,6 @@ public:
     [[nodiscard]] LSTATUS WriteNumber(const std::wstring& name, DWORD number) const;
 
 private:
-    explicit RegKey(HKEY key) : m_key(key) {}
     static std::optional<RegKey> Adopt(HKEY key, LSTATUS result, LSTATUS* status);
 
     Unique<HKEY, RegCloseKey> m_key;

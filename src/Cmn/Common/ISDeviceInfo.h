@@ -6,12 +6,11 @@
 #include <memory>
 #include <utility>
 
+#include "Cmn/Common/ISDevicePort.h"
 #include "Cmn/Common/SSP.h"
 #include "Cmn/Common/SString.h"
 
 namespace QuorvelFramework::Common {
-
-class ISDevicePort;
 
 class ISDeviceInfo {
 public:
@@ -21,9 +20,9 @@ public:
 
     virtual ~ISDeviceInfo() = default;
 
-    // A byte channel to the device, or null where there is none. It goes back through `releaseDevicePort`.
-    virtual SSP<ISDevicePort> createDevicePort() const = 0;
-    virtual void releaseDevicePort(SSP<ISDevicePort>& port) const = 0;
+    // A byte channel to the device, or null where there is none. Its owner hands it back to `releaseDevicePort`.
+    virtual SDevicePortPtr createDevicePort() const = 0;
+    virtual void releaseDevicePort(ISDevicePort* port) const = 0;
     virtual std::unique_ptr<ISDeviceInfo> clone() const { return nullptr; }
 
     const Parameters& getParameters() const { return m_parameters; }

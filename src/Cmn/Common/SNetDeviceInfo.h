@@ -6,8 +6,8 @@
 namespace QuorvelFramework::Common::Net {
 
 struct SNetDeviceInfo : ISDeviceInfo {
-    SSP<ISDevicePort> createDevicePort() const override { return nullptr; }
-    void releaseDevicePort(SSP<ISDevicePort>& /*port*/) const override {}
+    SDevicePortPtr createDevicePort() const override { return nullptr; }
+    void releaseDevicePort(ISDevicePort* /*port*/) const override {}
     std::unique_ptr<ISDeviceInfo> clone() const override { return std::make_unique<SNetDeviceInfo>(*this); }
 
     const SString& getAddress() const { return address; }
