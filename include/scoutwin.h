@@ -22,6 +22,7 @@ enum {
     SCOUTWIN_OK = 0,
     SCOUTWIN_MISSING_ARGUMENT = 6,        /* ERROR_INVALID_HANDLE: a required argument is NULL or empty */
     SCOUTWIN_BUFFER_TOO_SMALL = 8,        /* ERROR_NOT_ENOUGH_MEMORY: the result does not fit the caller's buffer */
+    SCOUTWIN_NO_DEVICE_DATA = 13,         /* ERROR_INVALID_DATA: neither the device nor the cache gave the item */
     SCOUTWIN_CACHE_NOT_UPDATED = 17,      /* ERROR_NOT_SAME_DEVICE: the address cache could not be written */
     SCOUTWIN_DEVICE_NOT_CONNECTED = 1167, /* ERROR_DEVICE_NOT_CONNECTED */
     SCOUTWIN_LOGIN_REFUSED = 1323         /* ERROR_WRONG_PASSWORD: the device refused the login */
@@ -158,6 +159,173 @@ int WINAPI GetMultiDeviceInformation(const wchar_t* portsXml, const wchar_t* opt
 
 /* Sets *online to 1 when a printer answers at the address, and otherwise to 0. */
 int WINAPI IsOnlineDevice(const wchar_t* address, const wchar_t* communityKey, BOOL* online);
+
+/* ---- Reading a device's data ----
+ *
+ * These block until the device has answered or the request has failed, and may run on several threads at once.
+ * A NULL text counts as empty. The outputs must be valid pointers; what they held before is not freed.
+ *
+ * text           Gets a block with a zero-terminated text.
+ * bytes, length  Get a block and the number of its bytes. Free it with FreeData((HGLOBAL*)&bytes), also when the
+ *                length is 0.
+ * timeoutMs      For each attempt; anything below 3000 counts as 3000.
+ *
+ * A function that gives a DEVICEPROTOCOL_RESULT writes its outputs only on success, unless it says otherwise.
+ */
+
+typedef enum DEVICEPROTOCOL_RESULT {
+    DEVICEPROTOCOL_SUCCESS = 0,
+    DEVICEPROTOCOL_BAD_REPLY = 1,   /* USB only: a malformed reply, or a device that can't be opened */
+    DEVICEPROTOCOL_TIMEOUT = 2,     /* the request failed: no answer, or an address that can't be used */
+    DEVICEPROTOCOL_INVALID_DATA = 3 /* an answer without a usable value, or no memory for it */
+} DEVICEPROTOCOL_RESULT;
+
+/* -- SNMP, version 1 --
+ *
+ * host       An IPv4 or IPv6 address, or a host name.
+ * oid        Dotted numbers. Anything else gives DEVICEPROTOCOL_TIMEOUT, and nothing is sent.
+ * community  The community itself. When it is empty: the one stored for the vendor "Quorvel", or else "public".
+ * retries    Further attempts of a get. A get-next always makes one further attempt.
+ *
+ * A get of an object that the device lacks gives DEVICEPROTOCOL_TIMEOUT; a get-next beyond the last one gives
+ * DEVICEPROTOCOL_INVALID_DATA. A value of another kind than the function's is a success, with 0 or an empty text.
+ */
+DEVICEPROTOCOL_RESULT WINAPI GetSNMPValueInt(const wchar_t* host, const wchar_t* oid, const wchar_t* community,
+                                             int retries, int timeoutMs, int* value);
+DEVICEPROTOCOL_RESULT WINAPI GetSNMPValueString(const wchar_t* host, const wchar_t* oid, const wchar_t* community,
+                                                int retries, int timeoutMs, HGLOBAL* text);
+DEVICEPROTOCOL_RESULT WINAPI GetSNMPValueBinary(const wchar_t* host, const wchar_t* oid, const wchar_t* community,
+                                                int retries, int timeoutMs, BYTE** bytes, int* length);
+DEVICEPROTOCOL_RESULT WINAPI GetSNMPNextValueInt(const wchar_t* host, const wchar_t* oid, const wchar_t* community,
+                                                 int retries, int timeoutMs, int* value);
+DEVICEPROTOCOL_RESULT WINAPI GetSNMPNextValueString(const wchar_t* host, const wchar_t* oid, const wchar_t* community,
+                                                    int retries, int timeoutMs, HGLOBAL* text);
+DEVICEPROTOCOL_RESULT WINAPI GetSNMPNextValueBinary(const wchar_t* host, const wchar_t* oid, const wchar_t* community,
+                                                    int retries, int timeoutMs, BYTE** bytes, int* length);
+
+/* Stores a community ("public" for an empty one) under HKEY_CURRENT_USER\Software\<vendor>\SNMPCommunityName, as the
+ * default value and as "NARV". Gives the registry's Win32 status.
+ */
+int WINAPI SetSNMPCommunityName(const wchar_t* community, const wchar_t* vendor);
+
+/* -- HTTP --
+ *
+ * A read tries http and, when that fails, https. `path` starts with a slash and may have a query. An error page is an
+ * answer like any other; a body that was cut short is not. Each step of a request waits 3 seconds.
+ *
+ * Printers sign their own certificates, so these are NOT CHECKED: https hides the data from those who only listen,
+ * but does not prove which device answers.
+ */
+
+typedef enum MODE_HTTP { MODE_HTTP_PLAIN = 0, MODE_HTTP_SECURE = 1 } MODE_HTTP;
+
+/* The body is decoded as UTF-8 when the response says so, and otherwise in the system's code page. */
+DEVICEPROTOCOL_RESULT WINAPI GetHTTPStringData(const wchar_t* host, const wchar_t* path, HGLOBAL* text);
+DEVICEPROTOCOL_RESULT WINAPI GetHTTPBinaryData(const wchar_t* host, const wchar_t* path, BYTE** bytes, int* length);
+
+/* The MODE_HTTP that answers. Always written: MODE_HTTP_PLAIN when neither does. */
+DEVICEPROTOCOL_RESULT WINAPI GetHTTPMode(const wchar_t* host, const wchar_t* path, int* mode);
+
+/* Posts a body with one MODE_HTTP only. `headers` holds further request headers, with CR LF between them. */
+DEVICEPROTOCOL_RESULT WINAPI SetHTTPData(const wchar_t* host, const wchar_t* path, const wchar_t* headers, int mode,
+                                         const BYTE* body, int bodyLength, BYTE** reply, int* replyLength);
+
+/* The same with Basic authentication, which plain http sends readable to anyone on the way. */
+DEVICEPROTOCOL_RESULT WINAPI SetHTTPDataWithAuth(const wchar_t* host, const wchar_t* path, const wchar_t* headers,
+                                                 int mode, const BYTE* body, int bodyLength, const wchar_t* userName,
+                                                 const wchar_t* password, BYTE** reply, int* replyLength);
+
+/* -- USB --
+ *
+ * port  A printer port such as "USB001", in the letter case that Windows gives it.
+ */
+
+typedef struct USBCONTROL_INFO {
+    WORD requestType; /* 0xC1 for a vendor request, 0xA1 for a class request */
+    WORD request;
+    WORD value;
+    WORD index;
+} USBCONTROL_INFO;
+
+/* One control request from the device to the host, for up to 1024 bytes. */
+DEVICEPROTOCOL_RESULT WINAPI GetUSBControlData(const wchar_t* port, USBCONTROL_INFO request, int timeoutMs,
+                                               BYTE** bytes, int* length);
+
+/* The device answers cmd1 with a header of len1 bytes, whose last four are the data's length, high byte first. */
+typedef struct USBBULK_INFO {
+    BYTE cmd1[256];
+    DWORD len1; /* 4 to 256 */
+    BYTE cmd2[256];
+    DWORD len2; /* at most 256 */
+} USBBULK_INFO;
+
+typedef enum USBBULK_TYPE {
+    USBBULK_ONE_COMMAND = 1, /* The data follows the header. It is handed out with one more byte, which is zero. */
+    USBBULK_TWO_COMMANDS = 2 /* Or any other value. The data follows cmd2, and is handed out up to its first zero. */
+} USBBULK_TYPE;
+
+/* One exchange over the bulk pipes. It needs the device maker's tqdevm.dll on the library search path. Lengths that
+ * are out of range give DEVICEPROTOCOL_INVALID_DATA.
+ */
+DEVICEPROTOCOL_RESULT WINAPI GetUSBBulkData(const wchar_t* port, int bulkType, USBBULK_INFO request, int timeoutMs,
+                                            BYTE** bytes, int* length);
+
+/* -- Items through the cache --
+ *
+ * Whatever these read from a device is kept in <common application data>\<vendor>\PrinterData, which all users share.
+ * The vendor of a process's first call fixes that folder for the later ones.
+ *
+ * keyType, key  Which device's items to look for in the cache; letter case does not count.
+ * timeoutMs     0 stands for 5000.
+ * validityDays  For SCOUTWIN_CHECK_AGE; 0 stands for 5.
+ * community     Also stored, as by SetSNMPCommunityName: an empty one replaces the vendor's by "public".
+ *
+ * They give SCOUTWIN_OK or SCOUTWIN_NO_DEVICE_DATA. `text` gets a block in both cases, bytes only on success.
+ */
+
+enum {
+    SCOUTWIN_ITEM_CAP_XML = 0, /* The three documents are texts; as bytes they come from the cache's file only. */
+    SCOUTWIN_ITEM_KT_XML = 1,
+    SCOUTWIN_ITEM_SCAN_XML = 2,
+    SCOUTWIN_ITEM_DEVICE_ID = 3,     /* text only */
+    SCOUTWIN_ITEM_EXT_DEVICE_ID = 4, /* text only */
+    SCOUTWIN_ITEM_LOCATION = 5,      /* text only; empty over USB */
+    SCOUTWIN_ITEM_DEVICE_IMAGE = 6   /* bytes only */
+};
+
+enum {
+    SCOUTWIN_KEY_SERIAL_NUMBER = 0,
+    SCOUTWIN_KEY_MAC_ADDRESS = 1, /* twelve hexadecimal digits */
+    SCOUTWIN_KEY_MODEL = 2,
+    SCOUTWIN_KEY_PORT_NAME = 3 /* the port or host that the device was last read at */
+};
+
+enum {
+    SCOUTWIN_POLICY_CACHE_IF_VALID = 0, /* the cache when the check passes or the device is away, else the device */
+    SCOUTWIN_POLICY_DEVICE_FIRST = 1,   /* the cache when the device can't be read */
+    SCOUTWIN_POLICY_CACHE_ONLY = 2,     /* nothing is sent */
+    SCOUTWIN_POLICY_DEVICE_ONLY = 3
+};
+
+/* When a cached item counts as valid. */
+enum {
+    SCOUTWIN_CHECK_BOOT_COUNT = 0, /* the device counts its starts, and the count has not gone up */
+    SCOUTWIN_CHECK_BOOT_TIME = 1,  /* it has not been started since; never over USB */
+    SCOUTWIN_CHECK_AGE = 2,        /* the item is younger than validityDays */
+    SCOUTWIN_CHECK_ALL = 3         /* all three; over USB without the boot time */
+};
+
+int WINAPI GetStringDataviaNetwork(int itemType, const wchar_t* host, int keyType, const wchar_t* key, int policy,
+                                   int check, const wchar_t* vendor, const wchar_t* community, int retries,
+                                   int timeoutMs, int validityDays, HGLOBAL* text);
+int WINAPI GetBinaryDataviaNetwork(int itemType, const wchar_t* host, int keyType, const wchar_t* key, int policy,
+                                   int check, const wchar_t* vendor, const wchar_t* community, int retries,
+                                   int timeoutMs, int validityDays, BYTE** bytes, int* length);
+int WINAPI GetStringDataviaUSB(int itemType, const wchar_t* port, int keyType, const wchar_t* key, int policy,
+                               int check, const wchar_t* vendor, int timeoutMs, int validityDays, HGLOBAL* text);
+int WINAPI GetBinaryDataviaUSB(int itemType, const wchar_t* port, int keyType, const wchar_t* key, int policy,
+                               int check, const wchar_t* vendor, int timeoutMs, int validityDays, BYTE** bytes,
+                               int* length);
 
 /* ---- Self-registration ----
  *
