@@ -18,6 +18,14 @@ void Check(HRESULT result) {
     }
 }
 
+ComPtr<IXMLDOMElement> AsElement(const ComPtr<IXMLDOMNode>& node) {
+    ComPtr<IXMLDOMElement> element;
+    if (node) {
+        node->QueryInterface(IID_IXMLDOMElement, element.PutVoid());
+    }
+    return element;
+}
+
 ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* parent, std::wstring_view name) {
     Check(parent != nullptr ? S_OK : E_POINTER);
     ComPtr<IXMLDOMElement> element;
@@ -50,7 +58,7 @@ XmlElement XmlElement::Select(std::wstring_view path) const {
     if (m_element && !path.empty()) {
         Check(m_element->selectSingleNode(Bstr(path).Get(), node.Put()));
     }
-    return {m_document, node.As<IXMLDOMElement>()};
+    return {m_document, AsElement(node)};
 }
 
 std::vector<XmlElement> XmlElement::SelectAll(std::wstring_view path) const {
@@ -60,7 +68,7 @@ std::vector<XmlElement> XmlElement::SelectAll(std::wstring_view path) const {
     }
     std::vector<XmlElement> elements;
     for (ComPtr<IXMLDOMNode> node; nodes && nodes->nextNode(node.Put()) == S_OK;) {
-        elements.push_back({m_document, node.As<IXMLDOMElement>()});
+        elements.push_back({m_document, AsElement(node)});
     }
     return elements;
 }
@@ -84,7 +92,7 @@ void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) co
 }
 
 XmlDocument::XmlDocument() {
-    if (SUCCEEDED(m_document.Create(CLSID_DOMDocument))) {
+    if (SUCCEEDED(m_document.Create(CLSID_DOMDocument, IID_IXMLDOMDocument))) {
         m_document->put_async(VARIANT_FALSE);
         m_document->put_resolveExternals(VARIANT_FALSE);
         m_document->put_validateOnParse(VARIANT_FALSE);
