@@ -107,13 +107,16 @@ BOOL Start(const char* function, HANDLE handle, Request request, DWORD* count, O
     return TRUE;
 }
 
-void AbortRequests(Machine& machine, HANDLE file) {
-    std::erase_if(machine.pending, [&](const Request& request) {
+// False when the file has no request pending.
+bool CancelRequests(HANDLE file) {
+    bool any = false;
+    for (Request& request : g_machine->pending) {
         if (request.file == file) {
-            Complete(request, UsbAnswer::Failure(ERROR_OPERATION_ABORTED));
+            request.cancelled = true;
+            any = true;
         }
-        return request.file == file;
-    });
+    }
+    return any;
 }
 
 platform::Bytes CopyOf(const void* data, DWORD size) {
@@ -133,7 +136,9 @@ HANDLE WINAPI OnCreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY
 
 BOOL WINAPI OnCloseHandle(HANDLE handle) {
     if (const Lock lock; g_machine != nullptr) {
-        AbortRequests(*g_machine, handle);
+        if (CancelRequests(handle)) {
+            g_machine->RetryPendingRequests();
+        }
         g_machine->files.erase(handle);
         g_machine->otherHandles.erase(handle);
     }
@@ -173,12 +178,12 @@ BOOL WINAPI OnCancelIo(HANDLE file) {
         return FALSE;
     }
     // As with a real driver, the request ends a little later, and the caller has to wait for that.
-    if (std::ranges::find(g_machine->pending, file, &Request::file) != g_machine->pending.end()) {
-        g_machine->cancellers.emplace_back([machine = g_machine, file] {
+    if (CancelRequests(file)) {
+        g_machine->cancellers.emplace_back([machine = g_machine] {
             constexpr DWORD kDelayMs = 20;
             Sleep(kDelayMs);
             const Lock later;
-            AbortRequests(*machine, file);
+            machine->RetryPendingRequests();
         });
     }
     return TRUE;
@@ -189,7 +194,9 @@ BOOL WINAPI OnCancelIo(HANDLE file) {
 void Machine::RetryPendingRequests() {
     std::erase_if(pending, [](const Request& request) {
         UsbAnswer answer = UsbAnswer::Silence();
-        if (!request.driver->present) {
+        if (request.cancelled) {
+            answer = UsbAnswer::Failure(ERROR_OPERATION_ABORTED);
+        } else if (!request.driver->present) {
             answer = UsbAnswer::Failure();
         } else if (request.kind != Request::Kind::Control) {
             answer = request.driver->Answer(request);

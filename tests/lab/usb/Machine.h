@@ -35,6 +35,7 @@ struct Request {
     OVERLAPPED* overlapped = nullptr;
     HANDLE file = nullptr;
     Driver* driver = nullptr;
+    bool cancelled = false;
 };
 
 // What stands behind a device file.
