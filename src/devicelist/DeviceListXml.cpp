@@ -100,20 +100,21 @@ void SetStandardColumns(PrinterInfo& record, const Options& options) {
 }
 
 PrinterInfo ReadDevice(const XmlElement& device, const Options& options) {
+    auto texts = device.ChildTexts();
     PrinterInfo record;
     for (const DeviceField& field : kDeviceFields) {
         if (field.kind == FieldKind::Text) {
-            record.*field.text = device.GetChildNodeText(field.element);
+            record.*field.text = texts[field.element];
         } else if (field.kind == FieldKind::Mode) {
-            record.mode = _wtoi(device.GetChildNodeText(field.element).c_str());
+            record.mode = _wtoi(texts[field.element].c_str());
         }
     }
     SetStandardColumns(record, options);
-    // Only a document that the host made has these two differ from what was just set.
-    if (std::wstring hostName = device.GetChildNodeText(kHostName); !hostName.empty()) {
-        record.column2 = std::move(hostName);
+    // A document that the host made may have a host name of its own, and a fifth column.
+    if (!texts[kHostName].empty()) {
+        record.column2 = texts[kHostName];
     }
-    record.column5 = device.GetChildNodeText(kColumnFields.back().element);
+    record.column5 = texts[kColumnFields.back().element];
     return record;
 }
 

@@ -89,7 +89,7 @@ DWORD CreateFolders(const std::filesystem::path& path) {
 
 std::filesystem::path SpecialFolder(int folderId) {
     wchar_t path[MAX_PATH] = {};
-    return SHGetSpecialFolderPathW(nullptr, path, folderId, FALSE) ? path : L"";
+    return SHGetSpecialFolderPathW(nullptr, path, folderId, TRUE) ? path : L"";
 }
 
 bool IsSafePathComponent(std::wstring_view name) {

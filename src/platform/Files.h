@@ -28,7 +28,7 @@ FileContents ReadWholeFile(const std::filesystem::path& path);
 // Makes a folder and those above it; one that exists is no error.
 [[nodiscard]] DWORD CreateFolders(const std::filesystem::path& path);
 
-// The shell's folder for a CSIDL value; empty when there is none.
+// The shell's folder for a CSIDL value, made if it is missing; empty when there is none.
 std::filesystem::path SpecialFolder(int folderId);
 
 // Whether a text from outside names one file or folder and nothing else: no separator, wildcard, drive or device

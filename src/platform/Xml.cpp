@@ -73,6 +73,16 @@ std::vector<XmlElement> XmlElement::SelectAll(std::wstring_view path) const {
     return elements;
 }
 
+std::map<std::wstring, std::wstring> XmlElement::ChildTexts() const {
+    std::map<std::wstring, std::wstring> texts;
+    for (const XmlElement& child : SelectAll(L"*")) {
+        Bstr name;
+        Check(child.m_element->get_tagName(name.Put()));
+        texts.emplace(name.Text(), child.Text());
+    }
+    return texts;
+}
+
 XmlElement XmlElement::AppendElement(std::wstring_view name) const {
     return {m_document, AppendNewElement(m_document, m_element.Get(), name)};
 }

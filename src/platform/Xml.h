@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     XmlElement Select(std::wstring_view path) const;
     std::vector<XmlElement> SelectAll(std::wstring_view path) const;
     std::wstring GetChildNodeText(std::wstring_view name) const { return Select(name).Text(); }
+    // The text of the first child of each name. Much quicker than selecting many of them one by one.
+    std::map<std::wstring, std::wstring> ChildTexts() const;
 
     // These drop the characters that XML forbids, which devices do send, from a text.
     XmlElement AppendElement(std::wstring_view name) const;
