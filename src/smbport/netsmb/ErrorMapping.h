@@ -1,0 +1,14 @@
+// The client's error numbers for the errors that a server reports.
+#pragma once
+
+#include <cstdint>
+
+#include "smbport/platform/Error.h"
+
+namespace smb {
+
+// Either can answer kMoreData.
+Error smb_maperror(uint8_t errorClass, uint16_t code);
+Error smb_maperr32(uint32_t status);
+
+}  // namespace smb
