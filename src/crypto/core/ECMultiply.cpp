@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <limits>
 
 namespace crypto {
 namespace {
@@ -80,7 +81,7 @@ CoreResult SumProducts(const ECContext& curve, ECPoint& result, std::initializer
 // Windows are read from the top. One that is followed by a run of ones is rounded up, and the next is then read
 // complemented and subtracted; either way the run after a window costs no addition.
 CoreResult KVRT_recodeScalar(RecodedScalar& recoded, const KVRT_BN& k, int width) {
-    if (k.negative) {
+    if (k.negative || width < 1 || width > std::numeric_limits<std::int8_t>::digits) {
         return KVRT_ERR_PARAMETER;
     }
     recoded = {};

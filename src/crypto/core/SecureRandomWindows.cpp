@@ -1,5 +1,5 @@
 // Declares rand_s, the C runtime's door to the system generator. It needs no key container.
-#define _CRT_RAND_S
+#define _CRT_RAND_S  // NOLINT(bugprone-reserved-identifier)
 
 #include "crypto/core/SecureRandom.h"
 

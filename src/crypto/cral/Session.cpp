@@ -12,8 +12,12 @@ namespace {
 
 constexpr std::size_t kMostSessions = 101;
 
+std::atomic<bool> g_initialized = false;
+
 struct Layer {
-    std::atomic<bool> initialized = false;
+    // Static objects of other modules may outlive this one and still call in.
+    ~Layer() { g_initialized = false; }
+
     std::mutex lock;  // guards what follows
     SessionHandle nextHandle = 1;
     std::map<SessionHandle, CrALSession> sessions;
@@ -40,10 +44,13 @@ CrALResult WithLayerLocked(const Action& action) noexcept {
 }  // namespace
 
 bool IsInitialized() {
-    return TheLayer().initialized;
+    return g_initialized;
 }
 
 CrALSession* FindSession(SessionHandle handle) {
+    if (!IsInitialized()) {
+        return nullptr;
+    }
     Layer& layer = TheLayer();
     const std::lock_guard guard(layer.lock);
     const auto found = layer.sessions.find(handle);
@@ -57,14 +64,14 @@ CrALResult C_Initialize() {
     return Guarded([] {
         open_key_store();
         TheLayer().nextHandle = 1;
-        TheLayer().initialized = true;
+        g_initialized = true;
         return CRAL_OK;
     });
 }
 
 CrALResult C_Finalize() {
     return WithLayerLocked([](Layer& layer) {
-        layer.initialized = false;
+        g_initialized = false;
         layer.sessions.clear();
         close_key_store();
         return CRAL_OK;
