@@ -1,0 +1,112 @@
+#include "Cmn/SNMPSDK2/Inner/SessionTransport.h"
+
+#include <optional>
+#include <string>
+
+#include "Cmn/Common/SLogger.h"
+#include "Cmn/Common/TextConversion.h"
+#include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
+#include "platform/UniqueResource.h"
+
+namespace QuorvelFramework::SNMPSDK2::Inner {
+namespace {
+
+using NetSDK::SEndpoint;
+using NetSDK::SNetResult;
+
+std::string Narrow(std::wstring_view addressText) {
+    std::string narrow;
+    WideToMultiByte(narrow, addressText);
+    return narrow;
+}
+
+// The library would bind every session without a local name to its process-wide client address.
+void* OpenWithoutDefaultClientAddress(snmp_session& parameters) {
+    const char* const current = netsnmp_ds_get_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR);
+    const auto saved = current != nullptr ? std::optional<std::string>(current) : std::nullopt;
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR, nullptr);
+    void* const handle = snmp_sess_open(&parameters);
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR, saved ? saved->c_str() : nullptr);
+    return handle;
+}
+
+// Some versions of the library bind an IPv6 socket themselves, and a socket can be bound only once.
+SSNMPResult SessionBind(void* handle, const SEndpoint& local) {
+    SBorrowedSocket socket(handle);
+    SEndpoint bound;
+    if (socket.getLocalEndpoint(bound) == SNetResult::Success && bound.getPort() != 0) {
+        return SSNMPResult::Success;
+    }
+    const SNetResult result = socket.bindSocket(local, false);
+    if (result != SNetResult::Success) {
+        kSnmpLog.trace(L"[ERROR] SessionBind error '%ts", NetResultToString(result));
+        return SSNMPResult::AddressError;
+    }
+    return SSNMPResult::Success;
+}
+
+bool Succeeded(SNetResult result, const SLogFormat& failure) {
+    if (result != SNetResult::Success) {
+        kSnmpLog.trace(failure, result, NetResultToString(result));
+    }
+    return result == SNetResult::Success;
+}
+
+// The library can't be given a local port, so it is given a socket that has one.
+SSNMPResult ReplaceSocket(void* handle, const SEndpoint& local) {
+    SBorrowedSocket old(handle);
+    bool broadcast = false;
+    bool reuseAddress = false;
+    old.getBroadcast(broadcast);
+    old.getReuseAddress(reuseAddress);
+
+    NetSDK::SDatagramSocket socket;
+    if (!Succeeded(socket.open(local.getFamily()), L"[ERROR] SDatagramSocket.open error: %d, '%s'") ||
+        !Succeeded(socket.bindSocket(local, reuseAddress), L"[ERROR] SDatagramSocket.bind error: %d, '%s'") ||
+        !Succeeded(socket.setBroadcast(broadcast), L"[ERROR] SDatagramSocket.setBroadcast error: %d, '%s'")) {
+        return SSNMPResult::IoError;
+    }
+    old.close();
+    snmp_sess_transport(handle)->sock = static_cast<int>(socket.detach());
+    return SSNMPResult::Success;
+}
+
+SSNMPResult BindTransport(void* handle, const SEndpoint& remote, const SEndpoint& local) {
+    if (snmp_sess_transport(handle) == nullptr) {
+        return SSNMPResult::Unknown;
+    }
+    const bool isAnyAddress = local.getAddress().isUnspecified();
+    if (local.getPort() != 0) {
+        return ReplaceSocket(handle, isAnyAddress ? SEndpoint(local.getPort(), remote.getFamily()) : local);
+    }
+    return isAnyAddress && local.isIPv6() ? SessionBind(handle, local) : SSNMPResult::Success;
+}
+
+}  // namespace
+
+SSNMPResult SessionOpen(snmp_session parameters, const SEndpoint& remote, const SEndpoint& local, bool broadcast,
+                        void*& handle) {
+    std::string peerName = (remote.isIPv6() ? "udp6:" : "udp:") + Narrow(remote.toString());
+    parameters.peername = peerName.data();
+    std::string localName;
+    if (!local.getAddress().isUnspecified()) {
+        localName = Narrow(SEndpoint(local.getAddress(), 0).toString());
+        parameters.localname = localName.data();
+    }
+    parameters.flags |= SNMP_FLAGS_DONT_PROBE | (broadcast ? SNMP_FLAGS_UDP_BROADCAST : 0);
+
+    const SNetSnmpLock lock;
+    platform::Unique<void*, snmp_sess_close> opened(OpenWithoutDefaultClientAddress(parameters));
+    if (!opened) {
+        const int error = parameters.s_snmp_errno != SNMPERR_SUCCESS ? parameters.s_snmp_errno : SNMPERR_GENERR;
+        kSnmpLog.trace(L"[ERROR] SessionOpen error: %d, '%s'", error, snmp_api_errstring(error));
+        return MapSnmpError(error);
+    }
+    const SSNMPResult result = BindTransport(opened.Get(), remote, local);
+    if (result == SSNMPResult::Success) {
+        handle = opened.Release();
+    }
+    return result;
+}
+
+}  // namespace QuorvelFramework::SNMPSDK2::Inner
