@@ -11,6 +11,7 @@
 #include "Cmn/SNMPSDK2/Inner/SessionTransport.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "platform/ScopeExit.h"
+#include "platform/UniqueResource.h"
 
 namespace QuorvelFramework::SNMPSDK2 {
 namespace {

@@ -1,6 +1,7 @@
 """Two links, each a bridge in a namespace of its own, with the test's machine as host 1 on both.
 
 Host N of link L is 198.(18+L).0.N and 2001:db8:L::N. The addresses are those set aside for tests and documents.
+Its link-local address, fe80::N, ends like its global one, as with stateless autoconfiguration.
 """
 
 import contextlib
@@ -50,6 +51,7 @@ class Namespace:
         self.descriptor = descriptor
         with self.entered():
             settings = Path("/proc/sys/net/ipv6/conf/default")
+            (settings / "addr_gen_mode").write_text("1")
             (settings / "accept_dad").write_text("0")
             (settings / "router_solicitations").write_text("0")
             (settings / "disable_ipv6").write_text("0" if ipv6 else "1")
@@ -84,9 +86,10 @@ class Namespace:
         return port
 
     def assign(self, interface, link, host, *more):
-        self.ip(f"address flush dev {interface} scope global",
+        self.ip(f"address flush dev {interface}",
                 f"address add {address(link, host)}/16 broadcast + dev {interface}",
                 f"address add {address6(link, host)}/64 dev {interface} nodad",
+                f"address add fe80::{host}/64 dev {interface} nodad",
                 f"link set {interface} up", "link set lo up", *more)
 
     def close(self):

@@ -3,6 +3,7 @@
 Each takes the agent and a request, and gives the packet to send or None.
 """
 
+import dataclasses
 import time
 
 from . import snmp_codec as codec
@@ -44,3 +45,16 @@ def garbled(agent, request):
     """Answers the probe, and all else with half a packet."""
     answer = agent.answer(request)
     return answer if _is_probe(request) else answer[:len(answer) // 2]
+
+
+def short(agent, request):
+    """Answers the probe, and all else with only the first of the bindings asked for."""
+    return agent.answer(dataclasses.replace(request, oids=request.oids[:1]))
+
+
+def no_such_name(agent, request, oid):
+    """Rejects one name, wherever it stands in a request."""
+    rejected = codec.parse_oid(oid)
+    if rejected in request.oids:
+        return request.error(codec.NO_SUCH_NAME, request.oids.index(rejected) + 1)
+    return agent.answer(request)

@@ -1,0 +1,158 @@
+#include "Cmn/DiscoverySDK/Inner/SNetDeviceInfoFiller.h"
+
+#include <functional>
+#include <utility>
+
+#include "Cmn/Common/SLogger.h"
+#include "Cmn/DiscoverySDK/Inner/ManufacturerNames.h"
+#include "Cmn/SNMPSDK2/SSNMPValueText.h"
+#include "Cmn/USBSDK/Inner/Cmn_Utils.h"
+
+namespace QuorvelFramework::DiscoverySDK::Inner {
+namespace {
+
+using SNMPSDK2::SSNMPOid;
+using SNMPSDK2::SSNMPPdu;
+using SNMPSDK2::SSNMPSimpleGetNextHandler;
+using SNMPSDK2::SSNMPValue;
+
+// The maker's own objects are under 587. For other printers there are standard objects, and those under 11.
+constexpr std::uint32_t kMakerDeviceId[] = {1, 3, 6, 1, 4, 1, 587, 11, 5, 1, 1, 1, 26};
+constexpr std::uint32_t kForeignDeviceId[] = {1, 3, 6, 1, 4, 1, 11, 2, 3, 9, 1, 1, 7};
+constexpr std::uint32_t kPpmPrinterIEEE1284DeviceId[] = {1, 3, 6, 1, 4, 1, 2699, 1, 2, 1, 2, 1, 1, 3};
+constexpr std::uint32_t kMakerExtDeviceId[] = {1, 3, 6, 1, 4, 1, 587, 11, 5, 11, 53, 33, 4, 1, 2, 1};
+constexpr std::uint32_t kMakerSerialNumber[] = {1, 3, 6, 1, 4, 1, 587, 11, 5, 1, 1, 1, 4};
+constexpr std::uint32_t kPrtGeneralSerialNumber[] = {1, 3, 6, 1, 2, 1, 43, 5, 1, 1, 17};
+constexpr std::uint32_t kForeignSerialNumber[] = {1, 3, 6, 1, 4, 1, 11, 2, 3, 9, 4, 2, 1, 1, 3, 3};
+constexpr std::uint32_t kSysDescr[] = {1, 3, 6, 1, 2, 1, 1, 1};
+constexpr std::uint32_t kSysName[] = {1, 3, 6, 1, 2, 1, 1, 5};
+constexpr std::uint32_t kSysLocation[] = {1, 3, 6, 1, 2, 1, 1, 6};
+constexpr std::uint32_t kIfNumber[] = {1, 3, 6, 1, 2, 1, 2, 1};
+
+template <class... SubIds>
+std::vector<SSNMPOid> Alternatives(const SubIds&... subIds) {
+    return {SSNMPOid(subIds)...};
+}
+
+// An item that was not asked for, or that the host lacks, leaves its field alone.
+template <class Field, class Convert>
+void TakeFirst(const SSNMPSimpleGetNextHandler& handler, Convert convert, Field& field) {
+    if (!handler.values().empty()) {
+        field = std::invoke(convert, handler.values().front());
+    }
+}
+
+}  // namespace
+
+SNetDeviceInfoFiller::SNetDeviceInfoFiller(std::uint32_t deviceKinds, std::uint32_t infoMask,
+                                           const SNetDeviceInfo& base, bool printerCheck)
+    : m_deviceKinds(deviceKinds),
+      m_infoMask(infoMask),
+      m_base(base),
+      m_printerCheck(printerCheck),
+      m_deviceIdHandler(Alternatives(kMakerDeviceId, kForeignDeviceId, kPpmPrinterIEEE1284DeviceId)),
+      m_extDeviceIdHandler(SSNMPOid(kMakerExtDeviceId)),
+      m_serialHandler(Alternatives(kMakerSerialNumber, kPrtGeneralSerialNumber, kForeignSerialNumber)),
+      m_descriptionHandler(SSNMPOid(kSysDescr)),
+      m_nameHandler(SSNMPOid(kSysName)),
+      m_locationHandler(SSNMPOid(kSysLocation)),
+      m_interfaceCountHandler(SSNMPOid(kIfNumber)) {}
+
+void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
+    if (m_printerCheck) {
+        m_printerCheckHandler.addRequests(m_multiplexor);
+    }
+    const std::pair<std::uint32_t, SSNMPSimpleGetNextHandler*> items[] = {
+        {kInfoDeviceId, &m_deviceIdHandler},
+        {kInfoExtDeviceId, &m_extDeviceIdHandler},
+        {kInfoSerialNumber, &m_serialHandler},
+        {kInfoDescription, &m_descriptionHandler},
+        {kInfoName, &m_nameHandler},
+        {kInfoLocation, &m_locationHandler},
+        {kInfoInterfaceCount, &m_interfaceCountHandler},
+    };
+    for (const auto& [item, handler] : items) {
+        if (wants(item)) {
+            handler->addRequests(m_multiplexor);
+        }
+    }
+    if (wants(kInfoMacAddress)) {
+        m_macHandler.addRequests(m_multiplexor);
+    }
+    m_multiplexor.getPDUs(out);
+}
+
+void SNetDeviceInfoFiller::processResponse(const SSNMPPdu& response, std::vector<SSNMPPdu>& followUps) {
+    if (m_failed) {
+        m_multiplexor.cancelRequest(response.getRequestId());
+        followUps.clear();
+        return;
+    }
+    m_multiplexor.processResponse(response, followUps);
+    if (!m_printerCheckHandler.isPrinter()) {
+        for (const SSNMPPdu& followUp : followUps) {
+            m_multiplexor.cancelRequest(followUp.getRequestId());
+        }
+        followUps.clear();
+    }
+}
+
+void SNetDeviceInfoFiller::onRequestFailed(std::int32_t requestId) {
+    m_failed = true;
+    m_multiplexor.cancelRequest(requestId);
+}
+
+bool SNetDeviceInfoFiller::getDeviceInfo(SNetDeviceInfo& out) const {
+    if (m_failed) {
+        kDiscoveryLog.debug(L"SNetDeviceInfoFiller::getDeviceInfo: request failed");
+        return false;
+    }
+    if (!m_printerCheckHandler.isPrinter()) {
+        kDiscoveryLog.debug(L"SNetDeviceInfoFiller::getDeviceInfo: not a printer");
+        return false;
+    }
+    out = m_base;
+    fillIdentity(out);
+    fillSystemItems(out);
+    return isAcceptable(out);
+}
+
+// What identifies a device is kept when the base has it already.
+void SNetDeviceInfoFiller::fillIdentity(SNetDeviceInfo& out) const {
+    for (const SSNMPValue& value : m_deviceIdHandler.values()) {
+        const SString text = SNMPValueToText(value);
+        SString model;
+        SString manufacturer;
+        if (out.deviceId.empty() && ParseModelAndManufacturer(text, model, manufacturer)) {
+            out.deviceId = text;
+            out.model = model;
+            out.manufacturer = manufacturer;
+        }
+    }
+    for (const SSNMPValue& value : m_serialHandler.values()) {
+        if (out.serialNumber.empty()) {
+            out.serialNumber = SNMPValueToText(value);
+        }
+    }
+    if (out.macAddress.empty()) {
+        out.macAddress = m_macHandler.macText();
+    }
+}
+
+void SNetDeviceInfoFiller::fillSystemItems(SNetDeviceInfo& out) const {
+    TakeFirst(m_extDeviceIdHandler, SNMPSDK2::SNMPValueToText, out.extDeviceId);
+    TakeFirst(m_descriptionHandler, SNMPSDK2::SNMPValueToText, out.description);
+    TakeFirst(m_nameHandler, SNMPSDK2::SNMPValueToText, out.name);
+    TakeFirst(m_locationHandler, &SSNMPValue::asString, out.location);
+    TakeFirst(m_interfaceCountHandler, &SSNMPValue::asUInt32, out.interfaceCount);
+}
+
+bool SNetDeviceInfoFiller::isAcceptable(const SNetDeviceInfo& device) const {
+    if (wants(kInfoDescription) && (m_deviceKinds & Common::kDeviceKindAny) != 0 && device.description.empty()) {
+        return false;
+    }
+    return !wants(kInfoDeviceId) ||
+           (!device.deviceId.empty() && USBSDK::Inner::IsDeviceOfKind(device.deviceId, m_deviceKinds, /*strict=*/true));
+}
+
+}  // namespace QuorvelFramework::DiscoverySDK::Inner
