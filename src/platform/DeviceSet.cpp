@@ -50,7 +50,7 @@ std::optional<std::wstring> DeviceSet::InstanceId(Element element) const {
     return UpToTerminator(text);
 }
 
-std::optional<std::wstring> DeviceSet::TextProperty(Element element, DWORD property) const {
+std::optional<std::wstring> DeviceSet::GetDeviceRegistryProperty(Element element, DWORD property) const {
     DWORD size = 0;
     SetupDiGetDeviceRegistryPropertyW(m_set.Get(), &element, property, nullptr, nullptr, 0, &size);
     if (size == 0) {

@@ -23,7 +23,7 @@ public:
 
     std::optional<Element> ElementAt(DWORD index) const;
     std::optional<std::wstring> InstanceId(Element element) const;
-    std::optional<std::wstring> TextProperty(Element element, DWORD property) const;
+    std::optional<std::wstring> GetDeviceRegistryProperty(Element element, DWORD property) const;
     static std::optional<std::wstring> ParentInstanceId(const Element& element);
 
     // Among the interfaces of one element, or of the whole set.

@@ -37,7 +37,7 @@ std::optional<SString> GetDeviceInstanceId(const SString& driverKey) {
         return std::nullopt;
     }
     for (DWORD index = 0; const auto element = devices->ElementAt(index); ++index) {
-        if (devices->TextProperty(*element, SPDRP_DRIVER) != driverKey) {
+        if (devices->GetDeviceRegistryProperty(*element, SPDRP_DRIVER) != driverKey) {
             continue;
         }
         const auto instanceId = devices->InstanceId(*element);

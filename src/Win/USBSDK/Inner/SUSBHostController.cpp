@@ -22,7 +22,7 @@ SString GetServiceName(const platform::DeviceSet& controllers, DWORD index) {
         kUsbLog.error(L"SUSBHostController::GetUSBHostControllers: can't get host controller devinfo data");
         return {};
     }
-    const auto name = controllers.TextProperty(*element, SPDRP_SERVICE);
+    const auto name = controllers.GetDeviceRegistryProperty(*element, SPDRP_SERVICE);
     if (!name) {
         kUsbLog.error(L"SUSBHostController::GetUSBHostControllers: can't get host controller service name");
         return {};
