@@ -6,29 +6,6 @@
 namespace platform {
 namespace {
 
-// Keeps a mirrored context from flipping the bitmaps drawn on it.
-class UprightBitmaps {
-public:
-    explicit UprightBitmaps(HDC dc) : m_dc(dc), m_layout(GetLayout(dc)) {
-        if (IsMirrored()) {
-            SetLayout(m_dc, m_layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
-        }
-    }
-    ~UprightBitmaps() {
-        if (IsMirrored()) {
-            SetLayout(m_dc, m_layout);
-        }
-    }
-    UprightBitmaps(const UprightBitmaps&) = delete;
-    UprightBitmaps& operator=(const UprightBitmaps&) = delete;
-
-private:
-    bool IsMirrored() const { return (m_layout & LAYOUT_RTL) != 0; }
-
-    HDC m_dc;
-    DWORD m_layout;
-};
-
 RECT WholeOf(HBITMAP bitmap) {
     const SIZE size = SizeOf(bitmap);
     return Bounds(0, 0, size.cx, size.cy);
@@ -39,7 +16,6 @@ void CopyBitmap(HDC dc, HBITMAP bitmap, const RECT& part, const RECT& target) {
         return;
     }
     const BitmapDC source(dc, bitmap);
-    const UprightBitmaps upright(dc);
     StretchBlt(dc, target.left, target.top, Width(target), Height(target), source, part.left, part.top, Width(part),
                Height(part), SRCCOPY);
 }
@@ -95,7 +71,6 @@ void DrawBitmapPartKeyed(HDC dc, HBITMAP bitmap, const RECT& part, POINT at, COL
         return;
     }
     const BitmapDC source(dc, bitmap);
-    const UprightBitmaps upright(dc);
     GdiTransparentBlt(dc, at.x, at.y, Width(part), Height(part), source, part.left, part.top, Width(part), Height(part),
                       key);
 }

@@ -1,5 +1,4 @@
-// Fills, texts and bitmaps on a device context. A null bitmap draws nothing, and pictures keep their orientation in a
-// right-to-left window.
+// Fills, texts and bitmaps on a device context. A null bitmap draws nothing.
 #pragma once
 
 #include <string_view>

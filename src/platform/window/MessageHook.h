@@ -1,6 +1,8 @@
 // Window subclassing: lets an object see the messages of an existing window before the window's own procedure does.
 #pragma once
 
+#include <cstring>
+
 #include "platform/Windows.h"
 
 namespace platform {
@@ -20,6 +22,13 @@ struct Message {
     template <typename T>
     T& Data() const {
         return *reinterpret_cast<T*>(lParam);
+    }
+
+    // The head of a WM_NOTIFY, as a copy: some notifications are packed structures at odd addresses.
+    NMHDR Notification() const {
+        NMHDR head{};
+        std::memcpy(&head, reinterpret_cast<const void*>(lParam), sizeof head);
+        return head;
     }
 
     bool IsColorRequest() const { return id >= WM_CTLCOLORMSGBOX && id <= WM_CTLCOLORSTATIC; }

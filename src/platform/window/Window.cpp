@@ -11,7 +11,7 @@ constexpr DWORD kHoverMilliseconds = 1;
 // The child window that a message to its parent is about, or null.
 HWND SenderOf(const Message& message) {
     if (message.id == WM_NOTIFY) {
-        return message.Data<NMHDR>().hwndFrom;
+        return message.Notification().hwndFrom;
     }
     if (message.id == WM_DRAWITEM) {
         return message.Data<DRAWITEMSTRUCT>().hwndItem;

@@ -110,7 +110,10 @@ HWND WaitForDialog(int controlId) {
         throw std::runtime_error("no dialog shows control " + std::to_string(controlId));
     }
     // The lab has no window manager to do this.
-    OnWindowThread(dialog, [dialog] { SetForegroundWindow(dialog); });
+    OnWindowThread(dialog, [dialog] {
+        SetForegroundWindow(dialog);
+        SendMessageW(dialog, WM_NCACTIVATE, TRUE, 0);
+    });
     Settle(dialog);
     return dialog;
 }
