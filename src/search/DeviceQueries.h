@@ -54,9 +54,13 @@ public:
     snmp::SSNMPErrorStatus GetLastErrorStatus() const { return m_lastErrorStatus; }
 
 protected:
+    static constexpr uint32_t kNoRetry = 0;
+    static constexpr uint32_t kOneRetry = 1;
+
     DeviceQueries(std::wstring vendor, std::stop_token stop);
     ~DeviceQueries() = default;
 
+    static snmp::SSNMPOid OidOf(DataKind kind);
     bool ReadDataKind(std::wstring_view address, std::wstring& out, DataKind kind, uint32_t retries);
 
     // Only when the device has a value for the very object that was asked for.

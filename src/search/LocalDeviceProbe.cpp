@@ -7,16 +7,12 @@
 
 #include "platform/Bytes.h"
 #include "platform/Com.h"
-#include "platform/Handle.h"
+#include "platform/DeviceFile.h"
 #include "platform/Module.h"
 #include "platform/Text.h"
 #include "search/DeviceText.h"
 
-#include <winioctl.h>
-
 #include <sti.h>
-#include <usbprint.h>
-#include <usbscan.h>
 
 namespace search {
 namespace {
@@ -24,6 +20,9 @@ namespace {
 using platform::Bytes;
 using platform::ByteView;
 using platform::FileHandle;
+using platform::kReadWriteAccess;
+using platform::kShareReadWrite;
+using platform::OpenDeviceFile;
 
 // The request, then the high and the low byte of its value.
 using VendorRequest = std::array<uint8_t, 3>;
@@ -31,27 +30,18 @@ constexpr VendorRequest kExtendedIdRequest = {0xE0, 0x01, 0x00};
 constexpr VendorRequest kStatusRequest = {0x02, 0x00, 0x00};
 
 constexpr size_t kLongestText = 255;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-FileHandle OpenDevice(const std::wstring& path, DWORD shareMode, DWORD flags) {
-    return FileHandle(
-        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr, OPEN_EXISTING, flags, nullptr));
-}
+struct ScannerDescriptor {
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    uint16_t release = 0;
+    uint16_t language = 0;
+};
 
 // Empty when the request fails.
-Bytes Ask(const FileHandle& device, DWORD code, std::span<uint8_t> input, size_t room) {
-    Bytes answer(room);
-    DWORD received = 0;
-    if (!DeviceIoControl(device.Get(), code, input.data(), input.size(), answer.data(), room, &received, nullptr)) {
-        return {};
-    }
-    answer.resize(std::min<size_t>(received, room));
-    return answer;
-}
-
-Bytes AskVendor(const std::wstring& devicePath, VendorRequest request) {
-    const FileHandle device = OpenDevice(devicePath, kShareAll, FILE_ATTRIBUTE_NORMAL);
-    return device ? Ask(device, IOCTL_USBPRINT_VENDOR_GET_COMMAND, request, kLongestText) : Bytes();
+Bytes AskVendor(const std::wstring& devicePath, const VendorRequest& request) {
+    const FileHandle device = OpenDeviceFile(devicePath, kReadWriteAccess, kShareReadWrite, FILE_ATTRIBUTE_NORMAL);
+    return device ? platform::AskDevice(device, platform::kIoctlPrinterVendorGet, request, kLongestText).bytes : Bytes();
 }
 
 std::wstring TerminatedText(ByteView bytes, unsigned codePage) {
@@ -63,12 +53,12 @@ std::wstring TerminatedText(ByteView bytes, unsigned codePage) {
 std::optional<std::wstring> ReadDeviceId(const std::wstring& devicePath) {
     constexpr size_t kRoom = 4096;
     constexpr size_t kLengthBytes = 2;
-    const FileHandle device = OpenDevice(devicePath, 0, 0);
+    const FileHandle device = OpenDeviceFile(devicePath, kReadWriteAccess, platform::kShareNothing);
     if (!device) {
         return std::nullopt;
     }
-    std::array<uint8_t, 8> input{};
-    const Bytes answer = Ask(device, IOCTL_USBPRINT_GET_1284_ID, input, kRoom);
+    const std::array<uint8_t, 8> input{};
+    const Bytes answer = platform::AskDevice(device, platform::kIoctlPrinterGet1284Id, input, kRoom).bytes;
     return TerminatedText(ByteView(answer).subspan(std::min(kLengthBytes, answer.size())), CP_THREAD_ACP);
 }
 
@@ -111,22 +101,22 @@ std::vector<ScannerInfo> LocalDeviceProbe::EnumerateScanners() {
 }
 
 void LocalDeviceProbe::GetScannerIds(const std::wstring& port, int& vid, int& pid) {
-    const FileHandle scanner = OpenDevice(port, kShareAll, FILE_FLAG_OVERLAPPED);
+    const FileHandle scanner = OpenDeviceFile(port, kReadWriteAccess, kShareReadWrite, FILE_FLAG_OVERLAPPED);
     const platform::Handle completed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!scanner || !completed) {
         return;
     }
     OVERLAPPED request{};
     request.hEvent = completed.Get();
-    DEVICE_DESCRIPTOR descriptor{};
+    ScannerDescriptor descriptor;
     DWORD received = 0;
     const bool succeeded =
-        DeviceIoControl(scanner.Get(), IOCTL_GET_DEVICE_DESCRIPTOR, &descriptor, sizeof(descriptor), &descriptor,
+        DeviceIoControl(scanner.Get(), platform::kIoctlScannerGetDescriptor, &descriptor, sizeof(descriptor), &descriptor,
                         sizeof(descriptor), &received, &request) ||
         (GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(scanner.Get(), &request, &received, TRUE));
     if (succeeded) {
-        vid = descriptor.usVendorId;
-        pid = descriptor.usProductId;
+        vid = descriptor.vendorId;
+        pid = descriptor.productId;
     }
 }
 

@@ -1,0 +1,173 @@
+#include "search/DeviceQueries.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Cmn/SNMPSDK2/SSNMPPdu.h"
+#include "search/DeviceText.h"
+
+namespace search {
+namespace {
+
+using snmp::SSNMPErrorStatus;
+using snmp::SSNMPOid;
+using snmp::SSNMPPdu;
+using snmp::SSNMPPduType;
+using snmp::SSNMPValue;
+using snmp::SSNMPValueType;
+using snmp::SSNMPVarBind;
+using Outcome = SnmpClient::Outcome;
+
+constexpr wchar_t kPhysicalAddresses[] = L"1.3.6.1.2.1.2.2.1.6";
+constexpr wchar_t DATA_PHYSICAL_ADDRESS1[] = L"1.3.6.1.2.1.2.2.1.6.1";
+constexpr wchar_t DATA_PHYSICAL_ADDRESS2[] = L"1.3.6.1.2.1.2.2.1.6.2";
+constexpr wchar_t kItemOfOtherKinds[] = L"1.3.6.1.4.1.587.11.5.1.12.2.5.0";
+
+struct DataItem {
+    DataKind kind;
+    const wchar_t* oid;
+};
+
+constexpr DataItem kDataItems[] = {
+    {DataKind::DeviceId, L"1.3.6.1.4.1.587.11.5.1.1.1.26.0"},
+    {DataKind::ExtendedDeviceId, L"1.3.6.1.4.1.587.11.5.11.53.33.4.1.2.1.1"},
+    {DataKind::Status, L"1.3.6.1.4.1.587.11.5.1.1.9.15.0"},
+    {DataKind::SystemDescription, L"1.3.6.1.2.1.1.1.0"},
+    {DataKind::Item7, L"1.3.6.1.4.1.587.11.5.1.1.1.4.0"},
+    {DataKind::Item8, L"1.3.6.1.4.1.587.11.5.11.81.10.1.4.0"},
+    {DataKind::Item9, L"1.3.6.1.4.1.587.11.5.11.81.10.1.5.0"},
+    {DataKind::Item10, L"1.3.6.1.4.1.587.11.5.11.81.10.1.6.0"},
+    {DataKind::PhysicalAddress, DATA_PHYSICAL_ADDRESS2},
+    {DataKind::SystemDeviceName, L"1.3.6.1.4.1.587.11.5.11.53.31.1.120.0"},
+};
+
+// Far more than any device has interfaces. It ends the walk of an agent that makes up rows for ever.
+constexpr size_t kMostRows = 1024;
+
+SSNMPOid ParseOid(const wchar_t* text) {
+    SSNMPOid oid;
+    oid.parse(text);
+    return oid;
+}
+
+std::optional<SSNMPVarBind> FirstVariable(const SSNMPPdu& response) {
+    const auto& variables = response.getVarBinds();
+    if (response.getErrorStatus() != SSNMPErrorStatus::NoError || variables.begin() == variables.end()) {
+        return std::nullopt;
+    }
+    return *variables.begin();
+}
+
+void TakeOctets(const SSNMPValue& value, DataKind kind, std::wstring& out) {
+    const platform::ByteView bytes = value.getData();
+    if (kind == DataKind::PhysicalAddress) {
+        out = MacText(bytes);
+    } else if (kind != DataKind::Status) {
+        out = value.asString();
+    } else if (!bytes.empty() && !NetworkStatusText(bytes.front()).empty()) {
+        out = NetworkStatusText(bytes.front());
+    }
+}
+
+}  // namespace
+
+DeviceQueries::DeviceQueries(std::wstring vendor, std::stop_token stop)
+    : m_cancel(std::move(stop)), m_client(std::move(vendor), m_cancel) {}
+
+SSNMPOid DeviceQueries::OidOf(DataKind kind) {
+    const auto* item = std::find_if(std::begin(kDataItems), std::end(kDataItems),
+                                    [kind](const DataItem& each) { return each.kind == kind; });
+    return ParseOid(item != std::end(kDataItems) ? item->oid : kItemOfOtherKinds);
+}
+
+std::wstring DeviceQueries::GetMacAddress(std::wstring_view address) {
+    std::vector<SSNMPVarBind> rows;
+    if (!WalkSubtree(ParseOid(kPhysicalAddresses), rows, address)) {
+        return {};
+    }
+    const SSNMPOid first = ParseOid(DATA_PHYSICAL_ADDRESS1);
+    const SSNMPOid second = ParseOid(DATA_PHYSICAL_ADDRESS2);
+    for (const SSNMPVarBind& row : rows) {
+        std::wstring text = MacText(row.value.getData());
+        if (!text.empty() && (row.oid == first || row.oid == second)) {
+            return text;
+        }
+    }
+    return {};
+}
+
+std::wstring DeviceQueries::GetPhysicalAddress(const SSNMPOid& oid, std::wstring_view address) {
+    const std::optional<SSNMPValue> value = ReadObject(oid, address);
+    return value ? MacText(value->getData()) : std::wstring();
+}
+
+bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>& result, std::wstring_view address) {
+    SSNMPOid current = base;
+    for (size_t rows = 0; rows < kMostRows; ++rows) {
+        SSNMPPdu response;
+        if (!GetNextValue(current, response, address)) {
+            return rows > 0;
+        }
+        std::optional<SSNMPVarBind> next = FirstVariable(response);
+        if (!next) {
+            return false;
+        }
+        if (next->value.getType() == SSNMPValueType::EndOfMibView || next->oid <= current ||
+            !next->oid.startsWith(base)) {
+            break;
+        }
+        current = next->oid;
+        result.push_back(std::move(*next));
+    }
+    return true;
+}
+
+bool DeviceQueries::GetNextValue(const SSNMPOid& oid, SSNMPPdu& response, std::wstring_view address) {
+    const bool answered = m_client.Exchange(address, SSNMPPduType::GetNext, oid, kOneRetry, response) == Outcome::Answered;
+    if (!answered || response.getErrorStatus() != SSNMPErrorStatus::NoError) {
+        m_lastErrorStatus = response.getErrorStatus();
+    }
+    return answered;
+}
+
+std::optional<SSNMPValue> DeviceQueries::ReadObject(const SSNMPOid& oid, std::wstring_view address) {
+    SSNMPPdu response;
+    if (m_client.Exchange(address, SSNMPPduType::Get, oid, kOneRetry, response) != Outcome::Answered) {
+        return std::nullopt;
+    }
+    std::optional<SSNMPVarBind> answer = FirstVariable(response);
+    if (!answer || answer->oid != oid || !answer->value.hasValue()) {
+        return std::nullopt;
+    }
+    return std::move(answer->value);
+}
+
+bool DeviceQueries::ReadDataKind(std::wstring_view address, std::wstring& out, DataKind kind, uint32_t retries) {
+    const auto fallBackOnFirstInterface = [&] {
+        out = GetPhysicalAddress(ParseOid(DATA_PHYSICAL_ADDRESS1), address);
+        return kind == DataKind::PhysicalAddress && !out.empty();
+    };
+
+    SSNMPPdu response;
+    const Outcome outcome = m_client.Exchange(address, SSNMPPduType::Get, OidOf(kind), retries, response);
+    if (outcome == Outcome::NoAnswer && (kind == DataKind::PhysicalAddress || kind == DataKind::Item12)) {
+        return fallBackOnFirstInterface();
+    }
+    const std::optional<SSNMPVarBind> answer = outcome == Outcome::Answered ? FirstVariable(response) : std::nullopt;
+    if (!answer) {
+        return false;
+    }
+
+    const SSNMPValue& value = answer->value;
+    if (value.getType() == SSNMPValueType::Integer32) {
+        // Callers get the number, but only a text counts as an answer.
+        out = std::to_wstring(static_cast<int32_t>(value.asUInt32()));
+    }
+    if (value.getType() != SSNMPValueType::OctetString) {
+        return false;
+    }
+    TakeOctets(value, kind, out);
+    return kind == DataKind::PhysicalAddress && out.empty() ? fallBackOnFirstInterface() : true;
+}
+
+}  // namespace search

@@ -1,0 +1,27 @@
+#include "search/NetworkInfoReader.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/Text.h"
+
+namespace search {
+
+NetworkInfoReader::NetworkInfoReader(std::wstring vendor, std::stop_token stop)
+    : DeviceQueries(std::move(vendor), std::move(stop)) {}
+
+bool NetworkInfoReader::GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind) {
+    out.clear();
+    try {
+        return ReadDataKind(address, out, kind == DataKind::SystemDeviceName ? DataKind::Item4 : kind, kOneRetry);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CheckDeviceMacAddress(MacProbe& probe, std::wstring vendor, std::stop_token stop) {
+    const std::wstring answer = NetworkInfoReader(std::move(vendor), std::move(stop)).GetMacAddress(probe.ip);
+    probe.sameDevice = probe.mac.empty() ? !answer.empty() : platform::EqualsNoCase(probe.mac, answer);
+}
+
+}  // namespace search

@@ -1,0 +1,142 @@
+// The searches. QFWrapperRecords.cpp turns what they find into records.
+#include "search/QFWrapper.h"
+
+#include <utility>
+
+#include "Cmn/DiscoverySDK/SNetDiscovery.h"
+#include "Cmn/DiscoverySDK/SUSBDiscovery.h"
+#include "Cmn/NetSDK/SIPAddressRange.h"
+#include "Cmn/SNMPSDK2/SSNMPConfigStorage.h"
+#include "platform/Text.h"
+#include "search/AddressText.h"
+#include "search/Diagnostics.h"
+
+namespace search {
+namespace {
+
+namespace discovery_sdk = QuorvelFramework::DiscoverySDK;
+using discovery_sdk::kInfoEverything;
+using discovery_sdk::SNetDiscovery;
+using QuorvelFramework::Common::kDeviceKindAny;
+
+constexpr wchar_t kEveryIoType[] = L"All";
+constexpr uint32_t kInfoOfSweep = kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
+
+class USBForEachFunctor : public discovery_sdk::ISUSBForEachFunctor {
+public:
+    void operator()(const SUSBDeviceInfo& device) override {
+        ReloadLoggingConfiguration();
+        m_devices.push_back(device);
+    }
+
+    std::vector<SUSBDeviceInfo>& GetDevices() { return m_devices; }
+
+private:
+    std::vector<SUSBDeviceInfo> m_devices;
+};
+
+bool KindIncludes(std::wstring_view kind, std::wstring_view ioType) {
+    return platform::EqualsNoCase(kind, ioType) || platform::EqualsNoCase(kind, kEveryIoType);
+}
+
+}  // namespace
+
+QFWrapper::QFWrapper(std::wstring vendor, std::stop_token stop) : DeviceQueries(std::move(vendor), std::move(stop)) {
+    // Never given back: a host's later calls find the framework started.
+    QuorvelFramework::SInit::Initialize();
+}
+
+void QFWrapper::SearchAllPrinters(const std::wstring& community, std::wstring_view kind, PrinterList& out,
+                                  NetForEachFunctor& sink) {
+    out.splice(out.end(), SearchKind(community, kind, sink, true));
+}
+
+void QFWrapper::SearchAllPrinters(const std::wstring& community, std::wstring_view kind, PrinterPointerList& out,
+                                  NetForEachFunctor& sink) {
+    const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllPrinters");
+    for (PrinterInfo& record : SearchKind(community, kind, sink, false)) {
+        out.push_back(std::make_unique<PrinterInfo>(std::move(record)));
+    }
+}
+
+PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink,
+                                  bool fullInfo) {
+    std::vector<SNetDeviceInfo> networkDevices;
+    if (KindIncludes(kind, kIoTypeNetwork)) {
+        networkDevices = SearchAllNetworkPrinters(community, sink);
+    }
+    PrinterList records;
+    if (KindIncludes(kind, kIoTypeLocal)) {
+        for (const SUSBDeviceInfo& device : SearchAllUSBPrinters()) {
+            records.push_back(GetPrinterInfo(device));
+        }
+    }
+    for (const SNetDeviceInfo& device : networkDevices) {
+        records.push_back(GetPrinterInfo(device, fullInfo));
+    }
+    return records;
+}
+
+std::vector<SNetDeviceInfo> QFWrapper::SearchAllNetworkPrinters(const std::wstring& community,
+                                                                NetForEachFunctor& sink) {
+    const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllNetworkPrinters");
+    ReloadLoggingConfiguration();
+    NewDiscovery(community)->forEachDevice(sink, kInfoEverything);
+    return sink.GetDevices();
+}
+
+std::vector<SUSBDeviceInfo> QFWrapper::SearchAllUSBPrinters() {
+    const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllUSBPrinters");
+    ReloadLoggingConfiguration();
+    USBForEachFunctor sink;
+    discovery_sdk::SUSBDiscovery().forEachDevice(sink);
+    return std::move(sink.GetDevices());
+}
+
+bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::wstring& community, PrinterInfo& out,
+                                         bool fullInfo) {
+    const auto resolved = m_client.Resolve(address);
+    SNetDeviceInfo device;
+    if (!resolved || !NewDiscovery(community)->findDeviceByIP(resolved->toString(), device, kInfoEverything)) {
+        return false;
+    }
+    out = GetPrinterInfo(device, fullInfo);
+    return true;
+}
+
+void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
+                                       PrinterList& out, NetForEachFunctor& sink) {
+    ReloadLoggingConfiguration();
+    const auto firstAddress = m_client.Resolve(first);
+    const auto lastAddress = m_client.Resolve(WithoutBroadcastAddress(last));
+    if (!firstAddress || !lastAddress) {
+        return;
+    }
+    const QuorvelFramework::NetSDK::SIPAddressRange range(*firstAddress, *lastAddress);
+    NewDiscovery(community)->forEachDeviceByRange(sink, range, kInfoOfSweep);
+    for (const SNetDeviceInfo& device : sink.GetDevices()) {
+        out.push_back(GetPrinterInfo(device, true));
+    }
+}
+
+std::unique_ptr<SNetDiscovery> QFWrapper::NewDiscovery(const std::wstring& community) {
+    auto discovery = std::make_unique<SNetDiscovery>(kDeviceKindAny, community, snmp::SIPProtocol::Both);
+    ApplySNMPSettings(*discovery);
+    discovery->setCancelCallback(&m_cancel, kCancelPollMs);
+    return discovery;
+}
+
+void QFWrapper::ApplySNMPSettings(SNetDiscovery& discovery) {
+    const auto store = m_client.Settings();
+    if (!store || store->getSNMPVersion() != snmp::SSNMPVersion::V3) {
+        return;
+    }
+    snmp::SSNMPv3USMSessionSettings settings;
+    store->getSNMPSettings(settings);
+    const snmp::SSNMPv3USMUser& user = settings.user;
+    discovery.setCredentials({user.securityName, user.authProtocol, snmp::SSNMPPrivacyProtocol::Des,
+                              user.authPassPhrase, user.privacyPassPhrase});
+    discovery.setVersion(snmp::SSNMPVersion::V3);
+}
+
+}  // namespace search
