@@ -51,8 +51,8 @@ SSNMPOid ParseOid(const wchar_t* text) {
 }
 
 std::optional<SSNMPVarBind> FirstVariable(const SSNMPPdu& response) {
-    const auto& variables = response.getVarBinds();
-    if (response.getErrorStatus() != SSNMPErrorStatus::NoError || variables.begin() == variables.end()) {
+    const auto& variables = response.varBindList();
+    if (response.getErrorStatus() != SSNMPErrorStatus::NoError || variables.empty()) {
         return std::nullopt;
     }
     return *variables.begin();
@@ -108,7 +108,7 @@ bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>&
         if (!GetNextValue(current, response, address)) {
             return rows > 0;
         }
-        std::optional<SSNMPVarBind> next = FirstVariable(response);
+        const std::optional<SSNMPVarBind> next = FirstVariable(response);
         if (!next) {
             return false;
         }
@@ -117,7 +117,7 @@ bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>&
             break;
         }
         current = next->oid;
-        result.push_back(std::move(*next));
+        result.push_back(*next);
     }
     return true;
 }
@@ -135,11 +135,11 @@ std::optional<SSNMPValue> DeviceQueries::ReadObject(const SSNMPOid& oid, std::ws
     if (m_client.Exchange(address, SSNMPPduType::Get, oid, kOneRetry, response) != Outcome::Answered) {
         return std::nullopt;
     }
-    std::optional<SSNMPVarBind> answer = FirstVariable(response);
+    const std::optional<SSNMPVarBind> answer = FirstVariable(response);
     if (!answer || answer->oid != oid || !answer->value.hasValue()) {
         return std::nullopt;
     }
-    return std::move(answer->value);
+    return answer->value;
 }
 
 bool DeviceQueries::ReadDataKind(std::wstring_view address, std::wstring& out, DataKind kind, uint32_t retries) {

@@ -20,6 +20,7 @@ using discovery_sdk::SNetDiscovery;
 using QuorvelFramework::Common::kDeviceKindAny;
 
 constexpr wchar_t kEveryIoType[] = L"All";
+constexpr uint32_t kReserved = 1;
 constexpr uint32_t kInfoOfSweep = kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
 
 class USBForEachFunctor : public discovery_sdk::ISUSBForEachFunctor {
@@ -81,7 +82,7 @@ std::vector<SNetDeviceInfo> QFWrapper::SearchAllNetworkPrinters(const std::wstri
                                                                 NetForEachFunctor& sink) {
     const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllNetworkPrinters");
     ReloadLoggingConfiguration();
-    NewDiscovery(community)->forEachDevice(sink, kInfoEverything);
+    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoEverything);
     return sink.GetDevices();
 }
 
@@ -113,7 +114,7 @@ void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_vie
         return;
     }
     const QuorvelFramework::NetSDK::SIPAddressRange range(*firstAddress, *lastAddress);
-    NewDiscovery(community)->forEachDeviceByRange(sink, range, kInfoOfSweep);
+    NewDiscovery(community)->forEachDeviceByRange(sink, range, kReserved, kInfoOfSweep);
     for (const SNetDeviceInfo& device : sink.GetDevices()) {
         out.push_back(GetPrinterInfo(device, true));
     }
@@ -128,7 +129,7 @@ std::unique_ptr<SNetDiscovery> QFWrapper::NewDiscovery(const std::wstring& commu
 
 void QFWrapper::ApplySNMPSettings(SNetDiscovery& discovery) {
     const auto store = m_client.Settings();
-    if (!store || store->getSNMPVersion() != snmp::SSNMPVersion::V3) {
+    if (!store || store->getSNMPVersion() != snmp::SSNMPStoredVersion::V3) {
         return;
     }
     snmp::SSNMPv3USMSessionSettings settings;
@@ -136,7 +137,7 @@ void QFWrapper::ApplySNMPSettings(SNetDiscovery& discovery) {
     const snmp::SSNMPv3USMUser& user = settings.user;
     discovery.setCredentials({user.securityName, user.authProtocol, snmp::SSNMPPrivacyProtocol::Des,
                               user.authPassPhrase, user.privacyPassPhrase});
-    discovery.setVersion(snmp::SSNMPVersion::V3);
+    discovery.setVersion(discovery_sdk::SSearchVersion::V3);
 }
 
 }  // namespace search

@@ -25,7 +25,7 @@ public:
         if (m_answered) {
             m_target = response;
         }
-        return 1;
+        return kHandled;
     }
 
     bool IsAnswered() const { return m_answered; }

@@ -58,3 +58,14 @@ def no_such_name(agent, request, oid):
     if rejected in request.oids:
         return request.error(codec.NO_SUCH_NAME, request.oids.index(rejected) + 1)
     return agent.answer(request)
+
+
+def ignores_get(agent, request):
+    """Is found by a search, which only asks for next objects, and then lets every single query time out."""
+    return None if request.kind == codec.GET else agent.answer(request)
+
+
+def always_names(agent, request, oid):
+    """Answers every request with this one object."""
+    name = codec.parse_oid(oid)
+    return request.response([(name, agent.mib[name])])

@@ -1,0 +1,213 @@
+#include <future>
+
+#include "search/SearchTesting.h"
+
+namespace search {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Pointee;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+auto At(const lab::Printer& printer) {
+    return Field(&PrinterInfo::ipaddress, printer.WideAddress());
+}
+
+TEST(NetworkSearch, FillsTheWholeRecord) {
+    const std::string deviceId = "MFG:Quorvel;MDL:X7;CMD:PCL,EXT;MODE:SCN;";
+    const lab::Printer printer({.model = "X7",
+                                .location = "Hall",
+                                .status = "02",
+                                .deviceId = deviceId,
+                                .extDeviceId = "extended",
+                                .objects = {kDeviceNameOid + " text Front desk"}});
+    const std::wstring address = L"2001:db8::10";
+    const PrinterInfo expected{
+        .devicename = L"printer10",
+        .modelname = L"X7",
+        .location = L"Hall",
+        .ipaddress = address,
+        .status = L"Warning",
+        .macaddress = L"00005E00530A",
+        .deviceid = {deviceId.begin(), deviceId.end()},
+        .ext = L"extended",
+        .ipv6address = address,
+        .systemdescription = L"Quorvel X7",
+        .serialnumber = L"SN00010",
+        .iotype = L"Network",
+        .addresscolumn = 3,
+        .column1 = L"Front desk",
+        .column2 = L"printer10",
+        .column3 = address,
+        .column4 = L"Hall",
+        .listedprintername = L"[2001:db8::10]X7",
+        .drivername = L"X7",
+        .printername = L"X7",
+        .modeltext = L"X7",
+        .devicepath = address,
+        .mode = 1,
+        .iodetail = L"printer",
+        .vendor = L"Quorvel",
+        .userlocation = L"Hall",
+        .productname = L"Quorvel X7",
+        .scannercapable = true,
+        .systemdevicename = L"Front desk",
+    };
+    PrinterInfo found;
+    ASSERT_TRUE(QFWrapper(kVendor).SearchPrinterByIpAddress(address, L"public", found, true));
+    EXPECT_EQ(found, expected);
+}
+
+TEST(NetworkSearch, AsksOnlyForWhatARecordLacks) {
+    const std::string ask = "v1 public get ";
+    const std::string walk = "v1 public getnext " + kInterfaceAddresses;
+    const std::string name = ask + kDeviceNameOid;
+    const struct {
+        const wchar_t* mac;
+        const wchar_t* deviceId;
+        const wchar_t* extendedId;
+        bool fullInfo;
+        lab::Strings objects;
+        lab::Strings requests;
+    } cases[] = {
+        {L"", L"EXT", L"", false, {}, {name}},
+        {L"", L"EXT", L"", true, {}, {walk, walk + ".1", ask + kExtendedIdOid, ask + kStatusOid, name}},
+        {L"", L"EXT", L"", true, {kInterfaceAddresses + ".1 absent"}, {walk, name}},
+        {L"00 01", L"EXT", L"known", true, {}, {ask + kStatusOid, name}},
+        {L"00 01", L"ext", L"", true, {}, {ask + kStatusOid, name}},
+    };
+    for (const auto& each : cases) {
+        const lab::Printer printer({.objects = each.objects, .script = "healthy"});
+        SNetDeviceInfo device;
+        device.address = printer.WideAddress();
+        device.macAddress = each.mac;
+        device.deviceId = each.deviceId;
+        device.extDeviceId = each.extendedId;
+        QFWrapper(kVendor).GetPrinterInfo(device, each.fullInfo);
+        EXPECT_EQ(printer.SnmpRequests(), each.requests);
+    }
+}
+
+TEST(NetworkSearch, FindsByHostNameAndLeavesTheRecordOtherwise) {
+    const auto agents =
+        lab::Printer::StartAll({{.host = 10, .hostName = "searched.example"}, {.host = 11, .isPrinter = false}});
+    QFWrapper wrapper(kVendor);
+    PrinterInfo found;
+    ASSERT_TRUE(wrapper.SearchPrinterByIpAddress(L"searched.example", L"public", found, false));
+    for (const wchar_t* address : {L"198.18.0.11", L"198.18.0.12", L"nowhere.invalid", L""}) {
+        EXPECT_FALSE(wrapper.SearchPrinterByIpAddress(address, L"public", found, false)) << address;
+    }
+    EXPECT_THAT(found, At(agents[0]));
+    EXPECT_EQ(found.ipv6address, L"");
+    EXPECT_EQ(found.column1, L"Quorvel X1");
+}
+
+TEST(NetworkSearch, BroadcastsAndAppendsWithOrWithoutTheStatus) {
+    const lab::Printer printer;
+    QFWrapper wrapper(kVendor);
+    NetForEachFunctor sink;
+    PrinterList records{{.ipaddress = L"earlier"}};
+    wrapper.SearchAllPrinters(L"public", L"Both", records, sink);
+    EXPECT_THAT(records, SizeIs(1));
+
+    wrapper.SearchAllPrinters(L"public", L"NETWORK", records, sink);
+    EXPECT_THAT(records, ElementsAre(Field(&PrinterInfo::ipaddress, L"earlier"), At(printer)));
+    EXPECT_EQ(records.back().status, L"Normal");
+
+    // The sink still holds the first search's device.
+    PrinterPointerList quickRecords;
+    wrapper.SearchAllPrinters(L"public", L"Network", quickRecords, sink);
+    EXPECT_THAT(quickRecords, ElementsAre(Pointee(At(printer)), Pointee(At(printer))));
+    EXPECT_THAT(quickRecords, Each(Pointee(Field(&PrinterInfo::status, L""))));
+}
+
+TEST(NetworkSearch, NeverFallsBackFromStoredVersion3Settings) {
+    const lab::Printer printer({.script = "healthy"});
+    snmp::SSNMPv3USMSessionSettings settings;
+    settings.user = {.securityName = L"user", .authPassPhrase = L"long enough", .privacyPassPhrase = L"long enough"};
+    StoreSettings(L"Version3", settings);
+
+    QFWrapper wrapper(L"Version3");
+    NetForEachFunctor sink;
+    PrinterInfo found;
+    EXPECT_THAT(wrapper.SearchAllNetworkPrinters(L"public", sink), IsEmpty());
+    EXPECT_FALSE(wrapper.SearchPrinterByIpAddress(printer.WideAddress(), L"public", found, true));
+    EXPECT_EQ(wrapper.GetMacAddress(printer.WideAddress()), L"");
+    EXPECT_THAT(printer.SnmpRequests(), IsEmpty());
+}
+
+TEST(NetworkSearch, ReturnsWhatItHasWhenCancelledAndWorksAgainAfterwards) {
+    const auto printers =
+        lab::Printer::StartAll({{.host = 10, .script = "ignores_get"}, {.host = 11, .script = "ignores_get"}});
+    const auto singleQueries = [&] {
+        size_t count = 0;
+        for (const lab::Printer& printer : printers) {
+            count += std::ranges::count_if(printer.SnmpRequests(), testing::Matches(HasSubstr(" get ")));
+        }
+        return count;
+    };
+    QFWrapper wrapper(kVendor);
+    NetForEachFunctor sink;
+    PrinterList records;
+    auto search = std::async(std::launch::async, [&] { wrapper.SearchAllPrinters(L"public", L"Network", records, sink); });
+    ASSERT_TRUE(lab::Eventually([&] { return singleQueries() > 0; }));
+    wrapper.SetCancelled(true);
+    search.get();
+    EXPECT_THAT(records, UnorderedElementsAre(At(printers[0]), At(printers[1])));
+    EXPECT_LT(singleQueries(), 4u);
+
+    wrapper.SetCancelled(false);
+    EXPECT_EQ(wrapper.GetMacAddress(printers[0].WideAddress()), L"00005E00530A");
+}
+
+TEST(RangeSearch, StopsShortOfTheBroadcastAddressAndCompletesTheRecords) {
+    const auto printers = lab::Printer::StartAll({{.host = 251}, {.host = 252}, {.host = 254}, {.host = 255}});
+    NetForEachFunctor sink;
+    PrinterList records;
+    QFWrapper(kVendor).SearchPrinterByIpRange(L"198.18.0.252", L"198.18.0.255", L"public", records, sink);
+    EXPECT_THAT(records, UnorderedElementsAre(At(printers[1]), At(printers[2])));
+    EXPECT_THAT(records, Each(Field(&PrinterInfo::macaddress, SizeIs(12))));
+    EXPECT_THAT(sink.GetDevices(), Each(Field(&SNetDeviceInfo::macAddress, IsEmpty())));
+}
+
+TEST(RangeSearch, DoesNothingWithABadEnd) {
+    const lab::Printer printer({.script = "healthy"});
+    NetForEachFunctor sink;
+    PrinterList records;
+    QFWrapper wrapper(kVendor);
+    wrapper.SearchPrinterByIpRange(L"nowhere.invalid", L"198.18.0.11", L"public", records, sink);
+    wrapper.SearchPrinterByIpRange(L"", L"198.18.0.11", L"public", records, sink);
+    wrapper.SearchPrinterByIpRange(L"198.18.0.9", L"198.18.0.300", L"public", records, sink);
+    EXPECT_THAT(printer.SnmpRequests(), IsEmpty());
+}
+
+TEST(RangeSearch, HandsEachDeviceOnceToAnotherThreadUntilItIsStopped) {
+    const auto printers = lab::Printer::StartAll({{.host = 10}, {.host = 11}, {.host = 17}});
+    NetForEachFunctor sink;
+    std::stop_source stop;
+    QFWrapper wrapper(kVendor, stop.get_token());
+    PrinterList records;
+    // Left alone, this sweep would take hours.
+    auto sweep = std::async(std::launch::async, [&] {
+        wrapper.SearchPrinterByIpRange(L"198.18.0.10", L"198.18.255.254", L"public", records, sink);
+    });
+    std::vector<std::wstring> addresses;
+    while (addresses.size() < printers.size()) {
+        for (const SNetDeviceInfo& device : sink.WaitForDevices(addresses.size(), stop.get_token())) {
+            addresses.push_back(device.address);
+        }
+    }
+    stop.request_stop();
+    sweep.get();
+    EXPECT_THAT(addresses, UnorderedElementsAre(L"198.18.0.10", L"198.18.0.11", L"198.18.0.17"));
+    EXPECT_THAT(sink.WaitForDevices(2, stop.get_token()), SizeIs(1));
+    EXPECT_THAT(sink.WaitForDevices(3, stop.get_token()), IsEmpty());
+}
+
+}  // namespace
+}  // namespace search
