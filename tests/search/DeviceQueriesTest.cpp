@@ -1,7 +1,11 @@
+#include <ws2tcpip.h>
+
+#include <atomic>
 #include <future>
 #include <thread>
 
 #include "Cmn/SNMPSDK2/SSNMPPdu.h"
+#include "lab/ImportRedirection.h"
 #include "search/NetworkInfoReader.h"
 #include "search/SearchTesting.h"
 
@@ -118,6 +122,26 @@ TEST(DeviceQueries, GiveUpWhenStopped) {
     MacProbe probe{.ip = printer.WideAddress()};
     CheckDeviceMacAddress(probe, kVendor, stop.get_token());
     EXPECT_THAT(printer.SnmpRequests(), SizeIs(1));
+}
+
+std::atomic<bool> g_isResolving = false;
+
+int WSAAPI ResolveWhenReleased(const char*, const char*, const addrinfo*, addrinfo**) {
+    g_isResolving = true;
+    lab::Eventually([] { return !g_isResolving; });
+    g_isResolving = false;
+    return WSAHOST_NOT_FOUND;
+}
+
+TEST(DeviceQueries, DoNotWaitForANameServerWhenStopped) {
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(getaddrinfo)>("getaddrinfo", ResolveWhenReleased);
+    QFWrapper wrapper(kVendor);
+    auto answer = std::async(std::launch::async, [&] { return wrapper.GetMacAddress(L"slow.example"); });
+    ASSERT_TRUE(lab::Eventually([] { return g_isResolving.load(); }));
+    wrapper.SetCancelled(true);
+    EXPECT_EQ(answer.get(), L"");
+    EXPECT_TRUE(g_isResolving.exchange(false));
 }
 
 TEST(MacAddress, ComesFromInterfaceOneOrTwoOnly) {
