@@ -123,7 +123,8 @@ bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>&
 }
 
 bool DeviceQueries::GetNextValue(const SSNMPOid& oid, SSNMPPdu& response, std::wstring_view address) {
-    const bool answered = m_client.Exchange(address, SSNMPPduType::GetNext, oid, kOneRetry, response) == Outcome::Answered;
+    const bool answered =
+        m_client.Exchange(address, SSNMPPduType::GetNext, oid, kOneRetry, response) == Outcome::Answered;
     if (!answered || response.getErrorStatus() != SSNMPErrorStatus::NoError) {
         m_lastErrorStatus = response.getErrorStatus();
     }

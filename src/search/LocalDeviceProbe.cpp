@@ -41,7 +41,8 @@ struct ScannerDescriptor {
 // Empty when the request fails.
 Bytes AskVendor(const std::wstring& devicePath, const VendorRequest& request) {
     const FileHandle device = OpenDeviceFile(devicePath, kReadWriteAccess, kShareReadWrite, FILE_ATTRIBUTE_NORMAL);
-    return device ? platform::AskDevice(device, platform::kIoctlPrinterVendorGet, request, kLongestText).bytes : Bytes();
+    return device ? platform::AskDevice(device, platform::kIoctlPrinterVendorGet, request, kLongestText).bytes
+                  : Bytes();
 }
 
 std::wstring TerminatedText(ByteView bytes, unsigned codePage) {
@@ -111,8 +112,8 @@ void LocalDeviceProbe::GetScannerIds(const std::wstring& port, int& vid, int& pi
     ScannerDescriptor descriptor;
     DWORD received = 0;
     const bool succeeded =
-        DeviceIoControl(scanner.Get(), platform::kIoctlScannerGetDescriptor, &descriptor, sizeof(descriptor), &descriptor,
-                        sizeof(descriptor), &received, &request) ||
+        DeviceIoControl(scanner.Get(), platform::kIoctlScannerGetDescriptor, &descriptor, sizeof(descriptor),
+                        &descriptor, sizeof(descriptor), &received, &request) ||
         (GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(scanner.Get(), &request, &received, TRUE));
     if (succeeded) {
         vid = descriptor.vendorId;

@@ -21,7 +21,8 @@ using QuorvelFramework::Common::kDeviceKindAny;
 
 constexpr wchar_t kEveryIoType[] = L"All";
 constexpr uint32_t kReserved = 1;
-constexpr uint32_t kInfoOfSweep = kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
+constexpr uint32_t kInfoOfSweep =
+    kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
 
 class USBForEachFunctor : public discovery_sdk::ISUSBForEachFunctor {
 public:

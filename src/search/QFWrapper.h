@@ -68,7 +68,8 @@ public:
     static bool IsFaxDevice(const PrinterInfo& record);
 
 private:
-    PrinterList SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink, bool fullInfo);
+    PrinterList SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink,
+                           bool fullInfo);
     std::unique_ptr<QuorvelFramework::DiscoverySDK::SNetDiscovery> NewDiscovery(const std::wstring& community);
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
 };

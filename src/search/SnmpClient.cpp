@@ -35,7 +35,8 @@ private:
     bool m_answered = false;
 };
 
-// The system's resolver can't be interrupted and may wait for many seconds, so it gets a thread that can be left behind.
+// The system's resolver can't be interrupted and may wait for many seconds, so it gets a thread that can be left
+// behind.
 std::optional<SIPAddress> ResolveHostName(std::wstring_view name, const NDDCancelCallback& cancel) {
     const auto result = std::make_shared<std::optional<SIPAddress>>();
     platform::Thread resolver([result, host = std::wstring(name)] {

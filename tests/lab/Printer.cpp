@@ -39,6 +39,7 @@ Fields FieldsOf(const PrinterDescription& description) {
             {"community", description.community},
             {"host_name", description.hostName},
             {"kind", description.isPrinter ? "printer" : "agent"},
+            {"ipv6", description.hasIPv6 ? "yes" : "no"},
             {"objects", Lines(description.objects)},
             {"snmpd_config", Lines(description.snmpdConfig)},
             {"snmpd_modules", description.snmpdModules},

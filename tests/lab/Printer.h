@@ -26,6 +26,7 @@ struct PrinterDescription {
     std::string community;  // "public"
     std::string hostName;   // Resolves to the IPv4 address.
     bool isPrinter = true;  // Otherwise an agent without the Printer-MIB and the maker's objects.
+    bool hasIPv6 = true;    // Then a broadcast search finds it a second time, at its link-local address.
 
     // More objects, or other values, each as "OID TYPE VALUE". The types are text, hex, integer, gauge, counter, oid,
     // null and absent; a scripted agent also has timeticks, counter64, ip and raw.

@@ -51,7 +51,7 @@ TEST(AddressText, ReplacesOnlyABroadcastAddress) {
 
 TEST(IPRangeIterator, CarriesIntoHigherOctets) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"10.0.0.9", L"10.0.0.10"},       {L"192.168.1.255", L"192.168.2.0"}, {L"9.255.255.255", L"10.0.0.0"},
+        {L"10.0.0.9", L"10.0.0.10"},         {L"192.168.1.255", L"192.168.2.0"}, {L"9.255.255.255", L"10.0.0.0"},
         {L"10.012.007.099", L"10.12.7.100"}, {L"255.255.255.255", L""},          {L"10.0.0", L""},
     };
     for (const auto& [address, next] : cases) {

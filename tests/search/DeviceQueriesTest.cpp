@@ -35,8 +35,18 @@ TEST(DeviceQueries, ReadEachKindFromItsOwnObject) {
                     kDeviceNameOid + " text Büro", Row(2, "hex 0a0b0c0d0e0f")},
     });
     const std::pair<int, const wchar_t*> cases[] = {
-        {0, L"MFG:Quorvel;MDL:X1;CMD:PCL;"}, {2, L"extended"}, {4, L"other"}, {5, L"Error"}, {6, L"Quorvel X1"}, {7, L"seven"},
-        {8, L"eight"}, {9, L"nine"}, {11, L"0A0B0C0D0E0F"}, {12, L"other"}, {13, L"Büro"}, {99, L"other"},
+        {0, L"MFG:Quorvel;MDL:X1;CMD:PCL;"},
+        {2, L"extended"},
+        {4, L"other"},
+        {5, L"Error"},
+        {6, L"Quorvel X1"},
+        {7, L"seven"},
+        {8, L"eight"},
+        {9, L"nine"},
+        {11, L"0A0B0C0D0E0F"},
+        {12, L"other"},
+        {13, L"Büro"},
+        {99, L"other"},
     };
     QFWrapper wrapper(kVendor);
     std::wstring text;

@@ -7,9 +7,17 @@ namespace {
 
 TEST(DeviceText, FindsAWordOnlyInTheValueOfItsKey) {
     const std::pair<const char*, bool> cases[] = {
-        {"MFG:A;MODE:FAX,SCN", true}, {"mode:scn;", true},          {"MODE:\"SCN\" \t;", true}, {"MMODE:SCN;", true},
-        {"CMD:SCN;MODE:FAX;", false}, {"MODE:FAX;CMD:SCN;", false}, {"MODEL:SCN;", false},      {"MODE:;SCN", false},
-        {"MODE:\"", false},           {"MODE:", false},             {"", false},
+        {"MFG:A;MODE:FAX,SCN", true},
+        {"mode:scn;", true},
+        {"MODE:\"SCN\" \t;", true},
+        {"MMODE:SCN;", true},
+        {"CMD:SCN;MODE:FAX;", false},
+        {"MODE:FAX;CMD:SCN;", false},
+        {"MODEL:SCN;", false},
+        {"MODE:;SCN", false},
+        {"MODE:\"", false},
+        {"MODE:", false},
+        {"", false},
     };
     for (const auto& [identifier, scans] : cases) {
         EXPECT_EQ(DeviceIdValueContains(identifier, "MODE:", "SCN"), scans) << identifier;

@@ -86,7 +86,8 @@ TEST(ScannerProbe, ListsUsbScannersWithTheirIds) {
 TEST(ScannerProbe, ListsAScannerWithoutDescriptor) {
     lab::UsbBus bus;
     bus.Plug({.scanner = true});
-    bus.Tamper(platform::kIoctlScannerGetDescriptor, [](lab::UsbAnswer& answer) { answer = lab::UsbAnswer::Failure(); });
+    bus.Tamper(platform::kIoctlScannerGetDescriptor,
+               [](lab::UsbAnswer& answer) { answer = lab::UsbAnswer::Failure(); });
     EXPECT_THAT(LocalDeviceProbe::EnumerateScanners(), ElementsAre(testing::Field(&ScannerInfo::vid, 0)));
 }
 

@@ -108,7 +108,7 @@ TEST(NetworkSearch, FindsByHostNameAndLeavesTheRecordOtherwise) {
 }
 
 TEST(NetworkSearch, BroadcastsAndAppendsWithOrWithoutTheStatus) {
-    const lab::Printer printer;
+    const lab::Printer printer({.hasIPv6 = false});
     QFWrapper wrapper(kVendor);
     NetForEachFunctor sink;
     PrinterList records{{.ipaddress = L"earlier"}};
@@ -142,8 +142,8 @@ TEST(NetworkSearch, NeverFallsBackFromStoredVersion3Settings) {
 }
 
 TEST(NetworkSearch, ReturnsWhatItHasWhenCancelledAndWorksAgainAfterwards) {
-    const auto printers =
-        lab::Printer::StartAll({{.host = 10, .script = "ignores_get"}, {.host = 11, .script = "ignores_get"}});
+    const auto printers = lab::Printer::StartAll({{.host = 10, .hasIPv6 = false, .script = "ignores_get"},
+                                                  {.host = 11, .hasIPv6 = false, .script = "ignores_get"}});
     const auto singleQueries = [&] {
         size_t count = 0;
         for (const lab::Printer& printer : printers) {
@@ -154,7 +154,8 @@ TEST(NetworkSearch, ReturnsWhatItHasWhenCancelledAndWorksAgainAfterwards) {
     QFWrapper wrapper(kVendor);
     NetForEachFunctor sink;
     PrinterList records;
-    auto search = std::async(std::launch::async, [&] { wrapper.SearchAllPrinters(L"public", L"Network", records, sink); });
+    auto search =
+        std::async(std::launch::async, [&] { wrapper.SearchAllPrinters(L"public", L"Network", records, sink); });
     ASSERT_TRUE(lab::Eventually([&] { return singleQueries() > 0; }));
     wrapper.SetCancelled(true);
     search.get();

@@ -20,6 +20,10 @@ inline const std::string kExtendedIdOid = "1.3.6.1.4.1.587.11.5.11.53.33.4.1.2.1
 inline const std::string kStatusOid = "1.3.6.1.4.1.587.11.5.1.1.9.15.0";
 inline const std::string kDeviceNameOid = "1.3.6.1.4.1.587.11.5.11.53.31.1.120.0";
 
+inline void PrintTo(const PrinterInfo& record, std::ostream* out) {
+    *out << testing::PrintToString(record.listedprintername);
+}
+
 template <typename Settings>
 void StoreSettings(const std::wstring& vendor, const Settings& settings) {
     QuorvelFramework::SInitGuard framework;

@@ -69,7 +69,7 @@ TEST(UsbSearch, GivesNoPortNameWithoutAPortNumber) {
 }
 
 TEST(UsbSearch, ComesFirstAmongAllPrinters) {
-    const lab::Printer networkPrinter;
+    const lab::Printer networkPrinter({.hasIPv6 = false});
     lab::UsbBus bus;
     bus.Plug();
     const auto local = Field(&PrinterInfo::iotype, L"Local");

@@ -49,6 +49,7 @@ class Namespace:
 
     def __init__(self, descriptor, ipv6=True):
         self.descriptor = descriptor
+        self.ipv6 = ipv6
         with self.entered():
             settings = Path("/proc/sys/net/ipv6/conf/default")
             (settings / "addr_gen_mode").write_text("1")
@@ -86,10 +87,10 @@ class Namespace:
         return port
 
     def assign(self, interface, link, host, *more):
+        addresses6 = [address6(link, host), f"fe80::{host}"] if self.ipv6 else []
         self.ip(f"address flush dev {interface}",
                 f"address add {address(link, host)}/16 broadcast + dev {interface}",
-                f"address add {address6(link, host)}/64 dev {interface} nodad",
-                f"address add fe80::{host}/64 dev {interface} nodad",
+                *(f"address add {each}/64 dev {interface} nodad" for each in addresses6),
                 f"link set {interface} up", "link set lo up", *more)
 
     def close(self):

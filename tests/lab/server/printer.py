@@ -29,6 +29,7 @@ class Description:
     community: str = "public"
     host_name: str = ""
     kind: str = "printer"
+    ipv6: str = "yes"
     objects: str = ""
     snmpd_config: str = ""
     snmpd_modules: str = ""
@@ -64,7 +65,7 @@ class Description:
 class Printer:
     def __init__(self, description):
         self.link = int(description.link)
-        self.namespace = network.Namespace.create()
+        self.namespace = network.Namespace.create(ipv6=description.ipv6 == "yes")
         self.port = self.namespace.plug("eth0", self.link, description.mac_bytes())
         self.move(int(description.host))
         if description.host_name:
