@@ -22,11 +22,11 @@ bool NamesUsbPort(std::wstring_view address) {
     return search::IsUsbPortName(platform::ToUpper(address));
 }
 
+}  // namespace
+
 std::wstring UsbIdText(int id) {
     return QuorvelFramework::FormatString(L"0x%04x", id);
 }
-
-}  // namespace
 
 DeviceFinder::DeviceFinder(const Options& options, std::stop_token stop)
     : m_vendor(options.vendor),
@@ -54,6 +54,18 @@ search::PrinterList DeviceFinder::SearchAllPrinters(std::wstring_view kind) cons
     return devices;
 }
 
+search::PrinterList DeviceFinder::ListNetworkPrinters() const {
+    search::QFWrapper wrapper(m_vendor, m_stop);
+    search::NetForEachFunctor sink;
+    search::PrinterPointerList found;
+    wrapper.SearchAllPrinters(LoadSNMPCommunityName(), search::kIoTypeNetwork, found, sink);
+    search::PrinterList devices;
+    for (const auto& record : found) {
+        devices.push_back(std::move(*record));
+    }
+    return devices;
+}
+
 std::optional<PrinterInfo> DeviceFinder::FindNetworkDevice(std::wstring_view address, bool fullInfo) const {
     search::QFWrapper wrapper(m_vendor, m_stop);
     PrinterInfo record;
@@ -63,8 +75,12 @@ std::optional<PrinterInfo> DeviceFinder::FindNetworkDevice(std::wstring_view add
     return record;
 }
 
+std::optional<PrinterInfo> DeviceFinder::FindAtAddress(std::wstring_view address) const {
+    return NamesUsbPort(address) ? FindOnUsb(&PrinterInfo::port, address) : FindNetworkDevice(address, true);
+}
+
 std::optional<PrinterInfo> DeviceFinder::FindDevice(std::wstring_view address) const {
-    return Completed(NamesUsbPort(address) ? FindOnUsb(&PrinterInfo::port, address) : FindNetworkDevice(address, true));
+    return Completed(FindAtAddress(address));
 }
 
 std::optional<PrinterInfo> DeviceFinder::FindLocalDevice(std::wstring_view portOrModel) const {
@@ -94,6 +110,16 @@ std::wstring DeviceFinder::GetMacAddress(const PrinterInfo& record) const {
         return {};
     }
     return search::NetworkInfoReader(m_vendor, m_stop).GetMacAddress(record.ipaddress);
+}
+
+std::wstring DeviceFinder::GetDeviceId(const PrinterInfo& record) const {
+    if (NamesUsbPort(record.ipaddress)) {
+        return LocalDeviceProbe::GetUSBPrinterInfo(record.devicepath, search::UsbPrinterItem::DeviceId);
+    }
+    LoadSNMPCommunityName();
+    std::wstring deviceId;
+    search::NetworkInfoReader(m_vendor, m_stop).GetNetworkInfo(record.ipaddress, deviceId, search::DataKind::DeviceId);
+    return deviceId;
 }
 
 void DeviceFinder::FindScannerPort(PrinterInfo& record) const {

@@ -12,6 +12,9 @@
 
 namespace devicelist {
 
+// A USB vendor or product id as a record has it.
+std::wstring UsbIdText(int id);
+
 // An address is an IPv4 or IPv6 address, a host name, or a USB port: any text with "USB" in it, in either case.
 class DeviceFinder {
 public:
@@ -25,10 +28,15 @@ public:
     // Every printer of the kind "Network", "Local" or "All", with full information.
     search::PrinterList SearchAllPrinters(std::wstring_view kind) const;
 
+    // Every printer on the network, with only what the search itself brings.
+    search::PrinterList ListNetworkPrinters() const;
+
     // `fullInfo` adds the MAC address, the status and the extended identifier.
     std::optional<search::PrinterInfo> FindNetworkDevice(std::wstring_view address, bool fullInfo) const;
 
-    // The full record with its scanner port. A device without a device identifier counts as none.
+    // The full record of whatever printer is at an address.
+    std::optional<search::PrinterInfo> FindAtAddress(std::wstring_view address) const;
+    // The same with its scanner port. A device without a device identifier counts as none.
     std::optional<search::PrinterInfo> FindDevice(std::wstring_view address) const;
     // The same on USB alone, by port or else by model.
     std::optional<search::PrinterInfo> FindLocalDevice(std::wstring_view portOrModel) const;
@@ -41,6 +49,9 @@ public:
 
     // Empty unless it is a network device that answers.
     std::wstring GetMacAddress(const search::PrinterInfo& record) const;
+
+    // The identifier that the device at the record's address or device path reports now; empty when none does.
+    std::wstring GetDeviceId(const search::PrinterInfo& record) const;
 
     // Sets the port of the scanner with the record's USB ids, or clears it.
     void FindScannerPort(search::PrinterInfo& record) const;

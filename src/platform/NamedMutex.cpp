@@ -11,6 +11,18 @@ NamedMutexLock::NamedMutexLock(const std::wstring& name, std::chrono::millisecon
     }
 }
 
+NamedMutexLock::NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout, const std::stop_token& stop)
+    : m_mutex(CreateMutexW(nullptr, FALSE, name.c_str())) {
+    const Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (m_mutex && stopped) {
+        const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
+        const HANDLE handles[] = {m_mutex.Get(), stopped.Get()};
+        const DWORD result =
+            WaitForMultipleObjects(std::size(handles), handles, FALSE, static_cast<DWORD>(timeout.count()));
+        m_held = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
+    }
+}
+
 NamedMutexLock::~NamedMutexLock() {
     if (m_held) {
         ReleaseMutex(m_mutex.Get());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 #include "platform/Handle.h"
@@ -13,6 +14,8 @@ public:
     // A mutex whose owner died counts as taken: stored files are replaced whole, so nothing is left half-written.
     NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout,
                    SECURITY_ATTRIBUTES* security = nullptr);
+    // A stop ends the wait.
+    NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout, const std::stop_token& stop);
     NamedMutexLock(const NamedMutexLock&) = delete;
     NamedMutexLock& operator=(const NamedMutexLock&) = delete;
     ~NamedMutexLock();

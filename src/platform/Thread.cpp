@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include <memory>
+#include <optional>
 
 #include "platform/Module.h"
 
@@ -45,6 +46,28 @@ Thread& Thread::operator=(Thread&& other) noexcept {
 
 bool Thread::IsRunning() const {
     return m_handle && WaitForSingleObject(m_handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void Thread::PumpMessagesWhileBusy() {
+    std::optional<int> exitCode;
+    while (IsRunning()) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // A sent message, which the peek has served, may have joined the thread.
+            if (const HANDLE handle = m_handle.Get()) {
+                MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
+            }
+        } else if (message.message == WM_QUIT) {
+            exitCode = static_cast<int>(message.wParam);
+        } else {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    Join();
+    if (exitCode) {
+        PostQuitMessage(*exitCode);
+    }
 }
 
 void Thread::Join() {

@@ -23,6 +23,9 @@ public:
     // Waits for the end. Messages sent to the caller's windows are served meanwhile, so the worker may use them.
     void Join();
 
+    // The same, but all of the caller's messages are dispatched meanwhile. A quit message is kept for its own loop.
+    void PumpMessagesWhileBusy();
+
     // Lets the thread finish by itself; its body must own all that it uses.
     void Detach() { m_handle.Reset(); }
 

@@ -1,0 +1,17 @@
+// The named mutexes that all dialogs and refreshes of one host program share, across its processes.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace devicelist {
+
+constexpr std::chrono::seconds kHostMutexTimeout(10);
+
+// Held while refreshed records go into a list. "C:_APPS_HOST.EXE" for C:\Apps\Host.exe.
+std::wstring ListMutexName();
+
+// Held while one device's data is fetched.
+std::wstring FindMutexName();
+
+}  // namespace devicelist
