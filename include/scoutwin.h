@@ -136,7 +136,7 @@ int WINAPI FreeDeviceList(HGLOBAL* block);
  * No XML text may have a document type declaration: one that has counts as malformed.
  */
 
-/* Every printer that answers a broadcast. */
+/* Every printer that answers a broadcast. One that has both IPv4 and IPv6 is listed at each address. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
 /* Every printer on USB. */

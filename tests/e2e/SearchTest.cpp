@@ -1,0 +1,208 @@
+// The exports that find network printers without a window.
+#include <gmock/gmock.h>
+
+#include <future>
+#include <set>
+
+#include "e2e/support/Block.h"
+#include "e2e/support/Profile.h"
+#include "lab/Printer.h"
+
+extern "C" int ListPrintersFromC(wchar_t* text, int size);
+
+namespace {
+
+using e2e::Block;
+using lab::Printer;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+constexpr char kMacOfHost10[] = "00005E00530A";
+
+std::wstring Ports(const std::vector<std::wstring>& addresses) {
+    std::wstring document = L"<ports>";
+    for (const std::wstring& address : addresses) {
+        document += L"<port>" + address + L"</port>";
+    }
+    return document + L"</ports>";
+}
+
+BOOL Online(const std::wstring& address, const wchar_t* communityKey = nullptr) {
+    BOOL online = -1;
+    EXPECT_EQ(IsOnlineDevice(address.c_str(), communityKey, &online), SCOUTWIN_OK);
+    return online;
+}
+
+TEST(ConnectedDevices, AHostInCGetsEveryPrinterAndNoOtherAgent) {
+    const auto printers = Printer::StartAll({
+        {.host = 10, .model = "X7", .name = "R&D <3>", .location = "Büro 서울"},
+        {.host = 11, .location = "bell\a and\x1B escape", .status = "0400000000000000"},
+        {.host = 12, .isPrinter = false},
+    });
+    std::vector<wchar_t> text(20000);
+    ASSERT_EQ(ListPrintersFromC(text.data(), static_cast<int>(text.size())), SCOUTWIN_OK);
+
+    // A printer with both kinds of address is listed at each.
+    const e2e::Element root = e2e::ParseDocument(text.data());
+    EXPECT_THAT(root.Each("device", "ipaddress"),
+                UnorderedElementsAre("198.18.0.10", "2001:db8::10", "198.18.0.11", "2001:db8::11"));
+    EXPECT_EQ(root.name, "devicelist");
+    EXPECT_THAT(root.attributes, ElementsAre(testing::Pair("version", "1.0.2")));
+    std::set<std::string> summaries;
+    for (const e2e::Element& device : root.children) {
+        EXPECT_EQ(device.ChildNames(), e2e::DeviceFieldNames());
+        summaries.insert(device["macaddress"] + '|' + device["productname"] + '|' + device["hostname"] + '|' +
+                         device["location"] + '|' + device["status"] + '|' + device["iotype"]);
+    }
+    EXPECT_THAT(summaries, UnorderedElementsAre("00005E00530A|Quorvel X7|R&D <3>|Büro 서울|Normal|Network",
+                                                "00005E00530B|Quorvel X1|printer11|bell and escape|Error|Network"));
+}
+
+TEST(ConnectedDevices, NoPrinterIsNoErrorAndLeavesNoDocument) {
+    const Printer router({.isPrinter = false});
+    Block list;
+    *list.Variable() = GlobalAlloc(GPTR, 2);
+    EXPECT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_TRUE(list.IsNull());
+}
+
+TEST(DeviceInformation, APrinterIsFoundByEitherAddressAndByName) {
+    const Printer printer({.hostName = "hall.example"});
+    Block list;
+    const std::pair<std::wstring, std::string> cases[] = {
+        {printer.WideAddress(), printer.Address()},
+        {printer.WideAddress6(), printer.Address6()},
+        {L"hall.example", printer.Address()},
+    };
+    for (const auto& [asked, reported] : cases) {
+        SCOPED_TRACE(testing::Message() << asked);
+        ASSERT_EQ(GetDeviceInformation(asked.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+        ASSERT_THAT(list.Each("ipaddress"), ElementsAre(reported));
+        const e2e::Element device = list.Document().Child("device");
+        EXPECT_EQ(device["macaddress"], kMacOfHost10);
+        EXPECT_EQ(device["status"], "Normal");
+        EXPECT_EQ(device["ipv6address"], reported == printer.Address6() ? reported : "");
+
+        EXPECT_EQ(Online(asked), 1);
+
+        ASSERT_EQ(GetMultiDeviceInformation(Ports({asked}).c_str(), nullptr, list.Variable(), nullptr, FALSE), 0);
+        EXPECT_THAT(list.Each("ipaddress"), ElementsAre(reported));
+    }
+}
+
+TEST(DeviceInformation, WhatIsNoPrinterLeavesNoDocument) {
+    const Printer router({.isPrinter = false});
+    for (const std::wstring& address :
+         {router.WideAddress(), std::wstring(L"198.18.0.99"), std::wstring(L"no.example")}) {
+        Block list;
+        *list.Variable() = GlobalAlloc(GPTR, 2);
+        EXPECT_EQ(GetDeviceInformation(address.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+        EXPECT_TRUE(list.IsNull()) << address;
+        EXPECT_EQ(Online(address), 0) << address;
+    }
+}
+
+TEST(Community, TheKeyNamesAStoredCommunityThatEveryQueryUses) {
+    const Printer printer({.community = "private", .hasIPv6 = false});
+    const std::wstring address = printer.WideAddress();
+    e2e::StoreCommunity(L"Office", L"private");
+    const std::function<int(HGLOBAL*)> calls[] = {
+        [&](HGLOBAL* list) { return GetConnectedNWDevices(list, L"Office"); },
+        [&](HGLOBAL* list) { return GetDeviceInformation(address.c_str(), list, L"Office"); },
+        [&](HGLOBAL* list) {
+            return GetMultiDeviceInformation(Ports({address}).c_str(), L"App", list, L"Office", FALSE);
+        },
+    };
+    for (const auto& call : calls) {
+        // This also puts "public" back into the vendor's stored settings, which the status is asked with.
+        EXPECT_EQ(Online(address, L"private"), 0);
+        Block list;
+        EXPECT_EQ(call(list.Variable()), SCOUTWIN_OK);
+        EXPECT_THAT(list.Each("status"), ElementsAre("Normal"));
+    }
+    EXPECT_EQ(Online(address, L"Office"), 1);
+}
+
+TEST(Community, CallsForDifferentVendorsKeepApartAcrossThreads) {
+    const auto printers = Printer::StartAll({{.host = 10, .community = "north"}, {.host = 11, .community = "south"}});
+    const auto statusesUnder = [](const std::wstring& vendor, const std::wstring& address) {
+        e2e::StoreCommunity(L"Key", vendor, vendor);
+        const std::wstring options =
+            L"<option><vendor>" + vendor + L"</vendor><snmp_community_key>Key</snmp_community_key></option>";
+        std::vector<std::wstring> documents;
+        for (int round = 0; round < 5; ++round) {
+            Block list;
+            GetMultiDeviceInformation(Ports({address}).c_str(), options.c_str(), list.Variable(), nullptr, FALSE);
+            documents.push_back(list.Text());
+        }
+        return documents;
+    };
+    auto north = std::async(std::launch::async, statusesUnder, L"north", printers[0].WideAddress());
+    auto south = std::async(std::launch::async, statusesUnder, L"south", printers[1].WideAddress());
+    EXPECT_THAT(north.get(), testing::Each(testing::HasSubstr(L"<status>Normal<")));
+    EXPECT_THAT(south.get(), testing::Each(testing::HasSubstr(L"<status>Normal<")));
+}
+
+TEST(MultiDeviceInformation, ListsEachPortsAddressOnceAndInOrder) {
+    const auto printers = Printer::StartAll({{.host = 10, .hostName = "hall.example"}, {.host = 11}, {.host = 12}});
+    const std::wstring ports =
+        L"<ports>\n <port>198.18.0.11</port><port/><!--198.18.0.12--><note>198.18.0.12</note>"
+        L"<port>198.18.0.10</port><port>hall.example</port><port>2001:db8::10</port>\n</ports>";
+    Block list;
+    ASSERT_EQ(GetMultiDeviceInformation(ports.c_str(), L"Unsaved", list.Variable(), nullptr, FALSE), SCOUTWIN_OK);
+    EXPECT_THAT(list.Each("ipaddress"), ElementsAre("198.18.0.11", "198.18.0.10", "2001:db8::10"));
+    EXPECT_FALSE(exists(e2e::SavedListPath(L"Unsaved")));
+}
+
+TEST(MultiDeviceInformation, ReplacesTheSavedListOnlyForASoundRequest) {
+    const Printer printer;
+    const auto file = e2e::SavedListPath(L"Saves");
+    Block list;
+    const auto save = [&](const std::wstring& ports) {
+        return GetMultiDeviceInformation(ports.c_str(), L"Saves", list.Variable(), nullptr, TRUE);
+    };
+    const auto saved = [&] { return e2e::ReadDocument(file).Each("device", "macaddress"); };
+
+    ASSERT_EQ(save(Ports({printer.WideAddress()})), SCOUTWIN_OK);
+    EXPECT_THAT(list.Each("macaddress"), ElementsAre(kMacOfHost10));
+    EXPECT_THAT(saved(), ElementsAre(kMacOfHost10));
+
+    for (const wchar_t* malformed : {L"<ports><port>198.18.0.10", L"", L"<devicelist/>"}) {
+        EXPECT_EQ(save(malformed), SCOUTWIN_OK);
+        EXPECT_TRUE(list.IsNull());
+    }
+    {
+        const auto lock = e2e::LockAgainstOthers(file);
+        EXPECT_THAT(save(Ports({})), testing::AnyOf(ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_THAT(saved(), ElementsAre(kMacOfHost10));
+
+    EXPECT_EQ(save(Ports({})), SCOUTWIN_OK);
+    EXPECT_TRUE(list.IsNull());
+    EXPECT_THAT(saved(), IsEmpty());
+}
+
+TEST(SearchExports, AMissingArgumentChangesNothing) {
+    Block list;
+    *list.Variable() = GlobalAlloc(GPTR, 2);
+    BOOL online = 7;
+    const int results[] = {
+        GetConnectedNWDevices(nullptr, nullptr),
+        GetConnectedUSBDevices(nullptr),
+        GetDeviceInformation(nullptr, list.Variable(), nullptr),
+        GetDeviceInformation(L"", list.Variable(), nullptr),
+        GetDeviceInformation(L"USB001", nullptr, nullptr),
+        GetLocalDeviceInformation(L"", nullptr, list.Variable()),
+        GetLocalDeviceInformation(L"USB001", nullptr, nullptr),
+        GetMultiDeviceInformation(nullptr, L"App", list.Variable(), nullptr, TRUE),
+        GetMultiDeviceInformation(L"<ports/>", L"App", nullptr, nullptr, TRUE),
+        IsOnlineDevice(L"", nullptr, &online),
+        IsOnlineDevice(L"USB001", nullptr, nullptr),
+    };
+    EXPECT_THAT(results, testing::Each(SCOUTWIN_MISSING_ARGUMENT));
+    EXPECT_FALSE(list.IsNull());
+    EXPECT_EQ(online, 7);
+}
+
+}  // namespace
