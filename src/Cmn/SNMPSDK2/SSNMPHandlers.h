@@ -46,7 +46,7 @@ private:
 class SSNMPSimpleGetNextHandler : public SSNMPRequestMultiplexor::SCallback, SNoncopyable {
 public:
     explicit SSNMPSimpleGetNextHandler(std::vector<SSNMPOid> oids) : m_oids(std::move(oids)) {}
-    explicit SSNMPSimpleGetNextHandler(const SSNMPOid& oid) : m_oids(1, oid) {}
+    explicit SSNMPSimpleGetNextHandler(const SSNMPOid& only) : m_oids(1, only) {}
 
     void addRequests(SSNMPRequestMultiplexor& mux) { mux.addRequest(m_oids, this); }
 

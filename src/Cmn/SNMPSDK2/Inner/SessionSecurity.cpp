@@ -54,7 +54,7 @@ SSNMPResult SetKeyFromPassPhrase(const SString& passPhrase, snmp_session& parame
     if (!WideToMultiByte(narrow, passPhrase)) {
         return SSNMPResult::Misuse;
     }
-    parameters.securityAuthKeyLen = kLongestKey;
+    parameters.securityAuthKeyLen = sizeof(parameters.securityAuthKey);
     const SNetSnmpLock lock;
     const int error =
         generate_Ku(parameters.securityAuthProto, parameters.securityAuthProtoLen, platform::AsBytes(narrow).data(),

@@ -1,0 +1,103 @@
+#include "Cmn/SNMPSDK2/SSNMPDiscovery.h"
+
+#include "Cmn/Common/SInit.h"
+#include "Cmn/SNMPSDK2/SSNMPDiscoveryByIPRange.h"
+#include "Cmn/SNMPSDK2/TestValues.h"
+#include "lab/Printer.h"
+
+namespace QuorvelFramework::SNMPSDK2 {
+namespace {
+
+class Probing : public testing::Test, public SDiscoveredHostFunctor {
+protected:
+    void SetUp() override { ASSERT_TRUE(framework.initialize()); }
+
+    bool operator()(const SDiscoveredHost& host, SSNMPPdu& /*response*/) override {
+        hosts.push_back(host.remote);
+        return wantsToStop;
+    }
+
+    SInitGuard framework;
+    const SSNMPv1SessionSettings settings{L"public", 300, 2};
+    SSNMPReactor reactor;
+    std::vector<NetSDK::SEndpoint> hosts;
+    bool wantsToStop = false;
+};
+
+TEST(DiscoveredHost, LinkLocalSenderTakesThePrefixOfItsInterfaceAndCountsOnce) {
+    const NetSDK::SNetInterface interfaces[] = {
+        {.address = At(L"fe80::5").getAddress(), .interfaceIndex = 7},
+        {.address = At(L"2001:db8::5").getAddress(), .interfaceIndex = 7},
+        {.address = At(L"2001:db8::6").getAddress(), .interfaceIndex = 8},
+    };
+    const struct {
+        const wchar_t* sender;
+        const wchar_t* remote;
+        bool isNew;
+    } answers[] = {
+        {L"fe80::1234%7", L"2001:db8::1234", true},    {L"fe80::1234%7", L"2001:db8::1234", false},
+        {L"fe80::1234%8", L"2001:db8::1234", true},    {L"fe80::1234%9", L"fe80::1234%9", true},
+        {L"2001:db8::1234", L"2001:db8::1234", false}, {L"2001:db8::9", L"2001:db8::9", true},
+        {L"fe80::9%7", L"2001:db8::9", false},         {L"169.254.0.9", L"169.254.0.9", true},
+        {L"169.254.0.9", L"169.254.0.9", false},
+    };
+    SSeenHosts seen;
+    std::uint16_t port = 161;
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(&answer - answers);
+        const SDiscoveredHost host = MakeDiscoveredHost(At(answer.sender, ++port), interfaces);
+        EXPECT_EQ(host.remote, At(answer.remote, port));
+        EXPECT_EQ(seen.insert(host), answer.isNew);
+    }
+}
+
+TEST_F(Probing, EachBroadcastReportsAgainUntilItsFunctorStopsIt) {
+    const auto agents = lab::Printer::StartAll({{.host = 10}, {.host = 11}});
+    SSNMPDiscovery discovery;
+    EXPECT_EQ(discovery.sendAsync(Get(), this), SSNMPResult::Misuse);
+    discovery.setProtocol(SIPProtocol::IPv4);
+    ASSERT_EQ(discovery.open(settings, SSNMPDiscovery::SOpenMode::AllInterfaces), SSNMPResult::Success);
+    EXPECT_EQ(discovery.setRemotePort(9), SSNMPResult::Misuse);
+    discovery.addToReactor(reactor);
+    EXPECT_EQ(reactor.getSessionCount(), 3U);
+
+    for (const bool stop : {false, true, false}) {
+        hosts.clear();
+        wantsToStop = stop;
+        ASSERT_EQ(discovery.sendAsync(Get(), this), SSNMPResult::Success);
+        EXPECT_FALSE(reactor.run(30'000));
+        EXPECT_EQ(hosts.size(), stop ? 1U : 2U);
+    }
+}
+
+TEST_F(Probing, SecondOpenOfASweepIsRefusedAndChangesNothing) {
+    const auto agents = lab::Printer::StartAll({{.host = 10}, {.host = 11}});
+    const NetSDK::SIPAddress first = At(L"198.18.0.10").getAddress();
+    const NetSDK::SIPAddress second = At(L"198.18.0.11").getAddress();
+    SSNMPDiscoveryByIPRange sweep;
+    EXPECT_EQ(sweep.open(settings, {second, first}, Get(), this), SSNMPResult::AddressError);
+    EXPECT_EQ(sweep.pollNextIPAddresses(reactor, nullptr), SSNMPResult::Misuse);
+    ASSERT_EQ(sweep.open(settings, {first, first}, Get(), this), SSNMPResult::Success);
+    EXPECT_EQ(sweep.open(SSNMPv2cSessionSettings(), {second, second}, SSNMPPdu(), nullptr), SSNMPResult::Misuse);
+
+    ASSERT_TRUE(lab::Eventually([&] {
+        reactor.run(100);
+        return sweep.pollNextIPAddresses(reactor, nullptr) == SSNMPResult::Success && !sweep.isActive();
+    }));
+    EXPECT_EQ(hosts, std::vector{NetSDK::SEndpoint(first, 161)});
+    EXPECT_EQ(reactor.getSessionCount(), 0U);
+}
+
+TEST_F(Probing, SweepLeavesTheReactorsLastPlaceFree) {
+    std::list<SSNMPSession> others(60);
+    for (SSNMPSession& each : others) {
+        reactor.addSession(each);
+    }
+    SSNMPDiscoveryByIPRange sweep;
+    sweep.open(settings, {At(L"198.18.0.100").getAddress(), At(L"198.18.0.110").getAddress()}, Get(), this);
+    EXPECT_EQ(sweep.pollNextIPAddresses(reactor, nullptr), SSNMPResult::Success);
+    EXPECT_EQ(reactor.getSessionCount(), 63U);
+}
+
+}  // namespace
+}  // namespace QuorvelFramework::SNMPSDK2

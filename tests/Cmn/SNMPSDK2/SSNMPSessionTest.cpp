@@ -1,0 +1,354 @@
+#include "Cmn/SNMPSDK2/SSNMPSession.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+
+#include "Cmn/Common/Format.h"
+#include "Cmn/Common/SInit.h"
+#include "Cmn/SNMPSDK2/SSNMPReactor.h"
+#include "Cmn/SNMPSDK2/TestValues.h"
+#include "crypto/core/Bytes.h"
+#include "lab/Printer.h"
+#include "platform/ScopeExit.h"
+#include "platform/Text.h"
+
+namespace QuorvelFramework::SNMPSDK2 {
+namespace {
+
+using Results = std::vector<SSNMPResult>;
+
+constexpr std::uint32_t kPatientMs = 10'000;
+
+SSNMPv3USMSessionSettings UserWith(const wchar_t* passPhrase) {
+    SSNMPv3USMSessionSettings settings;
+    settings.user = {
+        .securityName = L"admin", .securityLevel = SSNMPSecurityLevel::AuthNoPriv, .authPassPhrase = passPhrase};
+    return settings;
+}
+
+// As `snmpget -Oenvxt` prints it.
+SString Print(const SSNMPValue& value) {
+    const std::uint32_t number = value.asUInt32();
+    SString bytes;
+    switch (value.getType()) {
+        case SSNMPValueType::Null:
+            return L"NULL";
+        case SSNMPValueType::NoSuchObject:
+            return L"No Such Object available on this agent at this OID";
+        case SSNMPValueType::NoSuchInstance:
+            return L"No Such Instance currently exists at this OID";
+        case SSNMPValueType::EndOfMibView:
+            return L"No more variables left in this MIB View (It is past the end of the MIB tree)";
+        case SSNMPValueType::Integer32:
+            return L"INTEGER: " + std::to_wstring(static_cast<std::int64_t>(value.asUInt64()));
+        case SSNMPValueType::Gauge32:
+            return FormatString(L"Gauge32: %u", number);
+        case SSNMPValueType::Counter32:
+            return FormatString(L"Counter32: %u", number);
+        case SSNMPValueType::Counter64:
+            return L"Counter64: " + std::to_wstring(value.asUInt64());
+        case SSNMPValueType::TimeTicks:
+            return FormatString(L"%u", number);
+        case SSNMPValueType::IpAddress:
+            return L"IpAddress: " + NetSDK::SIPAddress(number).toString();
+        case SSNMPValueType::ObjectIdentifier:
+            return L"OID: ." + value.asOid().toString();
+        case SSNMPValueType::OctetString:
+        case SSNMPValueType::BitString:
+            for (const std::uint8_t byte : value.getData()) {
+                bytes += FormatString(L" %02X", byte);
+            }
+            return (value.getType() == SSNMPValueType::BitString ? L"BITS:" : L"Hex-STRING:") + bytes;
+        default:
+            return L"?";
+    }
+}
+
+struct Recorder : SSNMPCallback {
+    int operator()(SSNMPResult result, SSNMPSession* /*session*/, std::int32_t requestId,
+                   SSNMPPdu& /*response*/) override {
+        results.push_back(result);
+        lastRequestId = requestId;
+        then();
+        return kHandled;
+    }
+
+    Results results;
+    std::int32_t lastRequestId = 0;
+    std::function<void()> then = [] {};
+};
+
+class Session : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(framework.initialize()); }
+
+    void runUntilIdle() {
+        ASSERT_TRUE(lab::Eventually([&] { return !reactor.run(100); }));
+    }
+
+    SInitGuard framework;
+    const SSNMPv1SessionSettings patient{L"public", kPatientMs, 2};
+    const SSNMPv1SessionSettings hasty{L"public", 50, 2};
+    Recorder recorder;
+    SSNMPReactor reactor;
+    SSNMPSession session;
+    SSNMPPdu response;
+};
+
+TEST_F(Session, ReadsValuesOfEveryTypeAsSnmpgetDoes) {
+    const std::string values[] = {"integer -2147483648",
+                                  "integer 2147483647",
+                                  "gauge 4294967295",
+                                  "counter 2147483648",
+                                  "counter64 18446744069414584321",
+                                  "timeticks 4000000000",
+                                  "ip 192.168.0.1",
+                                  "oid 1.3.6.4294967295.0",
+                                  "hex 00FF8041",
+                                  "null",
+                                  "raw 030200A0",
+                                  "raw 8000",
+                                  "raw 8100",
+                                  "raw 8200"};
+    lab::Strings names;
+    lab::Strings objects;
+    for (const std::string& value : values) {
+        names.push_back("1.3.6.1.4.1.587.99." + std::to_string(names.size()));
+        objects.push_back(names.back() + " " + value);
+    }
+    const lab::Printer agent({.objects = objects, .script = "healthy"});
+
+    const auto compare = [&](const auto& settings, const std::string& version, const NetSDK::SEndpoint& remote) {
+        SSNMPSession conversation;
+        ASSERT_EQ(conversation.open(settings, remote), SSNMPResult::Success);
+        std::string printed;
+        for (const std::string& name : names) {
+            ASSERT_EQ(conversation.sendSync(Get(platform::FromUtf8(name).value()), response), SSNMPResult::Success);
+            printed += platform::ToUtf8(Print(response.varBindList().begin()->value)).value() + "\n";
+        }
+        EXPECT_EQ(agent.SnmpRequests().back(), version + " public get " + names.back());
+
+        const std::string peer = (remote.isIPv6() ? "udp6:" : "") + platform::ToUtf8(remote.toString()).value();
+        lab::Strings command{"snmpget", "-" + version, "-cpublic", "-m", "", "-Oenvxt", peer};
+        command.insert(command.end(), names.begin(), names.end());
+        // After the bytes of a bit string it lists the numbers of the bits that are set.
+        const lab::Strings tidy{"sed", "-E", "s/ *$//; s/^(BITS: .. ..).*/\\1/"};
+        EXPECT_EQ(printed, lab::Output(tidy, lab::Output(command))) << version << " " << peer;
+    };
+    SSNMPv2cSessionSettings v2c;
+    v2c.community = L"public";
+    for (const NetSDK::SEndpoint& remote : {At(agent.WideAddress()), At(agent.WideAddress6(), 161)}) {
+        compare(patient, "v1", remote);
+        compare(v2c, "v2c", remote);
+    }
+}
+
+TEST_F(Session, AnswerWithAnErrorStatusIsASuccess) {
+    const lab::Printer printer;
+    ASSERT_EQ(session.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
+    EXPECT_EQ(session.open(patient, At(L"198.18.0.99")), SSNMPResult::Misuse);
+
+    ASSERT_EQ(session.sendSync(Get(L"1.3.6.1.9"), response), SSNMPResult::Success);
+    EXPECT_EQ(response.getErrorStatus(), SSNMPErrorStatus::NoSuchName);
+    EXPECT_EQ(response.getErrorIndex(), 1U);
+    NetSDK::SEndpoint sender;
+    EXPECT_TRUE(response.getRemoteEndpoint(sender));
+    EXPECT_EQ(sender, At(printer.WideAddress(), 161));
+
+    EXPECT_EQ(session.sendSync(response, response), SSNMPResult::Misuse);
+    EXPECT_EQ(session.sendAsync(SSNMPPdu(), &recorder), SSNMPResult::Misuse);
+    session.close();
+    EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Misuse);
+}
+
+TEST_F(Session, RefusesWhatDoesNotFitTogether) {
+    const struct {
+        const wchar_t* community;
+        const wchar_t* remote;
+        const wchar_t* local;
+        bool broadcast;
+        SSNMPResult result;
+    } cases[] = {
+        {L"", L"198.18.0.10", L"0.0.0.0", false, SSNMPResult::Misuse},
+        {L"\u4E2D\xD800", L"198.18.0.10", L"0.0.0.0", false, SSNMPResult::Misuse},
+        {L"public", L"198.18.0.10", L"::", false, SSNMPResult::Misuse},
+        {L"public", L"2001:db8::10", L"198.18.0.1", false, SSNMPResult::Misuse},
+        {L"public", L"2001:db8::10", L"::", true, SSNMPResult::Misuse},
+        {L"public", L"2001:db8::10", L"2001:db8::77", false, SSNMPResult::AddressError},
+        {L"public", L"2001:db8::10", L"0.0.0.0", false, SSNMPResult::Success},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        const SSNMPv1SessionSettings settings(each.community, 50, 0);
+        EXPECT_EQ(session.open(settings, At(each.remote), At(each.local), each.broadcast), each.result);
+        EXPECT_EQ(session.isOpen(), each.result == SSNMPResult::Success);
+    }
+}
+
+TEST_F(Session, SendsFromAChosenPortAndStillBroadcasts) {
+    const lab::Printer printer;
+    const struct {
+        NetSDK::SEndpoint remote;
+        NetSDK::SEndpoint local;
+        NetSDK::SEndpoint bound;
+    } cases[] = {
+        {At(L"255.255.255.255"), At(L"198.18.0.1", 16100), At(L"198.18.0.1", 16100)},
+        {At(L"2001:db8::10"), At(L"::", 16101), At(L"::", 16101)},
+        {At(L"2001:db8::10"), At(L"0.0.0.0", 16102), At(L"::", 16102)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        ASSERT_EQ(session.open(patient, each.remote, each.local, !each.remote.isIPv6()), SSNMPResult::Success);
+        EXPECT_EQ(session.getLocalEndpoint(), each.bound);
+        EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+        EXPECT_EQ(SSNMPSession().open(patient, each.remote, each.local), SSNMPResult::IoError);
+        session.close();
+    }
+}
+
+TEST_F(Session, V3RefusesWhatItCannotHonour) {
+    using Settings = SSNMPv3USMSessionSettings;
+    const auto masterKeyOf = [](std::size_t size) {
+        return [size](Settings& s) {
+            s.user.authKeyForm = SSNMPKeyForm::MasterKey;
+            s.user.authKey.resize(size);
+        };
+    };
+    const std::pair<std::function<void(Settings&)>, SSNMPResult> cases[] = {
+        {[](Settings& s) { s.user.authProtocol = SSNMPAuthProtocol::HmacSha1; }, SSNMPResult::SecurityError},
+        {[](Settings& s) { s.user.securityLevel = SSNMPSecurityLevel::AuthPriv; }, SSNMPResult::SecurityError},
+        {[](Settings& s) { s.user.securityLevel = SSNMPSecurityLevel{3}; }, SSNMPResult::Unknown},
+        {[](Settings& s) { s.user.authPassPhrase = L"1234567"; }, SSNMPResult::SecurityError},
+        {[](Settings& s) { s.user.authPassPhrase = L""; }, SSNMPResult::Misuse},
+        {[](Settings& s) { s.user.authPassPhrase += L'\xD800'; }, SSNMPResult::Misuse},
+        {[](Settings& s) { s.user.securityName += L'\xD800'; }, SSNMPResult::Misuse},
+        {[](Settings& s) { s.securityEngineId = L"1234"; }, SSNMPResult::Misuse},
+        {[](Settings& s) { s.contextEngineId.assign(33, L'x'); }, SSNMPResult::Misuse},
+        {[](Settings& s) { s.securityEngineId = L"12345"; }, SSNMPResult::Success},
+        {masterKeyOf(0), SSNMPResult::Misuse},
+        {masterKeyOf(33), SSNMPResult::SecurityError},
+        {masterKeyOf(32), SSNMPResult::Success},
+    };
+    for (const auto& each : cases) {
+        Settings settings = UserWith(L"12345678");
+        each.first(settings);
+        EXPECT_EQ(SSNMPSession().open(settings, At(L"198.18.0.10")), each.second) << &each - cases;
+    }
+}
+
+TEST_F(Session, V3WorksWithTheRightKeyAndNeverWithAWrongOne) {
+    // The engine id, the pass phrase and both keys are the example of RFC 3414, A.3.1.
+    const lab::Printer printer(
+        {.snmpdConfig = {"exactEngineID 0x000000000000000000000002", "createUser guest", "rouser guest noauth",
+                         "createUser admin MD5 maplesyrup", "rouser admin auth"}});
+    const auto keyed = [](SSNMPKeyForm form, const auto& key) {
+        auto settings = UserWith(L"");
+        settings.user.authKeyForm = form;
+        settings.user.authKey.assign(key.begin(), key.end());
+        return settings;
+    };
+    const auto master = crypto::HexBytes("9faf3283884e92834ebc9847d8edd963");
+    const auto localized = crypto::HexBytes("526f5eed9fcce26f8964c2930787d82b");
+    SSNMPv3USMSessionSettings guest;
+    guest.user.securityName = L"guest";
+    SSNMPv3USMSessionSettings stranger;
+    stranger.user.securityName = L"stranger";
+
+    // In this order, each session follows one that had another key.
+    const std::pair<SSNMPv3USMSessionSettings, SSNMPResult> cases[] = {
+        {UserWith(L"wrong-one"), SSNMPResult::SecurityError},
+        {UserWith(L"maplesyrup"), SSNMPResult::Success},
+        {UserWith(L"wrong-one"), SSNMPResult::SecurityError},
+        {keyed(SSNMPKeyForm::MasterKey, master), SSNMPResult::Success},
+        {keyed(SSNMPKeyForm::LocalizedKey, master), SSNMPResult::SecurityError},
+        {keyed(SSNMPKeyForm::LocalizedKey, localized), SSNMPResult::Success},
+        {guest, SSNMPResult::Success},
+        {stranger, SSNMPResult::SecurityError},
+    };
+    reactor.addSession(session);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        ASSERT_EQ(session.open(each.first, At(printer.WideAddress())), SSNMPResult::Success);
+        response.release();
+        EXPECT_EQ(session.sendSync(Get(), response), each.second);
+        if (each.second == SSNMPResult::Success) {
+            ASSERT_FALSE(response.varBindList().empty());
+            EXPECT_EQ(response.varBindList().begin()->value.asString(), L"printer10");
+        }
+        const SSNMPPdu request = Get();
+        recorder.results.clear();
+        ASSERT_EQ(session.sendAsync(request, &recorder), SSNMPResult::Success);
+        runUntilIdle();
+        EXPECT_EQ(recorder.results, Results{each.second});
+        EXPECT_EQ(recorder.lastRequestId, request.getRequestId());
+        session.close();
+    }
+}
+
+TEST_F(Session, SilentAgentIsAskedAgainAndTimesOutOnce) {
+    const lab::Printer agent({.script = "silent"});
+    ASSERT_EQ(session.open(hasty, At(agent.WideAddress())), SSNMPResult::Success);
+    EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Timeout);
+
+    reactor.addSession(session);
+    EXPECT_FALSE(reactor.run(kPatientMs));
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    EXPECT_TRUE(reactor.run(1));
+    runUntilIdle();
+    EXPECT_EQ(recorder.results, Results{SSNMPResult::Timeout});
+    EXPECT_TRUE(lab::Eventually([&] { return agent.SnmpRequests().size() == 6; }));
+}
+
+TEST_F(Session, FailedRetransmissionIsDeliveredOnceAndAFailedSendNever) {
+    ASSERT_EQ(session.open(hasty, At(L"198.18.7.7")), SSNMPResult::Success);
+    reactor.addSession(session);
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    lab::Output({"ip", "route", "add", "unreachable", "198.18.7.7"});
+    const platform::ScopeExit restore([] { lab::Run({"ip", "route", "delete", "unreachable", "198.18.7.7"}); });
+    runUntilIdle();
+    EXPECT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::IoError);
+    EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::IoError);
+    EXPECT_EQ(recorder.results, Results{SSNMPResult::IoError});
+}
+
+TEST_F(Session, ClosingNeverReachesACallback) {
+    ASSERT_EQ(session.open(patient, At(L"198.18.0.99")), SSNMPResult::Success);
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    session.close();
+    EXPECT_EQ(recorder.results, Results());
+}
+
+TEST_F(Session, CallbackMayAddAndRemoveSessionsOfItsReactor) {
+    const lab::Printer printer;
+    Recorder lateRecorder;
+    SSNMPSession late;
+    recorder.then = [&] {
+        EXPECT_TRUE(reactor.removeSession(session));
+        late.open(patient, At(printer.WideAddress()));
+        late.sendAsync(Get(), &lateRecorder);
+        reactor.addSession(late);
+    };
+    ASSERT_EQ(session.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    reactor.addSession(session);
+    runUntilIdle();
+    EXPECT_EQ(lateRecorder.results, Results{SSNMPResult::Success});
+    EXPECT_FALSE(reactor.removeSession(session));
+}
+
+TEST_F(Session, ReactorServesSixtyFourSessionsAndIgnoresMore) {
+    const lab::Printer printer;
+    std::list<SSNMPSession> sessions(65);
+    for (SSNMPSession& each : sessions) {
+        ASSERT_EQ(each.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
+        ASSERT_EQ(each.sendAsync(Get(), &recorder), SSNMPResult::Success);
+        reactor.addSession(each);
+    }
+    runUntilIdle();
+    EXPECT_EQ(recorder.results, Results(64, SSNMPResult::Success));
+}
+
+}  // namespace
+}  // namespace QuorvelFramework::SNMPSDK2
