@@ -1,0 +1,128 @@
+#include "deviceiolib/Cache/CacheDataStore.h"
+
+#include <algorithm>
+
+#include "deviceiolib/Cache/CacheIndex.h"
+#include "deviceiolib/Texts.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <shlobj.h>
+
+namespace deviceiolib {
+namespace {
+
+constexpr std::chrono::milliseconds kReadLockTimeout{500};
+constexpr std::chrono::milliseconds kWriteLockTimeout{1000};
+
+std::filesystem::path MakeCacheFolder(const std::wstring& folderWord) {
+    const std::wstring companyFolder = platform::SpecialFolder(CSIDL_COMMON_APPDATA).native() + L'\\' + folderWord;
+    if (platform::CreateFolders(companyFolder) != ERROR_SUCCESS) {
+        return companyFolder;
+    }
+    const std::wstring folder = companyFolder + L"\\PrinterData";
+    // Every write tries again, and reports a failure.
+    static_cast<void>(platform::CreateFolders(folder));
+    return folder;
+}
+
+const std::filesystem::path& CacheFolderOfProcess(const std::wstring& firstFolderWord) {
+    static const std::filesystem::path folder = MakeCacheFolder(firstFolderWord);
+    return folder;
+}
+
+bool Save(const std::filesystem::path& file, platform::ByteView contents) {
+    return platform::CreateFolders(file.parent_path()) == ERROR_SUCCESS &&
+           platform::ReplaceWholeFile(file, contents) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CacheDataStore::CacheDataStore(const std::wstring& folderWord)
+    : m_folder(CacheFolderOfProcess(folderWord)),
+      m_mutexName(platform::ToUpper(ReplaceAll(GetCacheFilePath().native(), L"\\", L"_") + L"_mutex")) {}
+
+platform::NamedMutexLock CacheDataStore::LockForWriting() const {
+    return {m_mutexName, kWriteLockTimeout};
+}
+
+bool CacheDataStore::ReadDevice(CacheKeyType keyType, std::wstring_view key) {
+    const std::string narrowKey = platform::Encode(key, CP_UTF8);
+    return ReadDevice([&](const CacheDevice& device) { return MatchesKey(device, keyType, narrowKey); });
+}
+
+bool CacheDataStore::ReadDevice(const std::function<bool(const CacheDevice&)>& matches) {
+    const platform::NamedMutexLock lock(m_mutexName, kReadLockTimeout);
+    const auto devices = lock ? LoadIndex() : std::nullopt;
+    if (!devices) {
+        return false;
+    }
+    const auto match = std::find_if(devices->begin(), devices->end(), matches);
+    if (match == devices->end()) {
+        return false;
+    }
+    m_current = *match;
+    return true;
+}
+
+std::optional<CacheItem> CacheDataStore::GetItem(CacheItemType type) const {
+    const auto item = m_current.items.find(type);
+    return item != m_current.items.end() ? std::optional(item->second) : std::nullopt;
+}
+
+std::optional<platform::Bytes> CacheDataStore::ReadItemFile(CacheItemType type) const {
+    const auto item = GetItem(type);
+    if (!item || item->file.empty()) {
+        return std::nullopt;
+    }
+    platform::FileContents contents = platform::ReadWholeFile(GetDeviceFolder(m_current) / ItemFileName(type));
+    return contents ? std::optional(std::move(contents.bytes)) : std::nullopt;
+}
+
+bool CacheDataStore::WriteItemFile(const CacheDevice& device, CacheItemType type, platform::ByteView contents) const {
+    return Save(GetDeviceFolder(device) / ItemFileName(type), contents);
+}
+
+bool CacheDataStore::AddDevice(const CacheDevice& device) const {
+    const platform::NamedMutexLock lock = LockForWriting();
+    auto devices = lock ? LoadIndex() : std::nullopt;
+    return devices && SaveIndexWith(std::move(*devices), device);
+}
+
+bool CacheDataStore::UpdateDevice(const CacheDevice& device) const {
+    const platform::NamedMutexLock lock = LockForWriting();
+    auto devices = lock ? LoadIndex() : std::nullopt;
+    if (!devices || devices->empty()) {
+        return false;
+    }
+    std::erase_if(*devices, [&device](const CacheDevice& other) { return other.guid == device.guid; });
+    return SaveIndexWith(std::move(*devices), device);
+}
+
+std::filesystem::path CacheDataStore::GetCacheFilePath() const {
+    return m_folder / L"CacheData.xml";
+}
+
+std::filesystem::path CacheDataStore::GetDeviceFolder(const CacheDevice& device) const {
+    return m_folder / device.guid;
+}
+
+std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
+    const platform::FileContents contents = platform::ReadWholeFile(GetCacheFilePath());
+    if (!contents && !contents.IsMissing()) {
+        return std::nullopt;
+    }
+    return ParseCacheIndex(contents.bytes);
+}
+
+bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const {
+    for (CacheDevice& other : others) {
+        if (MatchesKey(other, CacheKeyType::PortName, device.portName)) {
+            other.portName.clear();
+        }
+    }
+    others.push_back(device);
+    return Save(GetCacheFilePath(), PrintCacheIndex(others));
+}
+
+}  // namespace deviceiolib

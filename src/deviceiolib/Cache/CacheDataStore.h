@@ -1,0 +1,53 @@
+// The device-data cache on disk, which all processes and users share: an index, and a folder for each device with the
+// items that are kept as files. Files are replaced whole, under a named mutex. Every failure is a false result.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "deviceiolib/Cache/CacheTypes.h"
+#include "platform/Bytes.h"
+#include "platform/NamedMutex.h"
+
+namespace deviceiolib {
+
+class CacheDataStore {
+public:
+    // The folder word of the process's first store holds for all later ones.
+    explicit CacheDataStore(const std::wstring& folderWord);
+
+    // Each operation takes the mutex by itself. Whoever holds this lock makes several of them one step.
+    platform::NamedMutexLock LockForWriting() const;
+
+    // These make the first matching entry the current device.
+    bool ReadDevice(CacheKeyType keyType, std::wstring_view key);
+    bool ReadDevice(const std::function<bool(const CacheDevice&)>& matches);
+
+    const CacheDevice& CurrentDevice() const { return m_current; }
+    std::optional<CacheItem> GetItem(CacheItemType type) const;
+
+    // Nothing unless the current device has the item, and its file can be read.
+    std::optional<platform::Bytes> ReadItemFile(CacheItemType type) const;
+    bool WriteItemFile(const CacheDevice& device, CacheItemType type, platform::ByteView contents) const;
+
+    // Both put the entry last, and take its port from any other entry: only one device can be there. A missing or
+    // damaged index is made anew by the first, and fails the second.
+    bool AddDevice(const CacheDevice& device) const;
+    bool UpdateDevice(const CacheDevice& device) const;
+
+    const std::filesystem::path& GetCacheFolder() const { return m_folder; }
+    std::filesystem::path GetCacheFilePath() const;
+    std::filesystem::path GetDeviceFolder(const CacheDevice& device) const;
+
+private:
+    // Nothing for an index that is there but can't be opened, which must be left alone.
+    std::optional<std::vector<CacheDevice>> LoadIndex() const;
+    bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
+
+    std::filesystem::path m_folder;
+    std::wstring m_mutexName;
+    CacheDevice m_current;
+};
+
+}  // namespace deviceiolib

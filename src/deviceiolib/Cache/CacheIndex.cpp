@@ -1,0 +1,141 @@
+#include "deviceiolib/Cache/CacheIndex.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "deviceiolib/Texts.h"
+
+namespace deviceiolib {
+namespace {
+
+constexpr char kRootElement[] = "CacheDeviceList";
+constexpr char kDeviceElement[] = "CacheDevice";
+constexpr char kItemListElement[] = "CacheItemList";
+constexpr char kItemElement[] = "CacheItem";
+constexpr char kGuidAttribute[] = "GUID";
+constexpr char kValueAttribute[] = "Value";
+
+template <typename Record>
+struct Field {
+    const char* name;
+    std::string Record::*text;
+};
+
+// Both in the order of the file.
+constexpr Field<CacheDevice> kDeviceChildren[] = {
+    {"SerialNumber", &CacheDevice::serialNumber}, {"MACAddress", &CacheDevice::macAddress},
+    {"DevicePath", &CacheDevice::devicePath},     {"MDL", &CacheDevice::model},
+    {"PortName", &CacheDevice::portName},
+};
+
+constexpr Field<CacheItem> kItemAttributes[] = {
+    {"bootcount", &CacheItem::bootcount}, {"itemtype", &CacheItem::itemtype},     {"file", &CacheItem::file},
+    {"uptime", &CacheItem::uptime},       {"updatetime", &CacheItem::updatetime}, {"value", &CacheItem::value},
+};
+
+bool IsGuid(std::string_view text) {
+    constexpr std::string_view kPattern = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+    const auto fits = [](char wanted, unsigned char given) {
+        return wanted == '-' ? given == '-' : std::isxdigit(given) != 0;
+    };
+    return std::equal(kPattern.begin(), kPattern.end(), text.begin(), text.end(), fits);
+}
+
+std::string AttributeOf(const TiXmlElement* element, const char* name) {
+    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+const TiXmlElement* FirstChild(const TiXmlElement* parent, const char* name) {
+    return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
+}
+
+CacheDevice ParseDevice(const TiXmlElement& element) {
+    CacheDevice device{.guid = AttributeOf(&element, kGuidAttribute)};
+    for (const auto& child : kDeviceChildren) {
+        device.*child.text = AttributeOf(element.FirstChildElement(child.name), kValueAttribute);
+    }
+    const TiXmlElement* each = FirstChild(element.FirstChildElement(kItemListElement), kItemElement);
+    for (; each != nullptr; each = each->NextSiblingElement()) {
+        CacheItem item;
+        for (const auto& attribute : kItemAttributes) {
+            item.*attribute.text = AttributeOf(each, attribute.name);
+        }
+        const CacheItemType type = ItemTypeOfName(item.itemtype);
+        if (item.file.empty() || item.file == ItemFileName(type)) {
+            device.items[type] = std::move(item);
+        }
+    }
+    return device;
+}
+
+// TinyXML takes whatever follows "&#x" for a character reference and prints it unescaped, so a device's text could
+// break the index or add to it.
+void SetAttribute(TiXmlElement& element, const char* name, const std::string& text) {
+    element.SetAttribute(name, ReplaceAll(text, "&#x", "&#x26;#x"));
+}
+
+TiXmlElement& AppendElement(TiXmlNode& parent, const char* name) {
+    return *parent.InsertEndChild(TiXmlElement(name))->ToElement();
+}
+
+void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
+    TiXmlElement& element = AppendElement(root, kDeviceElement);
+    SetAttribute(element, kGuidAttribute, device.guid);
+    for (const auto& child : kDeviceChildren) {
+        SetAttribute(AppendElement(element, child.name), kValueAttribute, device.*child.text);
+    }
+    TiXmlElement& itemList = AppendElement(element, kItemListElement);
+    for (const auto& [type, item] : device.items) {
+        TiXmlElement& itemElement = AppendElement(itemList, kItemElement);
+        for (const auto& attribute : kItemAttributes) {
+            SetAttribute(itemElement, attribute.name, item.*attribute.text);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file) {
+    TiXmlDocument document;
+    document.Parse(FromTextFile(file).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement(kRootElement);
+    std::vector<CacheDevice> devices;
+    for (const TiXmlElement* each = FirstChild(root, kDeviceElement); each != nullptr;
+         each = each->NextSiblingElement()) {
+        if (CacheDevice device = ParseDevice(*each); IsGuid(device.guid)) {
+            devices.push_back(std::move(device));
+        }
+    }
+    return devices;
+}
+
+platform::Bytes PrintCacheIndex(const std::vector<CacheDevice>& devices) {
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement& root = AppendElement(document, kRootElement);
+    for (const CacheDevice& device : devices) {
+        AppendDevice(root, device);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return ToTextFile(printer.Str());
+}
+
+platform::Bytes ToTextFile(const std::string& text) {
+    const std::string stored = ReplaceAll(text, "\n", "\r\n");
+    return {stored.begin(), stored.end()};
+}
+
+std::string FromTextFile(platform::ByteView file) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string_view stored = platform::AsText(file);
+    if (stored.starts_with(kByteOrderMark)) {
+        stored.remove_prefix(kByteOrderMark.size());
+    }
+    return ReplaceAll(std::string(stored), "\r\n", "\n");
+}
+
+}  // namespace deviceiolib

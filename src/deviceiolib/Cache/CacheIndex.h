@@ -1,0 +1,20 @@
+// The formats of the cache's files: the index, and the items that are texts.
+#pragma once
+
+#include <vector>
+
+#include "deviceiolib/Cache/CacheTypes.h"
+#include "platform/Bytes.h"
+
+namespace deviceiolib {
+
+// A damaged index has no devices. Any user can write to the index and its names become paths, so an entry is left out
+// unless it is named by a GUID, and so is an item that names any file but its type's own.
+std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file);
+platform::Bytes PrintCacheIndex(const std::vector<CacheDevice>& devices);
+
+// UTF-8 in the C library's text mode, where a line feed is stored as CR LF.
+platform::Bytes ToTextFile(const std::string& text);
+std::string FromTextFile(platform::ByteView file);
+
+}  // namespace deviceiolib

@@ -1,0 +1,96 @@
+#include "deviceiolib/Cache/CacheRecording.h"
+
+#include "platform/Text.h"
+#include "search/PrinterInfo.h"
+
+#include <objbase.h>
+
+namespace deviceiolib {
+namespace {
+
+// Lower case and without braces; empty on failure.
+std::string NewGuidText() {
+    constexpr int kDigitsAndDashes = 36;
+    GUID guid{};
+    wchar_t braced[kDigitsAndDashes + std::size(L"{}")] = {};
+    if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, braced, std::size(braced)) == 0) {
+        return {};
+    }
+    return platform::Encode(platform::ToLower({&braced[1], kDigitsAndDashes}), CP_UTF8);
+}
+
+// What the device didn't say this time stays as it was, unless it is another device.
+void RefreshIdentity(CacheDevice& entry, const DeviceIdentity& identity) {
+    if (IsAnotherDevice(entry, identity)) {
+        entry = {.guid = entry.guid, .serialNumber = *identity.serialNumber};
+    }
+    if (!identity.macAddress.empty()) {
+        entry.macAddress = identity.macAddress;
+    }
+    if (!identity.model.empty()) {
+        entry.model = identity.model;
+    }
+    entry.portName = identity.address;
+}
+
+}  // namespace
+
+bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
+    const auto isAtAddress = [&](const CacheDevice& entry) {
+        return MatchesKey(entry, CacheKeyType::PortName, identity.address);
+    };
+    if (identity.isUsb) {
+        return store.ReadDevice(isAtAddress);
+    }
+    if (!identity.macAddress.empty()) {
+        // The entry may stem from a read in which the device didn't give its MAC address.
+        return store.ReadDevice([&](const CacheDevice& entry) {
+            return MatchesKey(entry, CacheKeyType::MacAddress, identity.macAddress);
+        }) || store.ReadDevice([&](const CacheDevice& entry) {
+            return entry.macAddress.empty() && isAtAddress(entry);
+        });
+    }
+    // A printer that is attached both ways has an entry for each.
+    const auto hasSerialNumber = [&](const CacheDevice& entry) {
+        return MatchesKey(entry, CacheKeyType::SerialNumber, identity.serialNumber.value_or("")) &&
+               !search::IsUsbPortName(platform::Decode(entry.portName, CP_UTF8));
+    };
+    return store.ReadDevice(hasSerialNumber) || store.ReadDevice(isAtAddress);
+}
+
+bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity) {
+    return identity.serialNumber && *identity.serialNumber != entry.serialNumber;
+}
+
+void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type, platform::ByteView contents,
+                const std::string& readTime) {
+    // From the look-up to the write, or two first reads of a device would each add an entry.
+    const platform::NamedMutexLock lock = store.LockForWriting();
+    if (!lock) {
+        return;
+    }
+    const bool known = ReadOwnEntry(store, identity);
+    CacheDevice entry = known ? store.CurrentDevice() : CacheDevice{.guid = NewGuidText()};
+    RefreshIdentity(entry, identity);
+
+    // The file comes first, so that the index never calls an old file fresh.
+    const bool inFile = !ItemFileName(type).empty();
+    if (entry.guid.empty() || (inFile && !store.WriteItemFile(entry, type, contents))) {
+        return;
+    }
+    entry.items[type] = {
+        .itemtype = std::string(ItemTypeName(type)),
+        .bootcount = identity.bootCount,
+        .uptime = identity.bootTime,
+        .updatetime = readTime,
+        .file = std::string(ItemFileName(type)),
+        .value = std::string(inFile ? "" : platform::AsText(contents)),
+    };
+    if (known) {
+        store.UpdateDevice(entry);
+    } else {
+        store.AddDevice(entry);
+    }
+}
+
+}  // namespace deviceiolib

@@ -1,0 +1,29 @@
+// Records an item that was read from a device in that device's own entry of the cache.
+#pragma once
+
+#include "deviceiolib/Cache/CacheDataStore.h"
+
+namespace deviceiolib {
+
+// What a device said about itself when an item was read. The texts are UTF-8, and empty when it didn't say.
+struct DeviceIdentity {
+    bool isUsb = false;
+    std::string address;
+    std::optional<std::string> serialNumber;  // Nothing when the read failed, which a device without one is not.
+    std::string macAddress;
+    std::string model;
+    std::string bootCount;
+    std::string bootTime;
+};
+
+// Makes the entry for the device's MAC address, or failing that its serial number or address, the current one.
+bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity);
+
+// Whether the entry's items are those of a device that was there before.
+bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity);
+
+// `contents` is the item's text, or the bytes of its file. Nothing is recorded when the cache is busy for too long.
+void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type, platform::ByteView contents,
+                const std::string& readTime);
+
+}  // namespace deviceiolib

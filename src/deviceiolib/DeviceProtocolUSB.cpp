@@ -1,0 +1,172 @@
+// The operations of the USB protocol that use control requests. The rest is in DeviceBulkRequests.cpp.
+#include "deviceiolib/DeviceProtocolUSB.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Cmn/USBSDK/SUSBDevice.h"
+#include "deviceiolib/Logging.h"
+#include "deviceiolib/Texts.h"
+#include "deviceiolib/USB/USBControlIO.h"
+#include "platform/Text.h"
+
+namespace deviceiolib {
+namespace {
+
+using platform::Bytes;
+using QuorvelFramework::SLogFormat;
+using QuorvelFramework::USBSDK::kVendorRequestType;
+
+constexpr USBCONTROL_INFO kStatusRequest{.requestType = kVendorRequestType, .request = 0x02};
+constexpr USBCONTROL_INFO kExtDeviceIdRequest{.requestType = kVendorRequestType, .request = 0xE0, .value = 0x0100};
+constexpr USBCONTROL_INFO kBootCountRequest{.requestType = kVendorRequestType, .request = 0xAC};
+constexpr uint16_t kLongestExtDeviceId = 255;
+constexpr uint16_t kLongestBootCount = 64;
+constexpr uint16_t kLongestPassThroughReply = 1024;
+
+// A document's request number asks for its size with value and index 0, and for chunk k with both set to k.
+constexpr WORD kKtXmlRequest = 13;
+constexpr WORD kScanXmlRequest = 29;
+constexpr uint16_t kSizeReplyLength = 8;
+constexpr size_t kSizeOffset = 2;
+constexpr uint32_t kChunkLength = 255;
+
+DEVICEPROTOCOL_RESULT Unreachable(const MethodLogger& method, DEVICEPROTOCOL_RESULT result = DEVICEPROTOCOL_TIMEOUT) {
+    method.Error(kTimedOutMessage);
+    return result;
+}
+
+std::optional<Bytes> FindAndAsk(USBControlIO& device, const USBCONTROL_INFO& request, uint16_t length) {
+    return device.Initialize() ? device.SendControlRequest(request, length) : std::nullopt;
+}
+
+DEVICEPROTOCOL_RESULT DeliverText(const MethodLogger& method, const std::optional<Bytes>& reply, std::wstring& text,
+                                  const SLogFormat& successLine, const SLogFormat& emptyLine) {
+    if (!reply) {
+        return Unreachable(method);
+    }
+    text = platform::Decode(UpToFirstZero(*reply), CP_ACP);
+    method.Info(text.empty() ? emptyLine : successLine, text);
+    return text.empty() ? DEVICEPROTOCOL_INVALID_DATA : DEVICEPROTOCOL_SUCCESS;
+}
+
+DEVICEPROTOCOL_RESULT ReadDocument(const MethodLogger& method, USBControlIO& device, WORD request, std::wstring& xml) {
+    const auto sizeReply = FindAndAsk(device, {kVendorRequestType, request, 0, 0}, kSizeReplyLength);
+    if (!sizeReply) {
+        return Unreachable(method);
+    }
+    if (sizeReply->size() != kSizeReplyLength) {
+        return DEVICEPROTOCOL_BAD_REPLY;
+    }
+    const auto length = platform::LoadBigEndian<uint32_t>(sizeReply->data() + kSizeOffset);
+    const uint32_t chunkCount = length / kChunkLength + 1;
+    if (chunkCount > std::numeric_limits<WORD>::max()) {
+        return DEVICEPROTOCOL_BAD_REPLY;
+    }
+
+    Bytes document;
+    for (uint32_t before = 0; before < chunkCount; ++before) {
+        const auto number = static_cast<WORD>(before + 1);
+        const Bytes::size_type wanted = std::min(kChunkLength, length - before * kChunkLength);
+        // Devices get one more request when the last chunk was full, and need not answer it.
+        if (const auto chunk = device.SendControlRequest({kVendorRequestType, request, number, number}, kChunkLength)) {
+            document.insert(document.end(), chunk->data(), chunk->data() + std::min(wanted, chunk->size()));
+        } else if (wanted > 0) {
+            return Unreachable(method);
+        }
+    }
+    xml = platform::Decode(UpToFirstZero(document), CP_UTF8);
+    return DEVICEPROTOCOL_SUCCESS;
+}
+
+}  // namespace
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetDeviceID(std::wstring& deviceId) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetDeviceID Port : %ts ", DeviceAddress());
+    if (!device.Initialize()) {
+        return Unreachable(method, DEVICEPROTOCOL_BAD_REPLY);
+    }
+    deviceId = device.GetDeviceID();
+    method.Info(L"Get Device ID success. Device ID = %ts", deviceId);
+    return DEVICEPROTOCOL_SUCCESS;
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetSerialNumber(std::wstring& serialNumber) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetSerialNumber Port : %ts ", DeviceAddress());
+    if (!device.Initialize()) {
+        return Unreachable(method, DEVICEPROTOCOL_BAD_REPLY);
+    }
+    serialNumber = GetSerialNumberFromPortName(DeviceAddress());
+    method.Info(L"Get SerialNumber success. SerialNumber = %ts", serialNumber);
+    return DEVICEPROTOCOL_SUCCESS;
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetDeviceStatusCode(DeviceStatusCode& status) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"Get Device Status Port : %ts ", DeviceAddress());
+    if (!device.Initialize()) {
+        return DEVICEPROTOCOL_TIMEOUT;
+    }
+    const auto reply = device.SendControlRequest(kStatusRequest, sizeof(status));
+    if (!reply || reply->size() != status.size()) {
+        return Unreachable(method);
+    }
+    std::copy_n(reply->begin(), status.size(), status.begin());
+    return DEVICEPROTOCOL_SUCCESS;
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetExtDeviceID(std::wstring& extDeviceId) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetExtDeviceID Port : %ts ", DeviceAddress());
+    return DeliverText(method, FindAndAsk(device, kExtDeviceIdRequest, kLongestExtDeviceId), extDeviceId,
+                       L"Get EXT Device ID success. EXT Device ID = %ts",
+                       L"Get EXT Device ID success. EXT Device ID is empty.Wait for System Initialize");
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetBootCount(std::wstring& bootCount) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetBootCount Port : %ts ", DeviceAddress());
+    return DeliverText(method, FindAndAsk(device, kBootCountRequest, kLongestBootCount), bootCount,
+                       L"Get Boot Count success. BootCount = %ts",
+                       L"Get Boot Count success. BootCount is empty.Wait for System Initialize");
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetKTXML(std::wstring& xml) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetKTXML Port : %ts ", DeviceAddress());
+    return ReadDocument(method, device, kKtXmlRequest, xml);
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetSCANXML(std::wstring& xml) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetSCANXML Port : %ts ", DeviceAddress());
+    return ReadDocument(method, device, kScanXmlRequest, xml);
+}
+
+DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetUSBControlData(const USBCONTROL_INFO& request, Bytes& data) {
+    const MethodLogger method(__PRETTY_FUNCTION__);
+    USBControlIO device(DeviceAddress(), TimeoutMs());
+    method.Info(L"GetUSBControlData Port : %ts ", DeviceAddress());
+    auto reply = FindAndAsk(device, request, kLongestPassThroughReply);
+    if (!reply) {
+        return Unreachable(method);
+    }
+    if (reply->empty()) {
+        method.Info(L"Get GetUSBControlData Fail.");
+        return DEVICEPROTOCOL_INVALID_DATA;
+    }
+    data = std::move(*reply);
+    method.Info(L"Get GetUSBControlData Success.");
+    return DEVICEPROTOCOL_SUCCESS;
+}
+
+}  // namespace deviceiolib

@@ -1,0 +1,260 @@
+#include "deviceiolib/WinHttpClient.h"
+
+#include <new>
+
+#include "deviceiolib/Texts.h"
+#include "platform/GlobalMemory.h"
+#include "platform/Text.h"
+
+namespace deviceiolib {
+namespace {
+
+constexpr size_t kLongestHostName = 260;
+constexpr size_t kLongestPath = 1300;
+constexpr size_t kFirstBodyCapacity = 10240;
+
+// Empty when the response has no such header.
+std::wstring QueryHeader(HINTERNET request, DWORD which) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, nullptr);
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    const bool read = WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, nullptr);
+    text.resize(read ? size / sizeof(wchar_t) : 0);
+    return text;
+}
+
+DWORD QueryNumber(HINTERNET request, DWORD which) {
+    DWORD number = 0;
+    DWORD size = sizeof(number);
+    WinHttpQueryHeaders(request, which | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &number, &size,
+                        nullptr);
+    return number;
+}
+
+// WinHTTP takes a connection that ends early for the end of the body.
+bool IsCutShort(HINTERNET request, const HttpResponse& response) {
+    const bool lengthCounts = response.statusCode != HTTP_STATUS_NO_CONTENT &&
+                              response.statusCode != HTTP_STATUS_NOT_MODIFIED &&
+                              QueryHeader(request, WINHTTP_QUERY_TRANSFER_ENCODING).empty();
+    return lengthCounts && response.body.size() < QueryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH);
+}
+
+std::wstring DecodeBody(const HttpResponse& response) {
+    constexpr std::wstring_view kUtf8 = L"utf-8";
+    const bool isUtf8 = platform::EqualsNoCase(response.fields.charset.substr(0, kUtf8.size()), kUtf8);
+    return platform::Decode(UpToFirstZero(response.body), isUtf8 ? CP_UTF8 : CP_ACP);
+}
+
+bool IsUnfinishedPage(std::wstring_view text) {
+    return text.find(L"<html>") != text.npos && text.find(L"</html>") == text.npos;
+}
+
+}  // namespace
+
+bool WinHttpClient::Check(BOOL succeeded) {
+    return succeeded || Fail(GetLastError());
+}
+
+bool WinHttpClient::Fail(DWORD error) {
+    m_lastError = error;
+    return false;
+}
+
+bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
+    m_response = {};
+    if (m_settings.url.empty()) {
+        return Fail(ERROR_PATH_NOT_FOUND);
+    }
+    const std::wstring verb = platform::ToUpper(method);
+    const bool isGet = verb == L"GET";
+    if (!isGet && verb != L"POST") {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    const OpenRequest opened = OpenSession() ? Open(verb) : OpenRequest();
+    const HINTERNET request = opened.handle.Get();
+    if (request == nullptr) {
+        return false;
+    }
+
+    ApplyCredentials(request);
+    AddHeadersAndProxy(request);
+    const bool answered = Exchange(request, isGet);
+    if (m_response.statusCode != HTTP_STATUS_DENIED) {
+        return answered;
+    }
+    // A server that asks for a login is asked again, and a third time if that exchange breaks.
+    ApplyCredentials(request);
+    if (Exchange(request, isGet)) {
+        return true;
+    }
+    AddHeadersAndProxy(request);
+    return Exchange(request, isGet);
+}
+
+bool WinHttpClient::OpenSession() {
+    if (!m_session) {
+        m_session.Reset(WinHttpOpen(m_settings.userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    }
+    if (!Check(m_session.Get() != nullptr)) {
+        return false;
+    }
+    const HttpTimeouts& limits = m_settings.timeouts;
+    WinHttpSetTimeouts(m_session.Get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
+    return true;
+}
+
+WinHttpClient::OpenRequest WinHttpClient::Open(const std::wstring& method) {
+    wchar_t host[kLongestHostName + 1] = {};
+    wchar_t path[kLongestPath + 1] = {};
+    URL_COMPONENTS parts{.dwStructSize = sizeof(parts),
+                         .lpszHostName = host,
+                         .dwHostNameLength = std::size(host),
+                         .lpszUrlPath = path,
+                         .dwUrlPathLength = std::size(path)};
+    OpenRequest request;
+    if (!Check(WinHttpCrackUrl(m_settings.url.c_str(), 0, 0, &parts))) {
+        return request;
+    }
+    request.connection.Reset(WinHttpConnect(m_session.Get(), host, parts.nPort, 0));
+    if (!Check(request.connection.Get() != nullptr)) {
+        return request;
+    }
+
+    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    const wchar_t* acceptedTypes[] = {L"*/*", nullptr};
+    request.handle.Reset(WinHttpOpenRequest(request.connection.Get(), method.c_str(), path, nullptr, WINHTTP_NO_REFERER,
+                                            acceptedTypes, secure ? WINHTTP_FLAG_SECURE : 0));
+    if (Check(request.handle.Get() != nullptr) && secure && !m_settings.verifyCertificates) {
+        DWORD ignored = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                        SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
+        WinHttpSetOption(request.handle.Get(), WINHTTP_OPTION_SECURITY_FLAGS, &ignored, sizeof(ignored));
+    }
+    return request;
+}
+
+void WinHttpClient::ApplyCredentials(HINTERNET request) {
+    if (m_credentials) {
+        Check(WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+                                    m_credentials->userName.c_str(), m_credentials->password.c_str(), nullptr));
+    }
+}
+
+void WinHttpClient::AddHeadersAndProxy(HINTERNET request) {
+    const std::wstring cookieHeader = m_settings.cookies.empty() ? L"" : L"Cookie: " + m_settings.cookies;
+    for (const std::wstring& headers : {m_settings.extraHeaders, cookieHeader}) {
+        if (!headers.empty()) {
+            Check(WinHttpAddRequestHeaders(request, headers.c_str(), headers.size(),
+                                           WINHTTP_ADDREQ_FLAG_COALESCE_WITH_SEMICOLON));
+        }
+    }
+    if (!m_settings.proxy.empty()) {
+        std::wstring name = m_settings.proxy.substr(0, kLongestHostName);
+        WINHTTP_PROXY_INFO proxy{.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY, .lpszProxy = name.data()};
+        Check(WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &proxy, sizeof(proxy)));
+        if (!m_settings.proxyCredentials.userName.empty()) {
+            SetTextOption(request, WINHTTP_OPTION_PROXY_USERNAME, m_settings.proxyCredentials.userName);
+            SetTextOption(request, WINHTTP_OPTION_PROXY_PASSWORD, m_settings.proxyCredentials.password);
+        }
+    }
+}
+
+bool WinHttpClient::SetTextOption(HINTERNET request, DWORD option, std::wstring text) {
+    return text.empty() || Check(WinHttpSetOption(request, option, text.data(), text.size()));
+}
+
+// Only a configuration script is followed. A fixed proxy is the user's way to the Internet, not to a printer.
+bool WinHttpClient::UseAutomaticProxy(HINTERNET request) {
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
+    if (!Check(WinHttpGetIEProxyConfigForCurrentUser(&user))) {
+        return false;
+    }
+    const platform::GlobalBlock userTexts[] = {platform::GlobalBlock(user.lpszAutoConfigUrl),
+                                               platform::GlobalBlock(user.lpszProxy),
+                                               platform::GlobalBlock(user.lpszProxyBypass)};
+    if (user.lpszAutoConfigUrl == nullptr) {
+        return false;
+    }
+    WINHTTP_AUTOPROXY_OPTIONS options{.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT | WINHTTP_AUTOPROXY_CONFIG_URL,
+                                      .dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP,
+                                      .lpszAutoConfigUrl = user.lpszAutoConfigUrl,
+                                      .fAutoLogonIfChallenged = TRUE};
+    WINHTTP_PROXY_INFO proxy{};
+    if (!Check(WinHttpGetProxyForUrl(m_session.Get(), m_settings.url.c_str(), &options, &proxy))) {
+        return false;
+    }
+    const platform::GlobalBlock proxyTexts[] = {platform::GlobalBlock(proxy.lpszProxy),
+                                                platform::GlobalBlock(proxy.lpszProxyBypass)};
+    return Check(WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &proxy, sizeof(proxy)));
+}
+
+bool WinHttpClient::Exchange(HINTERNET request, bool isGet) {
+    m_response = {};
+    if (!Send(request) || !Check(WinHttpReceiveResponse(request, nullptr))) {
+        return false;
+    }
+    ReadHeaders(request);
+    try {
+        if (!ReadBody(request)) {
+            return false;
+        }
+        m_response.text = DecodeBody(m_response);
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    if (IsCutShort(request, m_response) || (isGet && IsUnfinishedPage(m_response.text))) {
+        return Fail(ERROR_INVALID_DATA);
+    }
+    return true;
+}
+
+bool WinHttpClient::Send(HINTERNET request) {
+    const auto sendHead = [&] {
+        return Check(WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+                                        m_postData.size(), 0));
+    };
+    if (!sendHead() && !(UseAutomaticProxy(request) && sendHead())) {
+        return false;
+    }
+    // A server may answer before it has taken the whole body, so the response is awaited in any case.
+    if (DWORD written = 0; !m_postData.empty()) {
+        Check(WinHttpWriteData(request, m_postData.data(), m_postData.size(), &written));
+    }
+    return true;
+}
+
+void WinHttpClient::ReadHeaders(HINTERNET request) {
+    m_response.statusCode = QueryNumber(request, WINHTTP_QUERY_STATUS_CODE);
+    m_response.headers = QueryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    m_response.fields = ParseHttpHeaders(m_response.headers);
+    m_response.fields.charset = m_settings.forcedCharset.value_or(m_response.fields.charset);
+    AppendCookies(m_responseCookies, m_response.fields.cookies);
+}
+
+bool WinHttpClient::ReadBody(HINTERNET request) {
+    platform::Bytes& body = m_response.body;
+    body.reserve(kFirstBodyCapacity);
+    DWORD count = 0;
+    do {
+        ReportProgress();
+        const size_t received = body.size();
+        if (!Check(WinHttpQueryDataAvailable(request, &count))) {
+            return false;
+        }
+        body.resize(received + count);
+        if (count > 0 && !Check(WinHttpReadData(request, &body[received], count, &count))) {
+            return false;
+        }
+        body.resize(received + count);
+    } while (count > 0);
+    return true;
+}
+
+void WinHttpClient::ReportProgress() const {
+    constexpr double kPercent = 100;
+    if (m_settings.progress && m_response.fields.contentLength != 0) {
+        m_settings.progress(m_response.body.size() * kPercent / m_response.fields.contentLength);
+    }
+}
+
+}  // namespace deviceiolib

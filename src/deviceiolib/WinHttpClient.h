@@ -1,0 +1,94 @@
+// Sends one HTTP or HTTPS request at a time through WinHTTP, on the caller's thread, and keeps the response.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "deviceiolib/HttpMessages.h"
+#include "platform/UniqueResource.h"
+#include "platform/Windows.h"
+
+#include <winhttp.h>
+
+namespace deviceiolib {
+
+// 0 waits without a limit.
+struct HttpTimeouts {
+    int resolveMs = 0;
+    int connectMs = 6000;
+    int sendMs = 6000;
+    int receiveMs = 6000;
+};
+
+struct HttpSettings {
+    std::wstring url;
+    std::wstring userAgent = L"ZEQWinHttpClient";
+    HttpTimeouts timeouts;
+    std::wstring extraHeaders;
+    std::wstring cookies;
+    bool verifyCertificates = false;            // Printers sign their own.
+    std::optional<std::wstring> forcedCharset;  // In place of the one that the response names.
+    std::wstring proxy;                         // Empty for the system's default.
+    HttpCredentials proxyCredentials;
+    std::function<void(double percent)> progress;
+};
+
+class WinHttpClient {
+public:
+    explicit WinHttpClient(HttpSettings settings) : m_settings(std::move(settings)) {}
+
+    void SetUrl(std::wstring url) { m_settings.url = std::move(url); }
+    void SetPostData(platform::ByteView body) { m_postData.assign(body.begin(), body.end()); }
+
+    // For Basic authentication with the server.
+    void SetCredentials(std::optional<HttpCredentials> credentials) { m_credentials = std::move(credentials); }
+
+    // GET or POST, in any letter case. True when a whole response was read, whatever its status.
+    bool SendHttpRequest(std::wstring_view method = L"GET");
+
+    // Of the last send only.
+    const HttpResponse& Response() const { return m_response; }
+    HttpResponse TakeResponse() { return std::exchange(m_response, {}); }
+
+    // Of all responses so far.
+    const std::wstring& ResponseCookies() const { return m_responseCookies; }
+
+    // The Win32 error of the last step that failed. A failure to add headers or a proxy doesn't stop the request.
+    DWORD LastError() const { return m_lastError; }
+
+private:
+    using Internet = platform::Unique<HINTERNET, WinHttpCloseHandle>;
+
+    // The request's handle closes before that of its connection.
+    struct OpenRequest {
+        Internet connection;
+        Internet handle;
+    };
+
+    bool Check(BOOL succeeded);
+    bool Fail(DWORD error);
+
+    bool OpenSession();
+    OpenRequest Open(const std::wstring& method);
+    void ApplyCredentials(HINTERNET request);
+    void AddHeadersAndProxy(HINTERNET request);
+    bool SetTextOption(HINTERNET request, DWORD option, std::wstring text);
+    bool UseAutomaticProxy(HINTERNET request);
+    bool Exchange(HINTERNET request, bool isGet);
+    bool Send(HINTERNET request);
+    void ReadHeaders(HINTERNET request);
+    bool ReadBody(HINTERNET request);
+    void ReportProgress() const;
+
+    HttpSettings m_settings;
+    platform::Bytes m_postData;
+    std::optional<HttpCredentials> m_credentials;
+    Internet m_session;
+    HttpResponse m_response;
+    std::wstring m_responseCookies;
+    DWORD m_lastError = ERROR_SUCCESS;
+};
+
+}  // namespace deviceiolib
