@@ -8,6 +8,7 @@
 #include "Cmn/CrALSDK/Inner/SCrALSessionInstance.h"
 #include "Cmn/NetSDK/SSocket.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
+#include "smbport/netsmb/SmbPort.h"
 
 namespace QuorvelFramework {
 namespace {
@@ -32,6 +33,10 @@ bool StartHttp() {
     return curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
 }
 
+bool StartSmb() {
+    return smb::smbport_init() == 0;
+}
+
 // In the order of starting.
 constexpr SStartupPiece kPieces[] = {
     {CrALSDK::Inner::StartCrAL, CrALSDK::Inner::StopCrAL, L"SInit::DoInitialize: unable to initialize CrAL system",
@@ -42,6 +47,7 @@ constexpr SStartupPiece kPieces[] = {
     {StartSnmp, StopSnmp, L"[ERROR] SInit::DoInitialize: unable to initialize SNMP2"},
     {StartNothing, StopNothing, L"[ERROR] SInit::DoInitialize: unable to initialize usb"},
     {StartHttp, curl_global_cleanup, L"[ERROR] SInit::DoInitialize: unable to initialize http"},
+    {StartSmb, smb::smbport_cleanup, L"[ERROR] SInit::DoInitialize: unable to initialize smb"},
 };
 
 // Held through a whole start or stop, so it also serialises the libraries' global set-up.

@@ -34,6 +34,9 @@ public:
     // Ends every outstanding request, and refuses all later ones, with kCancelled.
     void Cancel();
 
+    // No request will succeed on the session again.
+    bool IsFinished() const { return m_state == State::Dead || m_session.cancelled; }
+
 private:
     enum class State {
         NotConnected = 0,

@@ -26,6 +26,10 @@ bool Fits(const Session& session, const SessionKey& key) {
         !std::ranges::equal(session.serverAddress, key.serverAddress)) {
         return false;
     }
+    // It stays in the list until its last user closes, and must not lock newcomers out of the server meanwhile.
+    if (session.daemon->IsFinished()) {
+        return false;
+    }
     for (const uint32_t option : {kOptionKerberos, kOptionGuest}) {
         if ((key.options & option) != 0) {
             return session.Has(option);

@@ -11,11 +11,12 @@
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "crypto/cral/CrAL.h"
+#include "smbport/netsmb/Device.h"
 
 namespace QuorvelFramework {
 namespace {
 
-constexpr char kAllPieces[] = "crypto sockets snmp ";
+constexpr char kAllPieces[] = "crypto sockets snmp smb ";
 
 bool SocketsWork() {
     return NetSDK::SDatagramSocket().open(NetSDK::SAddressFamily::IPv4) == NetSDK::SNetResult::Success;
@@ -29,7 +30,7 @@ bool SnmpIsStarted() {
 std::string StartedPieces() {
     const bool cryptoWorks = CrALSDK::SCrALSession().open() == CrALSDK::SCryptoResult::Success;
     return std::string(cryptoWorks ? "crypto " : "") + (SocketsWork() ? "sockets " : "") +
-           (SnmpIsStarted() ? "snmp " : "");
+           (SnmpIsStarted() ? "snmp " : "") + (smb::FindDeviceNode("nsmb0") ? "smb " : "");
 }
 
 TEST(SInit, RunsFromTheFirstReferenceToTheLast) {

@@ -19,6 +19,8 @@ constexpr uint8_t kCloseCommand = 0x04;
 constexpr uint8_t kNtCreateCommand = 0xA2;
 constexpr uint16_t kTransactNamedPipe = 0x26;
 
+}  // namespace
+
 NetBiosAddress AddressOf(std::string name, const SocketAddress& host) {
     NetBiosAddress address;
     address.host = host;
@@ -31,8 +33,6 @@ NetBiosAddress AddressOf(std::string name, const SocketAddress& host) {
     }
     return address;
 }
-
-}  // namespace
 
 void Check(Error error, const char* step) {
     if (error != kOk) {

@@ -33,6 +33,8 @@ struct Endpoint {
     smb::SocketAddress Address() const;
 };
 
+smb::NetBiosAddress AddressOf(std::string name, const smb::SocketAddress& host);
+
 struct Account {
     std::string user = kUser;
     std::string password = kPassword;
