@@ -1,7 +1,9 @@
 #include "smbport/platform/Platform.h"
 
 #include <atomic>
+#include <stdexcept>
 
+#include "crypto/core/SecureRandom.h"
 #include "platform/ScopeExit.h"
 #include "smbport/platform/Debug.h"
 #include "smbport/platform/Sleep.h"
@@ -59,7 +61,13 @@ bool RequireInitialized(const char* caller) {
 }
 
 bool smbp_read_random(std::span<uint8_t> buffer) {
-    return os::ReadRandom(buffer);
+    try {
+        crypto::FillSecureRandom(buffer);
+        return true;
+    } catch (const std::runtime_error&) {
+        DebugPrint("smbp_read_random: can't generate randomness\n");
+        return false;
+    }
 }
 
 size_t smbp_strlcpy(std::span<char> destination, std::string_view source) {

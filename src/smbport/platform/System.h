@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 
 namespace smb::os {
 
@@ -40,8 +39,6 @@ ThreadId CurrentThreadId();
 
 // How long the machine has been suspended since it started.
 std::chrono::milliseconds SuspendedTime();
-
-bool ReadRandom(std::span<uint8_t> buffer);
 
 // Counted, like the calls behind them.
 bool StartSockets();

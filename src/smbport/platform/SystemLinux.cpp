@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,10 +98,6 @@ ThreadId CurrentThreadId() {
 
 std::chrono::milliseconds SuspendedTime() {
     return ReadClock(CLOCK_BOOTTIME) - ReadClock(CLOCK_MONOTONIC);
-}
-
-bool ReadRandom(std::span<uint8_t> buffer) {
-    return getrandom(buffer.data(), buffer.size(), 0) == static_cast<ssize_t>(buffer.size());
 }
 
 bool StartSockets() {

@@ -1,11 +1,8 @@
 #include "platform/Handle.h"
 #include "platform/Thread.h"
 #include "platform/Windows.h"
-#include "smbport/platform/Debug.h"
 #include "smbport/platform/SocketApi.h"
 #include "smbport/platform/System.h"
-
-#include <wincrypt.h>
 
 namespace smb::os {
 namespace {
@@ -39,10 +36,6 @@ private:
     platform::Thread m_thread;
 };
 
-void ReleaseProvider(HCRYPTPROV provider) {
-    CryptReleaseContext(provider, 0);
-}
-
 }  // namespace
 
 std::unique_ptr<Event> MakeEvent() {
@@ -66,22 +59,6 @@ std::chrono::milliseconds SuspendedTime() {
         return {};
     }
     return std::chrono::milliseconds(static_cast<int64_t>(GetTickCount64() - awake / kUnitsPerMillisecond));
-}
-
-bool ReadRandom(std::span<uint8_t> buffer) {
-    platform::Unique<HCRYPTPROV, ReleaseProvider> provider;
-    const auto acquire = [&](DWORD flags) {
-        return CryptAcquireContextW(provider.Put(), nullptr, nullptr, PROV_RSA_FULL, flags) != FALSE;
-    };
-    if (!acquire(0) && (GetLastError() != static_cast<DWORD>(NTE_BAD_KEYSET) || !acquire(CRYPT_NEWKEYSET))) {
-        DebugPrint("smbp_read_random: can't acquire crypto provider\n");
-        return false;
-    }
-    if (!CryptGenRandom(provider.Get(), buffer.size(), buffer.data())) {
-        DebugPrint("smbp_read_random: can't generate randomness\n");
-        return false;
-    }
-    return true;
 }
 
 bool StartSockets() {

@@ -48,7 +48,8 @@ TEST(StartAndStop, LeaksNoThreadHandleOrSocket) {
         StartUseAndStop();
     }
     EXPECT_LE(CountHandles(), handles + kLateHandles);
-    EXPECT_EQ(CountThreads(), threads);
+    // A thread that has ended can stay in the list for a moment.
+    ASSERT_TRUE(lab::Eventually([&] { return CountThreads() == threads; }));
     const StartedPort port;
     EXPECT_EQ(CountThreads(), threads + 1);
 }
