@@ -18,6 +18,7 @@ using namespace SNMPSDK2;
 
 constexpr std::uint32_t kRetries = 2;
 constexpr std::uint32_t kSliceWithoutCallbackMs = 250;
+constexpr std::uint32_t kRefillIntervalMs = 5;
 
 // The waiting of one search: slices of its reactor, and the question between them whether to go on.
 class SearchPace {
@@ -27,6 +28,19 @@ public:
 
     // False when nothing is outstanding.
     bool runSlice() const { return m_reactor.run(m_sliceMs); }
+
+    // The same, but a place that a printer has left doesn't stay empty until the slice ends. A broadcast brings all
+    // its printers at once, and most of them can be served while the probe is still waiting for latecomers.
+    bool runSlice(Inner::DiscoveryFunctor& followUps) const {
+        const SStopwatch slice;
+        do {
+            if (!m_reactor.run(std::min(slice.remainingMs(m_sliceMs), kRefillIntervalMs))) {
+                return false;
+            }
+            followUps.processPendingHosts();
+        } while (slice.remainingMs(m_sliceMs) > 0);
+        return true;
+    }
 
     bool shouldContinue() const {
         return m_cancel == nullptr || m_cancel->shouldContinue({.elapsedMs = m_stopwatch.elapsedMs()});
@@ -172,7 +186,7 @@ bool SNetDiscovery::findDevicesInternal(ISNetSearchFunctor& functor, std::uint32
 
     const SearchPace pace(reactor, m_cancelCallback, m_cancelPollMs, kSliceWithoutCallbackMs);
     const auto hasWorkLeft = [&] { return !search.stop && followUps.hasPendingHosts(); };
-    while ((pace.runSlice() || hasWorkLeft()) && pace.shouldContinue()) {
+    while ((pace.runSlice(followUps) || hasWorkLeft()) && pace.shouldContinue()) {
         followUps.processPendingHosts();
     }
     return search.stop;

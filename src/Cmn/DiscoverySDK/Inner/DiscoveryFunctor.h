@@ -29,7 +29,7 @@ public:
 
     bool operator()(const SNMPSDK2::SDiscoveredHost& host, SNMPSDK2::SSNMPPdu& answer) override;
 
-    // For the time between two slices of the reactor: closes the sessions that are done, and serves who has waited.
+    // For the time between two runs of the reactor: closes the sessions that are done, and serves who has waited.
     void processPendingHosts();
     bool hasPendingHosts() const { return !m_pending.empty(); }
 
