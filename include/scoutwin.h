@@ -46,10 +46,8 @@ typedef void(CALLBACK* WindowCallback)(HWND dialog);
 /* Asked when the user presses Add, with the number of chosen devices; false keeps the dialog open. Not __stdcall. */
 typedef bool(__cdecl* CloseCallback)(int deviceCount);
 
-/* Gets the outcome of an address query.
- *
- * code    0 the device was found; 1 it was not found, or not looked for
- * status  0 it has a new address; 1 another device answers at the asked address; 2 the address is unchanged
+/* Gets the outcome of an address query: a SCOUTWIN_DEVICE_ code and a SCOUTWIN_ADDRESS_ status (see "Tracking a
+ * device's address"), and the addresses of the device that was found, or else the asked ones.
  *
  * The two blocks belong to the host, which takes them out of the variables before it returns. An empty text is NULL.
  */
@@ -159,6 +157,102 @@ int WINAPI GetMultiDeviceInformation(const wchar_t* portsXml, const wchar_t* opt
 
 /* Sets *online to 1 when a printer answers at the address, and otherwise to 0. */
 int WINAPI IsOnlineDevice(const wchar_t* address, const wchar_t* communityKey, BOOL* online);
+
+/* ---- The saved list ----
+ *
+ * An application's chosen devices are a device list in <application data>\<vendor>\NARV\<folder>\devices.xml, with a
+ * <selecteddevice> element for the one that the user last selected. The folder is the option "xmldevicepath", or else
+ * the application's name. When there is neither, or when a name has a wildcard or would lead out of the NARV folder,
+ * these functions do nothing and report success.
+ *
+ * The file is only ever replaced whole; of two writers at once the later wins. One that can't be read or written stays
+ * as it is, and the function gives the Win32 error.
+ *
+ * optionXmlOrAppName  An option document, or just the application's name, for the vendor "Quorvel".
+ * deviceList          As above: it must hold NULL or a block of an earlier call.
+ */
+
+/* The saved devices. A missing or malformed file gives a list without any. */
+int WINAPI GetPrinterList(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList);
+
+/* A list of just the selected device, or NULL when none is selected. */
+int WINAPI GetSelectedDevice(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList);
+
+/* Appends those devices of /option/devicelist that are not saved yet, and asks each network device that comes without
+ * a MAC address for it. Devices are told apart by MAC address, with regard to case; without one by "devicepath", and
+ * without that by "ipaddress". A malformed file is replaced.
+ *
+ * Unlike the others it gives 1 for success, and 0 for NULL or a file that can't be read or written.
+ */
+BOOL WINAPI MergeDevicelistXML(const wchar_t* optionXml);
+
+/* Saves the current data of the USB printers and scanners, and the MAC addresses that were missing. The user's
+ * "comment" and "userlocation" stay, as do the devices that don't answer; one without an address is dropped.
+ *
+ * The calling thread's window messages are dispatched meanwhile. appName must not be empty, but it is optionXml that
+ * names the list. A malformed file is left alone. ERROR_TIMEOUT: another call of this program held the list for 10 s.
+ */
+int WINAPI RefreshDeviceList(const wchar_t* appName, const wchar_t* optionXml);
+
+/* Deletes the list's folder with everything in it. Files that can't be deleted are not reported. */
+int WINAPI RemoveDeviceList(const wchar_t* optionXmlOrAppName);
+
+/* ---- Tracking a device's address ----
+ *
+ * Where each device was last seen is cached in <application data>\<vendor>\NARV\NARVCache.xml. The text "0" in the
+ * value "OptionValue" under HKEY_CURRENT_USER\Software\<vendor>\NARV\<appName> switches tracking off: nothing is sent
+ * then, and no device is found.
+ *
+ * macAddress  Twelve hexadecimal digits, in either case. A device that reports none counts as the one asked for.
+ * vendor      Empty, or except for UpdateCache NULL, stands for "Quorvel". No other argument may be NULL.
+ */
+
+enum { SCOUTWIN_DEVICE_FOUND = 0, SCOUTWIN_DEVICE_NOT_FOUND = 1 /* or not looked for */ };
+
+enum {
+    SCOUTWIN_ADDRESS_CHANGED = 0,      /* the device has a new address */
+    SCOUTWIN_ADDRESS_OTHER_DEVICE = 1, /* another device answers at the asked address */
+    SCOUTWIN_ADDRESS_UNCHANGED = 2     /* also when the device was not found */
+};
+
+enum { SCOUTWIN_CACHE_CONFIRMED = 0, SCOUTWIN_CACHE_UNCONFIRMED = 1 };
+
+/* Looks for the device at its address, then at the cached one, then by a broadcast, and returns at once. The callback
+ * is called exactly once: on a worker thread, or with tracking off before the function returns. The library stays
+ * loaded until then, even after FreeLibrary.
+ */
+int WINAPI QueryDeviceAddress(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
+                              const wchar_t* appName, const wchar_t* vendor);
+
+/* The same, but it returns after the callback has. It handles no messages, so the callback must not wait for the
+ * calling thread.
+ */
+int WINAPI QueryDeviceAddressSync(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
+                                  const wchar_t* appName, const wchar_t* vendor);
+
+/* The cached address, and as *status whether the device has just confirmed it. *ipAddress must hold NULL or a block of
+ * an earlier call; it stays as it is when nothing is cached, and becomes NULL with tracking off.
+ */
+int WINAPI GetIPAddressFromCache(const wchar_t* macAddress, const wchar_t* appName, const wchar_t* vendor,
+                                 HGLOBAL* ipAddress, int* status);
+
+/* Stores a device's address without asking it. SCOUTWIN_CACHE_NOT_UPDATED when the file can't be read or written. */
+int WINAPI UpdateCache(const wchar_t* ipAddress, const wchar_t* macAddress, const wchar_t* modelName,
+                       const wchar_t* vendor);
+
+/* ---- Windows Firewall ----
+ *
+ * These need administrator rights. NULL counts as empty.
+ */
+
+/* Allows all inbound traffic to a program, in every profile, by a rule of that name, unless there is one. Where no
+ * rule can be added, the program becomes an authorised application of the profiles; a rule that was refused is still
+ * reported. E_INVALIDARG for an empty path.
+ */
+HRESULT WINAPI AddFirewallException(const wchar_t* applicationPath, const wchar_t* ruleName);
+
+/* Removes the rule and the authorised applications. It tries them all, and gives the last failure. */
+HRESULT WINAPI RemoveFirewallException(const wchar_t* applicationPath, const wchar_t* ruleName);
 
 /* ---- Reading a device's data ----
  *

@@ -48,6 +48,14 @@ public:
     void GetLocalDeviceInformation();
     void GetMultiDeviceInformation();
     bool IsOnlineDevice() const;
+    void GetPrinterList();
+    void GetSelectedDevice();
+    void MergeDevicelistXML();
+    void RefreshDeviceList();
+    void RemoveDeviceList() const;
+    void QueryDeviceAddress(bool wait) const;
+    void GetIPAddressFromCache() const;
+    void UpdateCache();
 
 private:
     void InitLanguageCode();

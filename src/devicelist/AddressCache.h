@@ -1,0 +1,42 @@
+// NARVCache.xml: at which address each of a vendor's network devices was last seen. Every change reads the whole file
+// and replaces it, so of two writers the later wins. Entries are never removed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "search/PrinterInfo.h"
+
+namespace devicelist {
+
+struct CachedDevice {
+    std::wstring ipaddress;
+    std::wstring macaddress;
+    std::wstring modelname;
+};
+
+// Case does not matter, and an empty MAC address is neither the same as another nor different from it.
+bool IsSameMacAddress(std::wstring_view first, std::wstring_view second);
+bool IsOtherMacAddress(std::wstring_view first, std::wstring_view second);
+
+// A file that is missing or malformed is an empty cache. One that can't be read is not changed.
+class AddressCache {
+public:
+    explicit AddressCache(const std::wstring& vendor);
+
+    // The entries with that MAC address, in the file's order.
+    std::vector<CachedDevice> Find(std::wstring_view macAddress) const;
+
+    // Replaces the first entry with the same MAC address, or adds one. False when the file was not written.
+    bool UpdateCacheEntry(const CachedDevice& device) const;
+    void AddDeviceToCache(const search::PrinterInfo& device) const;
+
+    // Stores the device that answered at `askedIp`. True when it was cached under that text but reports another.
+    bool UpdateCachedDevice(std::wstring_view askedIp, const search::PrinterInfo& device) const;
+
+private:
+    std::filesystem::path m_file;  // Empty when the vendor has no usable folder
+};
+
+}  // namespace devicelist

@@ -1,0 +1,162 @@
+#include "devicelist/engines/AddressTracking.h"
+
+#include <exception>
+
+#include "devicelist/DeviceFinder.h"
+#include "devicelist/UserSettings.h"
+#include "platform/Com.h"
+#include "platform/Text.h"
+#include "platform/Thread.h"
+
+namespace devicelist {
+namespace {
+
+using platform::EqualsNoCase;
+using search::PrinterInfo;
+
+struct AddressReport {
+    int code;
+    int status;
+    DeviceAddress address;
+};
+
+AddressReport Found(int status, const PrinterInfo& device) {
+    return {SCOUTWIN_DEVICE_FOUND, status, {device.ipaddress, device.macaddress}};
+}
+
+AddressReport NotFound(const DeviceAddress& asked) {
+    return {SCOUTWIN_DEVICE_NOT_FOUND, SCOUTWIN_ADDRESS_UNCHANGED, asked};
+}
+
+class AddressTracker {
+public:
+    explicit AddressTracker(const Options& options) : m_finder(options), m_cache(options.vendor) {}
+
+    // Tries the asked address, then the cached one, and only then the whole network.
+    AddressReport Query(const DeviceAddress& asked) const {
+        const std::optional<PrinterInfo> device = DeviceAtAddress(asked.ip);
+        if (!device) {
+            return ResolveDeviceAddress(asked);
+        }
+        const bool addressChanged = m_cache.UpdateCachedDevice(asked.ip, *device);
+        if (IsOtherMacAddress(device->macaddress, asked.mac)) {
+            return Found(SCOUTWIN_ADDRESS_OTHER_DEVICE, *device);
+        }
+        return Found(addressChanged ? SCOUTWIN_ADDRESS_CHANGED : SCOUTWIN_ADDRESS_UNCHANGED, *device);
+    }
+
+    struct CachedAddress {
+        std::wstring ip;
+        bool confirmed = false;
+    };
+
+    // The first cached address at which the device answers or at which nothing does; else the first of all.
+    std::optional<CachedAddress> LookupCachedAddress(const std::wstring& mac) const {
+        const std::vector<CachedDevice> entries = m_cache.Find(mac);
+        for (const CachedDevice& entry : entries) {
+            const std::optional<PrinterInfo> device = DeviceAtAddress(entry.ipaddress);
+            if (!device) {
+                return CachedAddress{entry.ipaddress, false};
+            }
+            if (EqualsNoCase(device->ipaddress, entry.ipaddress) && !IsOtherMacAddress(device->macaddress, mac)) {
+                return CachedAddress{entry.ipaddress, true};
+            }
+        }
+        return entries.empty() ? std::nullopt : std::optional(CachedAddress{entries.front().ipaddress, false});
+    }
+
+private:
+    std::optional<PrinterInfo> DeviceAtAddress(const std::wstring& address) const {
+        return m_finder.FindNetworkDevice(platform::ToUpper(address), true);
+    }
+
+    AddressReport ResolveDeviceAddress(const DeviceAddress& asked) const {
+        const std::optional<CachedAddress> cached = LookupCachedAddress(asked.mac);
+        if (!cached || !cached->confirmed) {
+            return FindDeviceByMacAddress(asked);
+        }
+        const int status = EqualsNoCase(cached->ip, asked.ip) ? SCOUTWIN_ADDRESS_UNCHANGED : SCOUTWIN_ADDRESS_CHANGED;
+        return {SCOUTWIN_DEVICE_FOUND, status, {cached->ip, asked.mac}};
+    }
+
+    AddressReport FindDeviceByMacAddress(const DeviceAddress& asked) const {
+        for (const PrinterInfo& device : m_finder.ListNetworkPrinters()) {
+            const bool wanted = IsSameMacAddress(device.macaddress, asked.mac);
+            if (wanted ||
+                (IsOtherMacAddress(device.macaddress, asked.mac) && EqualsNoCase(device.ipaddress, asked.ip))) {
+                m_cache.AddDeviceToCache(device);
+                return Found(wanted ? SCOUTWIN_ADDRESS_CHANGED : SCOUTWIN_ADDRESS_OTHER_DEVICE, device);
+            }
+        }
+        return NotFound(asked);
+    }
+
+    DeviceFinder m_finder;
+    AddressCache m_cache;
+};
+
+HGLOBAL BlockForHost(const std::wstring& text) {
+    return text.empty() ? nullptr : platform::CopyToGlobal(text).Release();
+}
+
+void ReportDeviceAddress(AddressCallback callback, AddressReport report) {
+    HGLOBAL ip = BlockForHost(report.address.ip);
+    HGLOBAL mac = BlockForHost(report.address.mac);
+    callback(&report.code, &report.status, &ip, &mac);
+}
+
+void QueryDeviceAddressThread(const Options& options, const DeviceAddress& asked, AddressCallback callback) {
+    const platform::ComApartment apartment;
+    AddressReport report = NotFound(asked);
+    try {
+        report = AddressTracker(options).Query(asked);
+    } catch (const std::exception&) {
+        // The host is waiting for a report, whatever happens.
+        OutputDebugStringW(L"Scoutwin: an address query failed\n");
+    }
+    ReportDeviceAddress(callback, std::move(report));
+}
+
+}  // namespace
+
+void QueryDeviceAddress(const Session& session, const std::wstring& appName, const DeviceAddress& asked,
+                        AddressCallback callback, bool wait) {
+    platform::Thread worker;
+    if (IsAddressTrackingEnabled(session.options.vendor, appName)) {
+        worker = platform::Thread(
+            [options = session.options, asked, callback] { QueryDeviceAddressThread(options, asked, callback); });
+    }
+    if (!worker) {
+        ReportDeviceAddress(callback, NotFound(asked));
+    } else if (wait) {
+        // Not Join, which would let sent messages into a host that expects none during this call.
+        WaitForSingleObject(worker.Get(), INFINITE);
+    }
+    worker.Detach();
+}
+
+int GetIPAddressFromCache(const Session& session, const std::wstring& appName, const std::wstring& macAddress,
+                          const ResultVariable& ipOut) {
+    if (!IsAddressTrackingEnabled(session.options.vendor, appName)) {
+        ipOut.Clear();
+        return SCOUTWIN_CACHE_UNCONFIRMED;
+    }
+    const auto cached = AddressTracker(session.options).LookupCachedAddress(macAddress);
+    if (!cached) {
+        return SCOUTWIN_CACHE_UNCONFIRMED;
+    }
+    if (cached->ip.empty()) {
+        ipOut.Clear();
+    } else {
+        ipOut.Set(cached->ip);
+    }
+    return cached->confirmed ? SCOUTWIN_CACHE_CONFIRMED : SCOUTWIN_CACHE_UNCONFIRMED;
+}
+
+void UpdateCache(Session& session, const CachedDevice& device) {
+    if (!AddressCache(session.options.vendor).UpdateCacheEntry(device)) {
+        session.resultCode = SCOUTWIN_CACHE_NOT_UPDATED;
+    }
+}
+
+}  // namespace devicelist
