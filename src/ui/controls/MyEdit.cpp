@@ -9,6 +9,7 @@
 namespace ui {
 namespace {
 
+constexpr int kTextLeft = 1;
 constexpr COLORREF kText = RGB(91, 91, 91);
 constexpr COLORREF kLockedText = RGB(210, 210, 210);
 
@@ -54,12 +55,14 @@ std::optional<LRESULT> CHalvix2_MyEdit::OnChildNotify(const platform::Message& m
 void CHalvix2_MyEdit::OnPaint() {
     if (m_selfPaint && !std::exchange(m_fontApplied, true)) {
         SetFont(m_fontBold.get());
+        // Keeps the caret in step with the painted text.
+        Send(EM_SETMARGINS, EC_LEFTMARGIN, kTextLeft);
     }
     const platform::PaintDC window(Handle());
     const platform::CMemDC dc(window, ClientRect());
     platform::FillSolidRect(dc, ClientRect(), platform::kWhite);
     if (m_selfPaint) {
-        platform::DrawLabel(dc, ShownText(), platform::Inset(ClientRect(), 1, 0, 0, 0), m_fontBold.get(), kText,
+        platform::DrawLabel(dc, ShownText(), platform::Inset(ClientRect(), kTextLeft, 0, 0, 0), m_fontBold.get(), kText,
                             DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     } else {
         DefaultPaint(dc);

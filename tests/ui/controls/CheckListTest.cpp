@@ -257,6 +257,28 @@ TEST(CheckList, EachModeShowsItsStatusIconsExceptDuringASearch) {
     }
 }
 
+TEST(CheckList, AStatusResultShowsAtOnceOnTheRowOfItsDevice) {
+    ListDialog open(DialogMode::Select, FiveDevices());
+    open.dialog.Do([&] { open.list.UpdateDeviceIcon(Device(L"renamed", L"9.0.0.1", search::kResultNotOperating)); });
+    EXPECT_EQ(CountInCheckColumn(open, 0, kErrorRed), 0);
+    EXPECT_GT(CountInCheckColumn(open, 1, kErrorRed), 0);
+}
+
+TEST(CheckList, ASortKeepsTheSelectedDeviceInViewAndClicksFindScrolledRows) {
+    search::PrinterList records;
+    for (int host = 1; host <= 40; ++host) {
+        records.push_back(Device(std::to_wstring(host), L"10.0.0." + std::to_wstring(host)));
+    }
+    const ListDialog open(DialogMode::Select, records);
+    open.ClickRow(1);
+    open.ClickHeader(3);
+    open.ClickHeader(3);
+    EXPECT_EQ(RowColor(open, 38), kCheckedRow);
+    open.ClickRow(36);
+    EXPECT_EQ(open.CurrentName(), L"4");
+    driver::Screenshot(open.dialog.Handle(), "list-scrolled");
+}
+
 TEST(CheckList, IsMirroredRightToLeft) {
     const ListDialog open(DialogMode::Delete, TroubledDevices(), true);
     open.ClickBox(3);
