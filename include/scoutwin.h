@@ -219,7 +219,7 @@ enum { SCOUTWIN_CACHE_CONFIRMED = 0, SCOUTWIN_CACHE_UNCONFIRMED = 1 };
 
 /* Looks for the device at its address, then at the cached one, then by a broadcast, and returns at once. The callback
  * is called exactly once: on a worker thread, or with tracking off before the function returns. The library stays
- * loaded until then, even after FreeLibrary.
+ * loaded for the worker, even after FreeLibrary.
  */
 int WINAPI QueryDeviceAddress(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
                               const wchar_t* appName, const wchar_t* vendor);

@@ -16,6 +16,12 @@ void Require(bool done, const char* step) {
     }
 }
 
+platform::FileHandle Lock(const std::filesystem::path& file, DWORD sharing) {
+    platform::FileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+    Require(static_cast<bool>(handle), "lock a file");
+    return handle;
+}
+
 }  // namespace
 
 std::filesystem::path NarvFolder(const std::wstring& vendor) {
@@ -46,9 +52,11 @@ std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 platform::FileHandle LockAgainstOthers(const std::filesystem::path& file) {
-    platform::FileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    Require(static_cast<bool>(handle), "lock a file");
-    return handle;
+    return Lock(file, 0);
+}
+
+platform::FileHandle LockAgainstWriters(const std::filesystem::path& file) {
+    return Lock(file, FILE_SHARE_READ);
 }
 
 }  // namespace e2e

@@ -26,5 +26,7 @@ std::string ReadBytes(const std::filesystem::path& file);
 
 // Opens a file so that nobody else can read or replace it.
 [[nodiscard]] platform::FileHandle LockAgainstOthers(const std::filesystem::path& file);
+// The same, but others can still read it.
+[[nodiscard]] platform::FileHandle LockAgainstWriters(const std::filesystem::path& file);
 
 }  // namespace e2e

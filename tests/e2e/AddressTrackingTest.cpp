@@ -1,0 +1,286 @@
+// Following a printer from address to address, through the release DLL. Each query has a vendor, and so a cache, of
+// its own.
+#include <gmock/gmock.h>
+#include <scoutwin.h>
+
+#include <array>
+#include <future>
+#include <mutex>
+
+#include "e2e/support/Block.h"
+#include "e2e/support/Profile.h"
+#include "lab/Printer.h"
+#include "platform/Com.h"
+#include "platform/Module.h"
+#include "platform/Text.h"
+
+namespace e2e {
+namespace {
+
+using lab::Strings;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using QueryExport = decltype(&QueryDeviceAddress);
+
+std::string TakeText(HGLOBAL* block) {
+    Block taken;
+    *taken.Variable() = *block;
+    return taken.IsNull() ? "NULL" : platform::Encode(taken.Text(), CP_UTF8);
+}
+
+// Collects reports as "code status ip mac". A callback has no context, so each listener has a function of its own.
+class Listener {
+public:
+    static Listener& New() {
+        static size_t count = 0;
+        return All().at(count++);
+    }
+
+    AddressCallback Callback() const { return Callbacks(std::make_index_sequence<kCount>()).at(this - All().data()); }
+
+    Strings Reports() const {
+        const std::lock_guard lock(m_mutex);
+        return m_reports;
+    }
+
+    bool WasCalledOnThisThread() const { return m_thread == GetCurrentThreadId(); }
+
+    bool Wait() const {
+        return lab::Eventually([&] { return !Reports().empty(); }, std::chrono::minutes(3));
+    }
+
+private:
+    static constexpr size_t kCount = 32;
+
+    static std::array<Listener, kCount>& All() {
+        static std::array<Listener, kCount> listeners;
+        return listeners;
+    }
+
+    template <size_t index>
+    static void CALLBACK Called(int* code, int* status, HGLOBAL* ip, HGLOBAL* mac) {
+        All()[index].Add(std::to_string(*code) + ' ' + std::to_string(*status) + ' ' + TakeText(ip) + ' ' +
+                         TakeText(mac));
+    }
+
+    template <size_t... indexes>
+    static std::array<AddressCallback, kCount> Callbacks(std::index_sequence<indexes...> /*all*/) {
+        return {Called<indexes>...};
+    }
+
+    void Add(const std::string& report) {
+        const std::lock_guard lock(m_mutex);
+        m_thread = GetCurrentThreadId();
+        m_reports.push_back(report);
+    }
+
+    mutable std::mutex m_mutex;
+    Strings m_reports;
+    std::atomic<DWORD> m_thread = 0;
+};
+
+std::filesystem::path CacheFile(const std::wstring& vendor) {
+    return NarvFolder(vendor) / L"NARVCache.xml";
+}
+
+// Each entry as "ip mac model".
+Strings Cached(const std::wstring& vendor) {
+    Strings entries;
+    for (const Element& entry : ReadDocument(CacheFile(vendor)).children) {
+        entries.push_back(entry["ipaddress"] + ' ' + entry["macaddress"] + ' ' + entry["modelname"]);
+    }
+    return entries;
+}
+
+// "status address"
+std::string LookUp(const wchar_t* mac, const wchar_t* vendor, Block& address) {
+    int status = -1;
+    EXPECT_EQ(GetIPAddressFromCache(mac, L"App", vendor, address.Variable(), &status), SCOUTWIN_OK);
+    return std::to_string(status) + ' ' + (address.IsNull() ? "NULL" : platform::Encode(address.Text(), CP_UTF8));
+}
+
+struct Situation {
+    const char* name;
+    const wchar_t* askedIp;
+    const wchar_t* askedMac;
+    const wchar_t* cachedIp;
+    const wchar_t* cachedMac;
+    const char* report;
+    const char* cacheAfter;
+};
+
+// A broadcast finds a printer under both of its addresses, and either may come first.
+constexpr Situation kSituations[] = {
+    {"stays", L"198.18.0.10", L"00005e00530a", L"198.18.0.99", L"FF", "0 2 198.18.0.10 00005E00530A",
+     "198.18.0.99 FF old;198.18.0.10 00005E00530A X1;"},
+    {"stays where another was cached", L"198.18.0.10", L"00005E00530A", L"198.18.0.10", L"FF",
+     "0 2 198.18.0.10 00005E00530A", "198.18.0.10 00005E00530A X1;"},
+    {"stays and reports no MAC address", L"198.18.0.12", L"00005E00530C", L"198.18.0.12", L"00005E00530C",
+     "0 2 198.18.0.12 NULL", "198.18.0.12 00005E00530C X1;"},
+    {"was known by name", L"hall.test", L"00005E00530A", L"hall.test", L"00005E00530A", "0 0 198.18.0.10 00005E00530A",
+     "198.18.0.10 00005E00530A X1;"},
+    {"is replaced", L"198.18.0.11", L"00005E00531E", L"198.18.0.99", L"FF", "0 1 198.18.0.11 00005E00530B",
+     "198.18.0.99 FF old;198.18.0.11 00005E00530B X1;"},
+    {"is replaced where it was cached", L"198.18.0.11", L"00005E00531E", L"198.18.0.11", L"00005E00531E",
+     "0 1 198.18.0.11 00005E00530B", "198.18.0.11 00005E00530B X1;"},
+    {"moved to the cached address", L"198.18.0.20", L"00005e00530a", L"198.18.0.10", L"00005E00530A",
+     "0 0 198.18.0.10 00005e00530a", "198.18.0.10 00005E00530A old;"},
+    {"moved, and another is at the cached address", L"198.18.0.20", L"00005e00530a", L"198.18.0.11", L"00005E00530A",
+     "0 0 198.18.0.10 00005E00530A", "198.18.0.10 00005E00530A X1;"},
+    {"moved, and is cached by name", L"", L"00005E00530A", L"hall.test", L"00005E00530A",
+     "0 0 198.18.0.10 00005E00530A", "198.18.0.10 00005E00530A X1;"},
+    {"is gone", L"198.18.0.30", L"00005e00531e", L"198.18.0.31", L"00005E00531E", "1 2 198.18.0.30 00005e00531e",
+     "198.18.0.31 00005E00531E old;"},
+};
+
+std::string WithIPv4(const Strings& lines, const char* separator) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + separator;
+    }
+    const std::string ipv6 = "2001:db8::10";
+    const size_t position = text.find(ipv6);
+    return position == std::string::npos ? text : text.replace(position, ipv6.size(), "198.18.0.10");
+}
+
+// The queries run side by side, since most of their time is spent waiting for answers that don't come.
+TEST(AddressQuery, ReportsOnceWhatBecameOfThePrinter) {
+    auto printers = lab::Printer::StartAll({{.host = 10, .hostName = "hall.test"},
+                                            {.host = 11},
+                                            {.host = 12, .objects = {"1.3.6.1.2.1.2.2.1.6.1 absent"}}});
+    struct Query {
+        const Situation& situation;
+        std::wstring vendor;
+        Listener& listener;
+        std::future<void> call;
+    };
+    std::vector<Query> queries;
+    for (const Situation& situation : kSituations) {
+        for (const QueryExport query : {QueryDeviceAddress, QueryDeviceAddressSync}) {
+            const std::wstring vendor = L"Vendor" + std::to_wstring(queries.size());
+            Listener& listener = Listener::New();
+            ASSERT_EQ(UpdateCache(situation.cachedIp, situation.cachedMac, L"old", vendor.c_str()), SCOUTWIN_OK);
+            const auto call = [=, &listener] {
+                EXPECT_EQ(query(situation.askedIp, situation.askedMac, listener.Callback(), L"App", vendor.c_str()), 0);
+                EXPECT_FALSE(listener.WasCalledOnThisThread());
+                EXPECT_TRUE(query == QueryDeviceAddress || !listener.Reports().empty()) << "it did not wait";
+                EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK) << "the thread was left in an apartment";
+                CoUninitialize();
+            };
+            queries.push_back({situation, vendor, listener, std::async(std::launch::async, call)});
+        }
+    }
+    for (Query& query : queries) {
+        query.call.get();
+        ASSERT_TRUE(query.listener.Wait()) << query.situation.name;
+    }
+    for (const Query& query : queries) {
+        EXPECT_EQ(WithIPv4(Cached(query.vendor), ";"), query.situation.cacheAfter) << query.situation.name;
+        EXPECT_EQ(WithIPv4(query.listener.Reports(), ""), query.situation.report) << query.situation.name;
+    }
+}
+
+TEST(AddressQuery, SendsNothingWithTrackingOff) {
+    const lab::Printer printer({.script = "healthy"});
+    const size_t requestsAtStart = printer.SnmpRequests().size();
+    ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L""), SCOUTWIN_OK);
+    StoreSetting(L"Quorvel\\NARV\\App", L"OptionValue", L"0");
+
+    for (const QueryExport query : {QueryDeviceAddress, QueryDeviceAddressSync}) {
+        Listener& listener = Listener::New();
+        EXPECT_EQ(query(L"198.18.0.10", L"", listener.Callback(), L"App", nullptr), SCOUTWIN_OK);
+        EXPECT_THAT(listener.Reports(), ElementsAre("1 2 198.18.0.10 NULL"));
+        EXPECT_TRUE(listener.WasCalledOnThisThread());
+    }
+    Block address;
+    EXPECT_EQ(LookUp(L"00005E00530A", nullptr, address), "1 NULL");
+    EXPECT_EQ(printer.SnmpRequests().size(), requestsAtStart);
+
+    StoreSetting(L"Quorvel\\NARV\\App", L"OptionValue", L"1");
+    EXPECT_EQ(LookUp(L"00005E00530A", nullptr, address), "0 198.18.0.10");
+    EXPECT_GT(printer.SnmpRequests().size(), requestsAtStart);
+}
+
+TEST(AddressQuery, OutlivesTheHostsFreeLibrary) {
+    const lab::Printer printer({.script = "slow 100"});
+    const std::filesystem::path copy = lab::NewFolder() / L"Copy.dll";
+    std::filesystem::copy_file(platform::ModulePath(GetModuleHandleW(L"Scoutwin.dll")), copy);
+    platform::Library library(LoadLibraryW(copy.c_str()));
+    ASSERT_TRUE(library);
+    Listener& listener = Listener::New();
+
+    const auto query = platform::FindExport<QueryExport>(library.Get(), "QueryDeviceAddress");
+    ASSERT_EQ(query(L"198.18.0.10", L"00005E00530A", listener.Callback(), L"App", L"Unloaded"), SCOUTWIN_OK);
+    library.Reset();
+
+    ASSERT_TRUE(listener.Wait());
+    EXPECT_THAT(listener.Reports(), ElementsAre("0 2 198.18.0.10 00005E00530A"));
+}
+
+TEST(AddressCache, ALookUpConfirmsOnlyTheAskedDevice) {
+    lab::Printer printer;
+    ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"LookUp"), SCOUTWIN_OK);
+    ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00531E", L"X2", L"LookUp"), SCOUTWIN_OK);
+
+    Block address;
+    EXPECT_EQ(LookUp(L"FF", L"LookUp", address), "1 NULL");
+    EXPECT_EQ(LookUp(L"00005e00530a", L"LookUp", address), "0 198.18.0.10");
+    EXPECT_EQ(LookUp(L"00005E00531E", L"LookUp", address), "1 198.18.0.10");
+    printer.MoveTo(20);
+    EXPECT_EQ(LookUp(L"00005E00530A", L"LookUp", address), "1 198.18.0.10");
+    EXPECT_EQ(LookUp(L"", L"LookUp", address), "1 198.18.0.10") << "the variable is left as it was";
+}
+
+TEST(AddressCache, AnUpdateReplacesTheEntryOfItsMacAddressOrAddsOne) {
+    WriteBytes(CacheFile(L"Update"), "<other><Cacheddevice/></other>");
+    const std::array<const wchar_t*, 3> updates[] = {
+        {L"1", L"AA", L"old"}, {L"2", L"", L""}, {L"2", L"", L""}, {L"3", L"aa", L"Büro & Co"}};
+    for (const auto& [ip, mac, model] : updates) {
+        EXPECT_EQ(UpdateCache(ip, mac, model, L"Update"), SCOUTWIN_OK);
+    }
+
+    EXPECT_THAT(Cached(L"Update"), ElementsAre("3 aa Büro & Co", "2  ", "2  "));
+    EXPECT_THAT(ReadBytes(CacheFile(L"Update")), testing::StartsWith("\xFF\xFE<"));
+    const Element root = ReadDocument(CacheFile(L"Update"));
+    EXPECT_EQ(root.name, "devicecachelist");
+    EXPECT_EQ(root.attributes.at("version"), "1.0.1");
+    EXPECT_THAT(root.Child("Cacheddevice").ChildNames(), ElementsAre("ipaddress", "macaddress", "modelname"));
+}
+
+TEST(AddressCache, AFileThatCannotBeUsedStaysAndDoesNotHinderAQuery) {
+    const lab::Printer printer;
+    ASSERT_EQ(UpdateCache(L"1", L"AA", L"X1", L"Locked"), SCOUTWIN_OK);
+    for (const auto lockFile : {LockAgainstOthers, LockAgainstWriters}) {
+        const auto lock = lockFile(CacheFile(L"Locked"));
+        EXPECT_EQ(UpdateCache(L"2", L"BB", L"X1", L"Locked"), SCOUTWIN_CACHE_NOT_UPDATED);
+        Listener& listener = Listener::New();
+        QueryDeviceAddressSync(L"198.18.0.10", L"AA", listener.Callback(), L"App", L"Locked");
+        EXPECT_THAT(listener.Reports(), ElementsAre("0 1 198.18.0.10 00005E00530A"));
+    }
+    EXPECT_THAT(Cached(L"Locked"), ElementsAre("1 AA X1"));
+
+    EXPECT_EQ(UpdateCache(L"1", L"AA", L"X1", L".."), SCOUTWIN_CACHE_NOT_UPDATED);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile(L"..")));
+}
+
+TEST(AddressTracking, NullArgumentsAreRefused) {
+    Listener& listener = Listener::New();
+    const AddressCallback callback = listener.Callback();
+    Block address;
+    int status = 0;
+    const int results[] = {
+        QueryDeviceAddress(nullptr, L"", callback, L"", L""),
+        QueryDeviceAddress(L"", L"", nullptr, L"", L""),
+        QueryDeviceAddressSync(L"", nullptr, callback, L"", L""),
+        QueryDeviceAddressSync(L"", L"", callback, nullptr, L""),
+        GetIPAddressFromCache(nullptr, L"", L"", address.Variable(), &status),
+        GetIPAddressFromCache(L"", L"", L"", address.Variable(), nullptr),
+        UpdateCache(L"", L"", L"", nullptr),
+    };
+    EXPECT_THAT(results, testing::Each(SCOUTWIN_MISSING_ARGUMENT));
+    EXPECT_THAT(listener.Reports(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace e2e
