@@ -1,0 +1,95 @@
+// GetConnectedNWDevices among many printers, against the same call on an empty network, which is nearly all waiting.
+#include <scoutwin.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/Measure.h"
+#include "lab/Printer.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kFirstHost = 10;
+
+struct Listing {
+    size_t records = 0;
+    size_t completePrinters = 0;  // Different MAC addresses among the records that have a status.
+};
+
+std::wstring_view TextAfter(std::wstring_view text, std::wstring_view tag) {
+    const size_t position = text.find(tag);
+    text = position == std::wstring_view::npos ? L"" : text.substr(position + tag.size());
+    return text.substr(0, text.find(L'<'));
+}
+
+Listing Search() {
+    constexpr std::wstring_view kDeviceEnd = L"</device>";
+    HGLOBAL block = nullptr;
+    GetConnectedNWDevices(&block, nullptr);
+    std::wstring_view document = platform::OrEmpty(static_cast<const wchar_t*>(block));
+    std::set<std::wstring_view> macAddresses;
+    Listing listing;
+    for (size_t end = 0; (end = document.find(kDeviceEnd)) != std::wstring_view::npos; ++listing.records) {
+        const std::wstring_view device = document.substr(0, end);
+        if (!TextAfter(device, L"<status>").empty()) {
+            macAddresses.insert(TextAfter(device, L"<macaddress>"));
+        }
+        document.remove_prefix(end + kDeviceEnd.size());
+    }
+    listing.completePrinters = macAddresses.size();
+    FreeData(&block);
+    return listing;
+}
+
+size_t PeakMemoryKiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize / 1024;
+}
+
+void GrowTo(std::vector<lab::Printer>& printers, size_t count, bool hasIPv6) {
+    std::vector<lab::PrinterDescription> descriptions;
+    for (size_t index = printers.size(); index < count; ++index) {
+        descriptions.push_back({.host = kFirstHost + static_cast<int>(index), .hasIPv6 = hasIPv6});
+    }
+    for (lab::Printer& printer : lab::Printer::StartAll(descriptions)) {
+        printers.push_back(std::move(printer));
+    }
+}
+
+}  // namespace
+
+int main() {
+    lab::RequireLab();
+    Search();  // Starts the framework, which a host pays for once.
+    const double emptySeconds = bench::MedianSeconds(kRuns, Search);
+    const size_t emptyMemory = PeakMemoryKiB();
+
+    const struct {
+        size_t printers;
+        double limit;
+    } kSteps[] = {{25, 1.5}, {200, 4}};
+    std::vector<lab::Printer> printers;
+    for (const auto& step : kSteps) {
+        GrowTo(printers, step.printers, getenv("V6"));
+        size_t lost = 0;
+        size_t records = 0;
+        const double seconds = bench::MedianSeconds(kRuns, [&] {
+            const Listing listing = Search();
+            lost += step.printers - listing.completePrinters;
+            records = listing.records;
+        });
+        const std::string what = "search: " + std::to_string(step.printers) + " printers / none";
+        bench::ReportRatio(what.c_str(), seconds, emptySeconds, step.limit);
+        std::printf("    %zu records; lost in %d runs: %zu (%s); peak memory grew by %zu KiB a printer\n", records,
+                    kRuns, lost, lost == 0 ? "met" : "MISSED", (PeakMemoryKiB() - emptyMemory) / step.printers);
+    }
+    return 0;
+}
