@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Cmn/SNMPSDK2/SSNMPPdu.h"
 #include "search/DeviceText.h"
 
 namespace search {
@@ -16,7 +15,7 @@ using snmp::SSNMPPduType;
 using snmp::SSNMPValue;
 using snmp::SSNMPValueType;
 using snmp::SSNMPVarBind;
-using Outcome = SnmpClient::Outcome;
+using Outcome = SnmpConversation::Outcome;
 
 constexpr wchar_t kPhysicalAddresses[] = L"1.3.6.1.2.1.2.2.1.6";
 constexpr wchar_t DATA_PHYSICAL_ADDRESS1[] = L"1.3.6.1.2.1.2.2.1.6.1";
@@ -81,8 +80,13 @@ SSNMPOid DeviceQueries::OidOf(DataKind kind) {
 }
 
 std::wstring DeviceQueries::GetMacAddress(std::wstring_view address) {
+    SnmpConversation device = ConversationWith(address);
+    return GetMacAddress(device);
+}
+
+std::wstring DeviceQueries::GetMacAddress(SnmpConversation& device) {
     std::vector<SSNMPVarBind> rows;
-    if (!WalkSubtree(ParseOid(kPhysicalAddresses), rows, address)) {
+    if (!WalkSubtree(ParseOid(kPhysicalAddresses), rows, device)) {
         return {};
     }
     const SSNMPOid first = ParseOid(DATA_PHYSICAL_ADDRESS1);
@@ -96,16 +100,16 @@ std::wstring DeviceQueries::GetMacAddress(std::wstring_view address) {
     return {};
 }
 
-std::wstring DeviceQueries::GetPhysicalAddress(const SSNMPOid& oid, std::wstring_view address) {
-    const std::optional<SSNMPValue> value = ReadObject(oid, address);
+std::wstring DeviceQueries::GetPhysicalAddress(const SSNMPOid& oid, SnmpConversation& device) {
+    const std::optional<SSNMPValue> value = ReadObject(oid, device);
     return value ? MacText(value->getData()) : std::wstring();
 }
 
-bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>& result, std::wstring_view address) {
+bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>& result, SnmpConversation& device) {
     SSNMPOid current = base;
     for (size_t rows = 0; rows < kMostRows; ++rows) {
         SSNMPPdu response;
-        if (!GetNextValue(current, response, address)) {
+        if (!GetNextValue(current, response, device)) {
             return rows > 0;
         }
         const std::optional<SSNMPVarBind> next = FirstVariable(response);
@@ -122,18 +126,17 @@ bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>&
     return true;
 }
 
-bool DeviceQueries::GetNextValue(const SSNMPOid& oid, SSNMPPdu& response, std::wstring_view address) {
-    const bool answered =
-        m_client.Exchange(address, SSNMPPduType::GetNext, oid, kOneRetry, response) == Outcome::Answered;
+bool DeviceQueries::GetNextValue(const SSNMPOid& oid, SSNMPPdu& response, SnmpConversation& device) {
+    const bool answered = device.Exchange(SSNMPPduType::GetNext, oid, kOneRetry, response) == Outcome::Answered;
     if (!answered || response.getErrorStatus() != SSNMPErrorStatus::NoError) {
         m_lastErrorStatus = response.getErrorStatus();
     }
     return answered;
 }
 
-std::optional<SSNMPValue> DeviceQueries::ReadObject(const SSNMPOid& oid, std::wstring_view address) {
+std::optional<SSNMPValue> DeviceQueries::ReadObject(const SSNMPOid& oid, SnmpConversation& device) {
     SSNMPPdu response;
-    if (m_client.Exchange(address, SSNMPPduType::Get, oid, kOneRetry, response) != Outcome::Answered) {
+    if (device.Exchange(SSNMPPduType::Get, oid, kOneRetry, response) != Outcome::Answered) {
         return std::nullopt;
     }
     const std::optional<SSNMPVarBind> answer = FirstVariable(response);
@@ -143,14 +146,14 @@ std::optional<SSNMPValue> DeviceQueries::ReadObject(const SSNMPOid& oid, std::ws
     return answer->value;
 }
 
-bool DeviceQueries::ReadDataKind(std::wstring_view address, std::wstring& out, DataKind kind, uint32_t retries) {
+bool DeviceQueries::ReadDataKind(SnmpConversation& device, std::wstring& out, DataKind kind, uint32_t retries) {
     const auto fallBackOnFirstInterface = [&] {
-        out = GetPhysicalAddress(ParseOid(DATA_PHYSICAL_ADDRESS1), address);
+        out = GetPhysicalAddress(ParseOid(DATA_PHYSICAL_ADDRESS1), device);
         return kind == DataKind::PhysicalAddress && !out.empty();
     };
 
     SSNMPPdu response;
-    const Outcome outcome = m_client.Exchange(address, SSNMPPduType::Get, OidOf(kind), retries, response);
+    const Outcome outcome = device.Exchange(SSNMPPduType::Get, OidOf(kind), retries, response);
     if (outcome == Outcome::NoAnswer && (kind == DataKind::PhysicalAddress || kind == DataKind::Item12)) {
         return fallBackOnFirstInterface();
     }

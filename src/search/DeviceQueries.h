@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "search/NDDCancelCallback.h"
-#include "search/SnmpClient.h"
+#include "search/SnmpConversation.h"
 
 namespace search {
 
@@ -38,17 +38,20 @@ public:
     // The flag stays until it is cleared. Clearing it does not undo a request of the constructor's stop token.
     void SetCancelled(bool cancelled) { m_cancel.SetCancelled(cancelled); }
 
+    SnmpConversation ConversationWith(std::wstring_view address) { return {m_client, address}; }
+
     // The address of interface 1 or 2 as twelve digits, from a walk of the interface table; or empty.
     std::wstring GetMacAddress(std::wstring_view address);
+    std::wstring GetMacAddress(SnmpConversation& device);
 
     // The same form from the one object named.
-    std::wstring GetPhysicalAddress(const snmp::SSNMPOid& oid, std::wstring_view address);
+    static std::wstring GetPhysicalAddress(const snmp::SSNMPOid& oid, SnmpConversation& device);
 
     // Appends the objects under `base`. False when no answer came, or when one was an error.
-    bool WalkSubtree(const snmp::SSNMPOid& base, std::vector<snmp::SSNMPVarBind>& result, std::wstring_view address);
+    bool WalkSubtree(const snmp::SSNMPOid& base, std::vector<snmp::SSNMPVarBind>& result, SnmpConversation& device);
 
     // True when an answer came, whatever its error status.
-    bool GetNextValue(const snmp::SSNMPOid& oid, snmp::SSNMPPdu& response, std::wstring_view address);
+    bool GetNextValue(const snmp::SSNMPOid& oid, snmp::SSNMPPdu& response, SnmpConversation& device);
 
     // Of the last step of a walk that went wrong, on whichever thread.
     snmp::SSNMPErrorStatus GetLastErrorStatus() const { return m_lastErrorStatus; }
@@ -61,10 +64,10 @@ protected:
     ~DeviceQueries() = default;
 
     static snmp::SSNMPOid OidOf(DataKind kind);
-    bool ReadDataKind(std::wstring_view address, std::wstring& out, DataKind kind, uint32_t retries);
+    static bool ReadDataKind(SnmpConversation& device, std::wstring& out, DataKind kind, uint32_t retries);
 
     // Only when the device has a value for the very object that was asked for.
-    std::optional<snmp::SSNMPValue> ReadObject(const snmp::SSNMPOid& oid, std::wstring_view address);
+    static std::optional<snmp::SSNMPValue> ReadObject(const snmp::SSNMPOid& oid, SnmpConversation& device);
 
     NDDCancelCallback m_cancel;
     SnmpClient m_client;

@@ -13,7 +13,8 @@ NetworkInfoReader::NetworkInfoReader(std::wstring vendor, std::stop_token stop)
 bool NetworkInfoReader::GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind) {
     out.clear();
     try {
-        return ReadDataKind(address, out, kind == DataKind::SystemDeviceName ? DataKind::Item4 : kind, kOneRetry);
+        SnmpConversation device = ConversationWith(address);
+        return ReadDataKind(device, out, kind == DataKind::SystemDeviceName ? DataKind::Item4 : kind, kOneRetry);
     } catch (const std::exception&) {
         return false;
     }

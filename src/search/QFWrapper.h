@@ -72,6 +72,10 @@ private:
                            bool fullInfo);
     std::unique_ptr<QuorvelFramework::DiscoverySDK::SNetDiscovery> NewDiscovery(const std::wstring& community);
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
+
+    void GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device);
+    static bool GetNetworkInfo(SnmpConversation& device, std::wstring& out, DataKind kind);
+    static bool GetExtendedDeviceId(std::wstring& out, SnmpConversation& device);
 };
 
 }  // namespace search

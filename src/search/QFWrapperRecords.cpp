@@ -5,7 +5,6 @@
 
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/USB/SUSBDeviceInfo.h"
-#include "Cmn/SNMPSDK2/SSNMPPdu.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "search/AddressText.h"
@@ -105,10 +104,11 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
     record.macaddress = platform::Trim(device.macAddress);
     std::erase(record.macaddress, L' ');
 
+    SnmpConversation printer = ConversationWith(record.ipaddress);
     if (fullInfo) {
-        GetAdditionalInfo(record);
+        GetAdditionalInfo(record, printer);
     }
-    GetNetworkInfo(record.ipaddress, record.systemdevicename, DataKind::SystemDeviceName);
+    GetNetworkInfo(printer, record.systemdevicename, DataKind::SystemDeviceName);
     CompleteRecord(record);
     return record;
 }
@@ -137,34 +137,49 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SUSBDeviceInfo& device) {
 }
 
 void QFWrapper::GetAdditionalInfo(PrinterInfo& record) {
+    SnmpConversation device = ConversationWith(record.ipaddress);
+    GetAdditionalInfo(record, device);
+}
+
+void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device) {
     if (record.macaddress.empty()) {
-        record.macaddress = GetMacAddress(record.ipaddress);
+        record.macaddress = GetMacAddress(device);
     }
     if (record.macaddress.empty()) {
         return;
     }
     if (record.ext.empty() && Contains(record.deviceid, kExtendedIdMark)) {
-        GetExtendedDeviceId(record.ext, record.ipaddress);
+        GetExtendedDeviceId(record.ext, device);
     }
     if (record.status.empty()) {
-        GetNetworkInfo(record.ipaddress, record.status, DataKind::Status);
+        GetNetworkInfo(device, record.status, DataKind::Status);
     }
 }
 
 bool QFWrapper::GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind) {
+    SnmpConversation device = ConversationWith(address);
+    return GetNetworkInfo(device, out, kind);
+}
+
+bool QFWrapper::GetNetworkInfo(SnmpConversation& device, std::wstring& out, DataKind kind) {
     try {
-        return ReadDataKind(address, out, kind, kNoRetry);
+        return ReadDataKind(device, out, kind, kNoRetry);
     } catch (const std::exception&) {
         const auto line = QuorvelFramework::FormatString(
             L"Error Occured while getting GetNetworkInfo[QFWrapper Line No:740] for IP Address:%ts Error Code:%lu ",
-            address, GetLastError());
+            device.GetName(), GetLastError());
         OutputDebugStringW(line.c_str());
         return false;
     }
 }
 
 bool QFWrapper::GetExtendedDeviceId(std::wstring& out, std::wstring_view address) {
-    const std::optional<snmp::SSNMPValue> value = ReadObject(OidOf(DataKind::ExtendedDeviceId), address);
+    SnmpConversation device = ConversationWith(address);
+    return GetExtendedDeviceId(out, device);
+}
+
+bool QFWrapper::GetExtendedDeviceId(std::wstring& out, SnmpConversation& device) {
+    const std::optional<snmp::SSNMPValue> value = ReadObject(OidOf(DataKind::ExtendedDeviceId), device);
     if (value) {
         out = value->asString();
     }

@@ -1,8 +1,7 @@
-// Asks one device for one object, with a vendor's stored SNMP settings, and gives up waiting when it is cancelled.
+// What the SNMP exchanges of one search object share: the framework, a vendor's stored settings and the wish to stop.
 // Several threads may use one client.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,12 +14,6 @@
 
 namespace QuorvelFramework::SNMPSDK2 {
 class SSNMPConfigStorage;
-class SSNMPOid;
-class SSNMPPdu;
-class SSNMPValue;
-struct SSNMPVarBind;
-enum class SSNMPErrorStatus : std::uint32_t;
-enum class SSNMPPduType : std::uint32_t;
 }  // namespace QuorvelFramework::SNMPSDK2
 
 namespace search {
@@ -29,13 +22,9 @@ namespace snmp = QuorvelFramework::SNMPSDK2;
 
 class SnmpClient {
 public:
-    enum class Outcome { NotSent, NoAnswer, Answered };
-
     SnmpClient(std::wstring vendor, const NDDCancelCallback& cancel);
 
-    // Each exchange has a session of its own. An answer with an error status is an answer.
-    Outcome Exchange(std::wstring_view address, snmp::SSNMPPduType type, const snmp::SSNMPOid& oid, uint32_t retries,
-                     snmp::SSNMPPdu& response);
+    bool IsCancelled() const { return m_cancel.IsCancelled(); }
 
     // A literal address, or the first one of a host name.
     std::optional<QuorvelFramework::NetSDK::SIPAddress> Resolve(std::wstring_view address) const;

@@ -99,6 +99,18 @@ TEST(DeviceQueries, AskASilentDeviceOnceOrTwice) {
     EXPECT_THAT(printer.SnmpRequests(), ElementsAre("v1 public get " + kStatusOid, extendedId, extendedId, walk, walk));
 }
 
+TEST(DeviceQueries, KeepTheirOwnRetriesWithinOneConversation) {
+    const lab::Printer printer({.script = "ignores_get"});
+    PrinterInfo record{.ipaddress = printer.WideAddress(), .deviceid = L"EXT"};
+    QFWrapper(kVendor).GetAdditionalInfo(record);
+    EXPECT_THAT(printer.SnmpRequests(), testing::Contains("v1 public get " + kExtendedIdOid).Times(2));
+
+    // The status is asked for once each time, also right after a walk that was answered.
+    record = {.ipaddress = printer.WideAddress()};
+    QFWrapper(kVendor).GetAdditionalInfo(record);
+    EXPECT_THAT(printer.SnmpRequests(), testing::Contains("v1 public get " + kStatusOid).Times(2));
+}
+
 TEST(DeviceQueries, UseTheirOwnVendorsSettingsSideBySide) {
     const auto printers = lab::Printer::StartAll({{.host = 10, .community = "north", .script = "healthy"},
                                                   {.host = 11, .community = "south", .script = "healthy"}});
@@ -191,7 +203,9 @@ TEST(Walk, EndsWhereverAnAgentStopsAdvancingInsideTheSubtree) {
     for (const lab::PrinterDescription& description : agents) {
         const lab::Printer agent(description);
         std::vector<snmp::SSNMPVarBind> rows;
-        EXPECT_TRUE(QFWrapper(L"Version2").WalkSubtree(kInterfaceColumn, rows, agent.WideAddress()));
+        QFWrapper wrapper(L"Version2");
+        SnmpConversation device = wrapper.ConversationWith(agent.WideAddress());
+        EXPECT_TRUE(wrapper.WalkSubtree(kInterfaceColumn, rows, device));
         EXPECT_THAT(rows, SizeIs(1)) << description.script;
         EXPECT_THAT(agent.SnmpRequests(), SizeIs(2)) << description.script;
     }
@@ -201,7 +215,8 @@ TEST(Walk, FailsOnAnErrorAndRemembersIt) {
     const lab::Printer printer({.script = "gen_err"});
     QFWrapper wrapper(kVendor);
     std::vector<snmp::SSNMPVarBind> rows;
-    EXPECT_FALSE(wrapper.WalkSubtree(kInterfaceColumn, rows, printer.WideAddress()));
+    SnmpConversation device = wrapper.ConversationWith(printer.WideAddress());
+    EXPECT_FALSE(wrapper.WalkSubtree(kInterfaceColumn, rows, device));
     EXPECT_EQ(wrapper.GetLastErrorStatus(), snmp::SSNMPErrorStatus::GenErr);
 }
 
