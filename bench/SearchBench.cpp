@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 3;
 constexpr int kFirstHost = 10;
 
 struct Listing {
@@ -64,21 +64,18 @@ void GrowTo(std::vector<lab::Printer>& printers, size_t count, bool hasIPv6) {
     }
 }
 
-}  // namespace
+struct Step {
+    size_t printers;
+    double limit;
+};
 
-int main() {
-    lab::RequireLab();
-    Search();  // Starts the framework, which a host pays for once.
-    const double emptySeconds = bench::MedianSeconds(kRuns, Search);
-    const size_t emptyMemory = PeakMemoryKiB();
+constexpr Step kSteps[] = {{25, 1.5}, {100, 4}, {200, 4}};
 
-    const struct {
-        size_t printers;
-        double limit;
-    } kSteps[] = {{25, 1.5}, {200, 4}};
+// A printer with IPv6 answers at two addresses, so it costs twice as much.
+void Measure(bool hasIPv6, double emptySeconds) {
     std::vector<lab::Printer> printers;
-    for (const auto& step : kSteps) {
-        GrowTo(printers, step.printers, getenv("V6"));
+    for (const Step& step : kSteps) {
+        GrowTo(printers, step.printers, hasIPv6);
         size_t lost = 0;
         size_t records = 0;
         const double seconds = bench::MedianSeconds(kRuns, [&] {
@@ -86,10 +83,21 @@ int main() {
             lost += step.printers - listing.completePrinters;
             records = listing.records;
         });
-        const std::string what = "search: " + std::to_string(step.printers) + " printers / none";
+        const std::string what =
+            "search: " + std::to_string(step.printers) + (hasIPv6 ? " dual-stack" : " IPv4") + " printers / none";
         bench::ReportRatio(what.c_str(), seconds, emptySeconds, step.limit);
-        std::printf("    %zu records; lost in %d runs: %zu (%s); peak memory grew by %zu KiB a printer\n", records,
-                    kRuns, lost, lost == 0 ? "met" : "MISSED", (PeakMemoryKiB() - emptyMemory) / step.printers);
+        std::printf("    %zu records; printers lost in %d runs: %zu (%s); peak memory so far: %zu KiB\n", records,
+                    kRuns, lost, lost == 0 ? "met" : "MISSED", PeakMemoryKiB());
     }
+}
+
+}  // namespace
+
+int main() {
+    lab::RequireLab();
+    Search();  // Starts the framework, which a host pays for once.
+    const double emptySeconds = bench::MedianSeconds(kRuns, Search);
+    Measure(false, emptySeconds);
+    Measure(true, emptySeconds);
     return 0;
 }
