@@ -206,6 +206,10 @@ bool CCheckListCtrl::RefusesChange(const NMLISTVIEW& change) const {
 }
 
 void CCheckListCtrl::OnItemChanged(const NMLISTVIEW& change) {
+    // The list view would repaint only what it draws itself, which leaves out the row's left edge.
+    if (const auto bounds = RowRect(change.iItem)) {
+        Invalidate(*bounds, false);
+    }
     if (!m_searchRunning) {
         if (m_checkHeaderReady && IsSelectMode()) {
             return;

@@ -276,6 +276,7 @@ TEST(CheckList, ASortKeepsTheSelectedDeviceInViewAndClicksFindScrolledRows) {
     EXPECT_EQ(RowColor(open, 38), kCheckedRow);
     open.ClickRow(36);
     EXPECT_EQ(open.CurrentName(), L"4");
+    EXPECT_EQ(CountInCheckColumn(open, 38, kCheckedRow), 0);
     driver::Screenshot(open.dialog.Handle(), "list-scrolled");
 }
 
