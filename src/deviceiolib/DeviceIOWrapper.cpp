@@ -75,6 +75,7 @@ CachedDeviceDataRequest OverNetwork(const CacheArguments& request, const wchar_t
 }
 
 int CachedText(const CachedDeviceDataRequest& source, const CacheArguments& request, HGLOBAL* block) {
+    *block = nullptr;
     const auto text =
         source.GetString(CacheItemType{request.itemType}, ValidityCheck{request.check}, CachePolicy{request.policy});
     // Hosts free a block after a failure too.

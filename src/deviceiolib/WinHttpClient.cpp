@@ -13,6 +13,19 @@ constexpr size_t kLongestHostName = 260;
 constexpr size_t kLongestPath = 1300;
 constexpr size_t kFirstBodyCapacity = 10240;
 
+// Not every WinHTTP can split a URL whose host is an IPv6 literal, though all can connect to one. This gives the
+// literal with its brackets, if there is one, and leaves a plain name in its place.
+std::wstring TakeIPv6Literal(std::wstring& url) {
+    const size_t start = url.find(L'[');
+    const size_t end = url.find(L']', start);
+    if (end == url.npos || start != url.find(L'/') + std::wstring_view(L"//").size()) {
+        return {};
+    }
+    std::wstring literal = url.substr(start, end + 1 - start);
+    url.replace(start, literal.size(), L"literal");
+    return literal;
+}
+
 // Empty when the response has no such header.
 std::wstring QueryHeader(HINTERNET request, DWORD which) {
     DWORD size = 0;
@@ -101,6 +114,9 @@ bool WinHttpClient::OpenSession() {
     }
     const HttpTimeouts& limits = m_settings.timeouts;
     WinHttpSetTimeouts(m_session.Get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
+    // The wait for the headers has a limit of its own, which not every WinHTTP cuts to the one for receiving.
+    DWORD headersMs = limits.receiveMs;
+    WinHttpSetOption(m_session.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
     return true;
 }
 
@@ -112,11 +128,13 @@ WinHttpClient::OpenRequest WinHttpClient::Open(const std::wstring& method) {
                          .dwHostNameLength = std::size(host),
                          .lpszUrlPath = path,
                          .dwUrlPathLength = std::size(path)};
+    std::wstring url = m_settings.url;
+    const std::wstring literal = TakeIPv6Literal(url);
     OpenRequest request;
-    if (!Check(WinHttpCrackUrl(m_settings.url.c_str(), 0, 0, &parts))) {
+    if (!Check(WinHttpCrackUrl(url.c_str(), 0, 0, &parts))) {
         return request;
     }
-    request.connection.Reset(WinHttpConnect(m_session.Get(), host, parts.nPort, 0));
+    request.connection.Reset(WinHttpConnect(m_session.Get(), literal.empty() ? host : literal.c_str(), parts.nPort, 0));
     if (!Check(request.connection.Get() != nullptr)) {
         return request;
     }
@@ -159,8 +177,10 @@ void WinHttpClient::AddHeadersAndProxy(HINTERNET request) {
     }
 }
 
-bool WinHttpClient::SetTextOption(HINTERNET request, DWORD option, std::wstring text) {
-    return text.empty() || Check(WinHttpSetOption(request, option, text.data(), text.size()));
+void WinHttpClient::SetTextOption(HINTERNET request, DWORD option, std::wstring text) {
+    if (!text.empty()) {
+        Check(WinHttpSetOption(request, option, text.data(), text.size()));
+    }
 }
 
 // Only a configuration script is followed. A fixed proxy is the user's way to the Internet, not to a printer.

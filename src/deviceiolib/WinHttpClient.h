@@ -74,7 +74,7 @@ private:
     OpenRequest Open(const std::wstring& method);
     void ApplyCredentials(HINTERNET request);
     void AddHeadersAndProxy(HINTERNET request);
-    bool SetTextOption(HINTERNET request, DWORD option, std::wstring text);
+    void SetTextOption(HINTERNET request, DWORD option, std::wstring text);
     bool UseAutomaticProxy(HINTERNET request);
     bool Exchange(HINTERNET request, bool isGet);
     bool Send(HINTERNET request);

@@ -71,27 +71,21 @@ CacheDevice ParseDevice(const TiXmlElement& element) {
     return device;
 }
 
-// TinyXML takes whatever follows "&#x" for a character reference and prints it unescaped, so a device's text could
-// break the index or add to it.
-void SetAttribute(TiXmlElement& element, const char* name, const std::string& text) {
-    element.SetAttribute(name, ReplaceAll(text, "&#x", "&#x26;#x"));
-}
-
 TiXmlElement& AppendElement(TiXmlNode& parent, const char* name) {
     return *parent.InsertEndChild(TiXmlElement(name))->ToElement();
 }
 
 void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
     TiXmlElement& element = AppendElement(root, kDeviceElement);
-    SetAttribute(element, kGuidAttribute, device.guid);
+    element.SetAttribute(kGuidAttribute, device.guid);
     for (const auto& child : kDeviceChildren) {
-        SetAttribute(AppendElement(element, child.name), kValueAttribute, device.*child.text);
+        AppendElement(element, child.name).SetAttribute(kValueAttribute, device.*child.text);
     }
     TiXmlElement& itemList = AppendElement(element, kItemListElement);
     for (const auto& [type, item] : device.items) {
         TiXmlElement& itemElement = AppendElement(itemList, kItemElement);
         for (const auto& attribute : kItemAttributes) {
-            SetAttribute(itemElement, attribute.name, item.*attribute.text);
+            itemElement.SetAttribute(attribute.name, item.*attribute.text);
         }
     }
 }

@@ -104,7 +104,8 @@ std::optional<std::wstring> CachedDeviceDataRequest::TextFromDevice(CacheItemTyp
     if (IsDeviceUnreachable() || m_device->FetchText(type, text) != DEVICEPROTOCOL_SUCCESS) {
         return std::nullopt;
     }
-    if (m_device->CarriesText(type)) {
+    // A USB printer that is in use is listed with an empty identifier, which must not replace the cached one.
+    if (m_device->CarriesText(type) && !(type == CacheItemType::DeviceId && text.empty())) {
         const std::string narrow = platform::Encode(text, CP_UTF8);
         if (ItemFileName(type).empty()) {
             Record(ReadIdentity(), type, platform::AsBytes(narrow));

@@ -1,0 +1,163 @@
+#include <gmock/gmock.h>
+
+#include "deviceiolib/Cache/CacheDataStore.h"
+#include "deviceiolib/Cache/CacheIndex.h"
+#include "deviceiolib/Cache/CacheRecording.h"
+#include "deviceiolib/Texts.h"
+#include "e2e/support/Document.h"
+#include "e2e/support/Profile.h"
+
+namespace deviceiolib {
+namespace {
+
+using platform::AsBytes;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const std::string kIndex =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+    "<CacheDeviceList>\r\n"
+    "    <CacheDevice GUID=\"9f1c2a4e-0b7d-4c55-8e21-3f6a9d0c7b12\">\r\n"
+    "        <SerialNumber Value=\"ZX1\" />\r\n"
+    "        <MACAddress Value=\"00005E0053AB\" />\r\n"
+    "        <DevicePath Value=\"\" />\r\n"
+    "        <MDL Value=\"X1\" />\r\n"
+    "        <PortName Value=\"198.18.0.10\" />\r\n"
+    "        <CacheItemList>\r\n"
+    "            <CacheItem bootcount=\"12\" itemtype=\"capxml\" file=\"cap.xml\" uptime=\"1~2\" updatetime=\"3~4\""
+    " value=\"\" />\r\n"
+    "        </CacheItemList>\r\n"
+    "    </CacheDevice>\r\n"
+    "</CacheDeviceList>\r\n";
+
+CacheDevice SampleDevice() {
+    return {.guid = "9f1c2a4e-0b7d-4c55-8e21-3f6a9d0c7b12",
+            .serialNumber = "ZX1",
+            .macAddress = "00005E0053AB",
+            .model = "X1",
+            .portName = "198.18.0.10",
+            .items = {{CacheItemType::CapXml, {"capxml", "12", "1~2", "3~4", "cap.xml", ""}}}};
+}
+
+TEST(CacheIndex, KeepsTheFormatThatOtherProcessesShare) {
+    EXPECT_EQ(platform::AsText(PrintCacheIndex({SampleDevice()})), kIndex);
+    EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), ElementsAre(SampleDevice()));
+}
+
+TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
+    for (const char* guid : {"..", "C:\\Windows", "..\\..\\..\\0b7d-4c55-8e21-3f6a9d0c7b12", ""}) {
+        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), IsEmpty()) << guid;
+    }
+    for (const char* file : {"..\\..\\secret.txt", "C:\\secret.txt", "kt.xml"}) {
+        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, "cap.xml", file))).at(0).items, IsEmpty()) << file;
+    }
+}
+
+class CacheStore : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove(m_store.GetCacheFilePath()); }
+
+    // Each entry as "serial/MAC/port:number of items".
+    lab::Strings Entries() const {
+        lab::Strings entries;
+        for (const CacheDevice& device : ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())))) {
+            entries.push_back(device.serialNumber + "/" + device.macAddress + "/" + device.portName + ":" +
+                              std::to_string(device.items.size()));
+        }
+        return entries;
+    }
+
+    CacheDataStore m_store{L"StoreTest"};
+};
+
+// Some builds of TinyXML print whatever follows "&#x" unescaped, which would let a device write into the index.
+TEST_F(CacheStore, KeepsWhateverTextADeviceSends) {
+    const std::string text = " a&#xZZ; &#x41; &#x\"/><CacheItem x=\"; <'\">&amp;\t\xC3\xA9\r\n  b ";
+    CacheDevice device = SampleDevice();
+    device.items = {{CacheItemType::Location, {.itemtype = "location", .value = text}}};
+    ASSERT_TRUE(m_store.AddDevice(device));
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
+    EXPECT_EQ(m_store.CurrentDevice(), device);
+    const e2e::Element index = e2e::ReadDocument(m_store.GetCacheFilePath());
+    EXPECT_EQ(index.Child("CacheDevice").Child("CacheItemList").Child("CacheItem").attributes.at("value"), text);
+}
+
+TEST_F(CacheStore, FindsTheFirstMatchAndPutsAnUpdatedEntryLast) {
+    CacheDevice second = SampleDevice();
+    second.guid.back() = '3';
+    second.portName = "USB001";
+    EXPECT_FALSE(m_store.UpdateDevice(SampleDevice()));
+    ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
+    ASSERT_TRUE(m_store.UpdateDevice(second));
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::MacAddress, L"00005e0053ab"));
+    EXPECT_EQ(m_store.CurrentDevice(), SampleDevice());
+
+    ASSERT_TRUE(m_store.UpdateDevice(SampleDevice()));
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::Model, L"x1"));
+    EXPECT_EQ(m_store.CurrentDevice(), second);
+    EXPECT_FALSE(m_store.ReadDevice(CacheKeyType::Model, L"X"));
+    EXPECT_FALSE(m_store.ReadDevice(CacheKeyType{4}, L"X1"));
+    EXPECT_FALSE(m_store.ReadDevice(CacheKeyType{4}, L""));
+    EXPECT_EQ(CacheDataStore(L"AnotherWord").GetCacheFolder(), m_store.GetCacheFolder());
+}
+
+TEST_F(CacheStore, ReplacesADamagedIndexButNotOneThatItCannotOpen) {
+    for (const std::string& damaged : {std::string(), kIndex.substr(0, kIndex.size() / 2), std::string("<Other/>")}) {
+        e2e::WriteBytes(m_store.GetCacheFilePath(), damaged);
+        EXPECT_FALSE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
+        EXPECT_TRUE(m_store.AddDevice(SampleDevice()));
+        EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), kIndex);
+    }
+    {
+        const auto locked = e2e::LockAgainstOthers(m_store.GetCacheFilePath());
+        EXPECT_FALSE(m_store.AddDevice(SampleDevice()));
+    }
+    {
+        const platform::FileHandle reader(CreateFileW(m_store.GetCacheFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_FALSE(m_store.AddDevice(SampleDevice())) << "the save failed";
+    }
+    EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), kIndex);
+}
+
+TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
+    const DeviceIdentity full{.address = "host", .serialNumber = "S", .macAddress = "M"};
+    const DeviceIdentity noMac{.address = "host", .serialNumber = "S"};
+    const DeviceIdentity mute{.address = "host"};
+    const DeviceIdentity usb{.isUsb = true, .address = "USB001", .serialNumber = "S"};
+    const struct {
+        const char* what;
+        DeviceIdentity first;
+        DeviceIdentity second;
+        lab::Strings entries;
+    } cases[] = {
+        {"moved", full, {.address = "new", .serialNumber = "S", .macAddress = "M"}, {"S/M/new:2"}},
+        {"moved, no MAC address", noMac, {.address = "new", .serialNumber = "S"}, {"S//new:2"}},
+        {"no identity at all", mute, mute, {"//host:2"}},
+        {"identity reads lost later", full, mute, {"S/M/host:2"}},
+        {"MAC address lost at first", noMac, full, {"S/M/host:2"}},
+        {"replaced", full, {.address = "host", .serialNumber = "T", .macAddress = "N"}, {"S/M/:1", "T/N/host:1"}},
+        {"replaced, no MAC address", full, {.address = "host", .serialNumber = "T"}, {"T//host:1"}},
+        {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = ""}, {"//USB001:1"}},
+        {"attached both ways", usb, noMac, {"S//USB001:1", "S//host:1"}},
+    };
+    for (const auto& each : cases) {
+        SetUp();
+        RecordItem(m_store, each.first, CacheItemType::DeviceId, AsBytes("id"), "1~2");
+        RecordItem(m_store, each.second, CacheItemType::CapXml, AsBytes("<cap/>"), "1~2");
+        EXPECT_EQ(Entries(), each.entries) << each.what;
+    }
+}
+
+TEST_F(CacheStore, DoesNotCallAFileFreshThatItCouldNotWrite) {
+    const DeviceIdentity device{.address = "host", .serialNumber = "S"};
+    RecordItem(m_store, device, CacheItemType::CapXml, AsBytes("old"), "1~1");
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::PortName, L"host"));
+    const auto locked = e2e::LockAgainstOthers(m_store.GetDeviceFolder(m_store.CurrentDevice()) / "cap.xml");
+    RecordItem(m_store, device, CacheItemType::CapXml, AsBytes("new"), "2~2");
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::PortName, L"host"));
+    EXPECT_EQ(m_store.GetItem(CacheItemType::CapXml)->updatetime, "1~1");
+}
+
+}  // namespace
+}  // namespace deviceiolib

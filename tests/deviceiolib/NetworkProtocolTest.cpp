@@ -1,0 +1,150 @@
+// What the network protocol and its HTTP client do beyond the reach of the exports.
+#include <gmock/gmock.h>
+
+#include "Cmn/LogCapture.h"
+#include "deviceiolib/DeviceProtocolNetwork.h"
+#include "deviceiolib/WinHttpClient.h"
+#include "e2e/support/Profile.h"
+#include "lab/Printer.h"
+#include "platform/Files.h"
+
+#include <shlobj.h>
+
+namespace deviceiolib {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::string kImageName = "1.3.6.1.4.1.587.11.5.11.64.1.2.1.9.1 text x1.gif";
+
+DeviceProtocolNetwork Protocol(const lab::Printer& printer) {
+    return {printer.WideAddress(), L"Quorvel", L"NARV", L"public", 0, 10000};
+}
+
+TEST(NetworkProtocol, ReadsTheItemsOfADevice) {
+    const lab::Printer printer(
+        {.host = 10,
+         .mac = "00:00:5E:00:53:AB",
+         .status = "0102",
+         .objects = {"1.3.6.1.2.1.1.3.0 timeticks 2147483649", "1.3.6.1.4.1.587.11.5.11.53.31.1.60.0 counter 12"},
+         .script = "healthy"});
+    DeviceProtocolNetwork device = Protocol(printer);
+    const std::pair<DEVICEPROTOCOL_RESULT (DeviceProtocol::*)(std::wstring&), std::wstring> items[] = {
+        {&DeviceProtocol::GetUpTime, L"-2147483647"},
+        {&DeviceProtocol::GetBootCount, L"12"},
+        {&DeviceProtocol::GetMACAddress, L"00005E0053AB"},
+        {&DeviceProtocol::GetSerialNumber, L"SN00010"},
+    };
+    for (const auto& [read, expected] : items) {
+        std::wstring text;
+        EXPECT_EQ((device.*read)(text), DEVICEPROTOCOL_SUCCESS);
+        EXPECT_EQ(text, expected);
+    }
+    DeviceStatusCode status = {9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(device.GetDeviceStatusCode(status), DEVICEPROTOCOL_SUCCESS);
+    EXPECT_THAT(status, ElementsAre(1, 2, 0, 0, 0, 0, 0, 0));
+}
+
+TEST(NetworkProtocol, DoesNotTakeTheNextObjectForOneThatIsMissing) {
+    const lab::Printer printer(
+        {.host = 11, .objects = {"1.3.6.1.2.1.2.2.1.6.1 absent", "1.3.6.1.4.1.999.0 text last"}, .script = "healthy"});
+    DeviceProtocolNetwork device = Protocol(printer);
+    std::wstring text = L"untouched";
+    EXPECT_EQ(device.GetUpTime(text), DEVICEPROTOCOL_INVALID_DATA);
+    EXPECT_EQ(device.GetMACAddress(text), DEVICEPROTOCOL_INVALID_DATA);
+    EXPECT_EQ(device.GetDeviceImageName(text), DEVICEPROTOCOL_INVALID_DATA);
+    EXPECT_EQ(text, L"untouched");
+}
+
+TEST(NetworkProtocol, WritesAPictureFileOnlyWhenAllWentWell) {
+    const lab::Printer printer({.host = 12, .objects = {kImageName}, .web = "http"});
+    const std::filesystem::path folder = lab::NewFolder();
+    DeviceProtocolNetwork device = Protocol(printer);
+    EXPECT_EQ(device.GetDeviceImage(folder / "Image.gif"), DEVICEPROTOCOL_INVALID_DATA) << "an error page";
+
+    const std::string picture("GIF89a\n\0\x1A;", 10);
+    printer.Serve("/images/x1.gif", {.body = picture, .framing = "cut"});
+    EXPECT_EQ(device.GetDeviceImage(folder / "Image.gif"), DEVICEPROTOCOL_TIMEOUT);
+    printer.Serve("/images/x1.gif", {.body = picture});
+    EXPECT_EQ(device.GetDeviceImage(folder / "missing" / "Image.gif"), DEVICEPROTOCOL_INVALID_DATA);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    EXPECT_EQ(device.GetDeviceImage(folder / "Image.gif"), DEVICEPROTOCOL_SUCCESS);
+    EXPECT_EQ(e2e::ReadBytes(folder / "Image.gif"), picture);
+}
+
+TEST(NetworkProtocol, TracesAFailedOperationUnderItsOwnName) {
+    DeviceProtocolNetwork device(L"", L"Quorvel", L"NARV", L"", 0, 0);
+    const LogCapture log;
+    std::wstring text;
+    EXPECT_EQ(device.GetDeviceID(text), DEVICEPROTOCOL_TIMEOUT);
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].logger, L"AlertCustomMonitor");
+    EXPECT_THAT(entries[0].message, HasSubstr(L"DeviceProtocolNetwork::GetDeviceID("));
+    EXPECT_EQ(L"ENTER" + entries[2].message.substr(4), entries[0].message);
+    EXPECT_EQ(entries[1].logger, L"DeviceIOLib");
+    EXPECT_EQ(entries[1].message, L"Request timed out.Device is offline or Cable unplugged");
+    EXPECT_THAT(entries[1].function, testing::EndsWith(L"DeviceProtocolNetwork::GetDeviceID"));
+}
+
+TEST(NetworkProtocol, LogsBesideItsConfigurationOnceTheFolderExists) {
+    const auto construct = [] { DeviceProtocolNetwork(L"somehost", L"Quorvel", L"NARV", L"", 0, 0); };
+    const std::filesystem::path folder = platform::SpecialFolder(CSIDL_APPDATA) / "DeviceIOLib";
+    construct();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    e2e::WriteBytes(
+        folder / "DeviceIOLibConfig.cfg",
+        "[ROLLFILE]\r\nlog4cplus.logger.DeviceIOLib=INFO, file\r\n"
+        "log4cplus.appender.file=log4cplus::RollingFileAppender\r\nlog4cplus.appender.file.File=old.log\r\n");
+    construct();
+    std::filesystem::remove(folder / "DeviceIOLibConfig.cfg");
+    QuorvelFramework::ConfigureLogging(L"none");
+    const std::wstring_view line = L"HostName or IP = somehost";
+    EXPECT_THAT(e2e::ReadBytes(folder / "DeviceIOLib.log"),
+                HasSubstr(std::string(platform::AsText(platform::AsBytes(line)))));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HttpClient, RefusesWhatItCannotSend) {
+    WinHttpClient client({});
+    EXPECT_FALSE(client.SendHttpRequest());
+    EXPECT_EQ(client.LastError(), DWORD{ERROR_PATH_NOT_FOUND});
+    client.SetUrl(L"http://198.18.0.13/");
+    EXPECT_FALSE(client.SendHttpRequest(L"PUT"));
+    EXPECT_EQ(client.LastError(), DWORD{ERROR_INVALID_PARAMETER});
+}
+
+TEST(HttpClient, KeepsNothingButCookiesOfAnEarlierResponse) {
+    const lab::Printer printer({.host = 13, .web = "http"});
+    printer.Serve(
+        "/one",
+        {.body = "\xC3\xA9", .status = 500, .headers = "Content-Type: text/plain; charset=utf-8\nSet-Cookie: a=1"});
+    printer.Serve("/two", {.body = "\xC3\xA9", .headers = "Set-Cookie: b=2", .framing = "chunked"});
+    double percent = 0;
+    WinHttpClient client(
+        {.url = L"http://198.18.0.13/one", .cookies = L"mine=1", .progress = [&](double now) { percent = now; }});
+    ASSERT_TRUE(client.SendHttpRequest(L"get"));
+    EXPECT_EQ(client.Response().statusCode, 500u);
+    EXPECT_EQ(client.Response().text, L"\u00E9");
+    EXPECT_EQ(percent, 100);
+    EXPECT_THAT(printer.WebRequests().at(0).headers, HasSubstr("Cookie: mine=1"));
+
+    client.SetUrl(L"http://198.18.0.13/two");
+    ASSERT_TRUE(client.SendHttpRequest());
+    EXPECT_EQ(client.Response().statusCode, 200u);
+    EXPECT_EQ(client.Response().text, L"\u00C3\u00A9");
+    EXPECT_EQ(client.Response().fields.contentLength, 0u);
+    EXPECT_EQ(client.ResponseCookies(), L"a=1; b=2;");
+}
+
+TEST(HttpClient, RefusesASelfSignedCertificateWhenAskedToVerify) {
+    const lab::Printer printer({.host = 14, .web = "https"});
+    EXPECT_FALSE(WinHttpClient({.url = L"https://198.18.0.14/", .verifyCertificates = true}).SendHttpRequest());
+    EXPECT_TRUE(WinHttpClient({.url = L"https://198.18.0.14/"}).SendHttpRequest());
+}
+
+}  // namespace
+}  // namespace deviceiolib

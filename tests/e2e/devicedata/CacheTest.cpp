@@ -1,0 +1,304 @@
+#include <gmock/gmock.h>
+
+#include <future>
+
+#include "e2e/devicedata/Outcome.h"
+#include "e2e/support/Document.h"
+#include "e2e/support/Profile.h"
+#include "lab/Printer.h"
+#include "platform/Files.h"
+#include "platform/Module.h"
+#include "platform/NamedMutex.h"
+#include "platform/RegKey.h"
+
+#include <shlobj.h>
+
+namespace e2e {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr wchar_t kHost[] = L"198.18.0.10";
+constexpr char kCapPath[] = "/IDS/CAP.XML";
+constexpr DWORD kPatienceMs = 120'000;
+
+struct Request {
+    int policy = SCOUTWIN_POLICY_CACHE_IF_VALID;
+    int check = SCOUTWIN_CHECK_AGE;
+    int item = SCOUTWIN_ITEM_CAP_XML;
+    int keyType = SCOUTWIN_KEY_PORT_NAME;
+    const wchar_t* key = kHost;
+    int validityDays = 0;
+};
+
+TextOutcome Text(const Request& request) {
+    return CallForText(GetStringDataviaNetwork, request.item, kHost, request.keyType, request.key, request.policy,
+                       request.check, L"Vendor", L"public", 0, 0, request.validityDays);
+}
+
+BytesOutcome Bytes(const Request& request) {
+    return CallForBytes(GetBinaryDataviaNetwork, request.item, kHost, request.keyType, request.key, request.policy,
+                        request.check, L"Vendor", L"public", 0, 0, request.validityDays);
+}
+
+TextOutcome CachedText(int item = SCOUTWIN_ITEM_CAP_XML) {
+    return Text({.policy = SCOUTWIN_POLICY_CACHE_ONLY, .item = item});
+}
+
+std::filesystem::path IndexPath() {
+    return platform::SpecialFolder(CSIDL_COMMON_APPDATA) / L"Vendor" / L"PrinterData" / L"CacheData.xml";
+}
+
+// The attribute of each entry's child.
+lab::Strings EachValue(const std::string& child) {
+    lab::Strings values;
+    for (const Element& entry : ReadDocument(IndexPath()).children) {
+        values.push_back(entry.Child(child).attributes.at("Value"));
+    }
+    return values;
+}
+
+std::filesystem::path ItemPath(const char* fileName) {
+    return IndexPath().parent_path() / ReadDocument(IndexPath()).Child("CacheDevice").attributes.at("GUID") / fileName;
+}
+
+void BackdateItem(int hours) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t hundredths = ((uint64_t{now.dwHighDateTime} << 32) + now.dwLowDateTime) / 100'000 - hours * 360'000;
+    std::string index = ReadBytes(IndexPath());
+    const size_t start = index.find('"', index.find("updatetime=")) + 1;
+    index.replace(start, index.find('"', start) - start,
+                  std::to_string(hundredths >> 32) + "~" + std::to_string(hundredths & MAXDWORD));
+    WriteBytes(IndexPath(), index);
+}
+
+// Lets them all go at the same moment, and gives their exit codes.
+std::vector<DWORD> RunWriters(const std::vector<std::wstring>& argumentLines) {
+    const platform::Handle ready(CreateSemaphoreW(nullptr, 0, MAXLONG, L"CacheWritersReady"));
+    const platform::Handle go(CreateEventW(nullptr, TRUE, FALSE, L"CacheWritersGo"));
+    const std::filesystem::path program = platform::ModulePath(nullptr).replace_filename(L"cache_writer.exe");
+    std::vector<platform::Handle> processes;
+    for (const std::wstring& arguments : argumentLines) {
+        std::wstring commandLine = L"cache_writer " + arguments;
+        STARTUPINFOW startup{.cb = sizeof(startup)};
+        PROCESS_INFORMATION started{};
+        EXPECT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &started));
+        const platform::Handle thread(started.hThread);
+        processes.emplace_back(started.hProcess);
+    }
+    for (size_t waiting = 0; waiting < processes.size(); ++waiting) {
+        EXPECT_EQ(WaitForSingleObject(ready.Get(), kPatienceMs), WAIT_OBJECT_0);
+    }
+    SetEvent(go.Get());
+    std::vector<DWORD> codes;
+    for (const platform::Handle& process : processes) {
+        WaitForSingleObject(process.Get(), kPatienceMs);
+        GetExitCodeProcess(process.Get(), &codes.emplace_back());
+    }
+    return codes;
+}
+
+class Cache : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove_all(IndexPath().parent_path()); }
+
+    // In place of the printer that is there.
+    void Start(lab::PrinterDescription description, const std::string& capabilities = "<cap/>") {
+        m_printer.reset();
+        description.web = "http";
+        m_printer.emplace(description);
+        m_printer->Serve(kCapPath, {.body = capabilities});
+    }
+
+    void StartCountingBoots(int bootCount, lab::PrinterDescription description = {}) {
+        description.extDeviceId = "EXT:A,ACB,B;";
+        description.objects.push_back("1.3.6.1.4.1.587.11.5.11.53.31.1.60.0 integer " + std::to_string(bootCount));
+        Start(description);
+    }
+
+    // Whether a request that succeeds went to the web server.
+    bool Fetches(const Request& request) {
+        const size_t before = m_printer->WebRequests().size();
+        EXPECT_EQ(Text(request), GotText(L"<cap/>"));
+        return m_printer->WebRequests().size() > before;
+    }
+
+    std::optional<lab::Printer> m_printer;
+};
+
+TEST_F(Cache, EachPolicyAsksTheDeviceOnlyWhenItShould) {
+    Start({.script = "healthy"});
+    EXPECT_EQ(CachedText(), kNoCachedText);
+    EXPECT_TRUE(Fetches({.policy = SCOUTWIN_POLICY_CACHE_IF_VALID}));
+    EXPECT_FALSE(Fetches({.policy = SCOUTWIN_POLICY_CACHE_IF_VALID}));
+    EXPECT_FALSE(Fetches({.policy = 9}));
+    EXPECT_TRUE(Fetches({.policy = SCOUTWIN_POLICY_DEVICE_FIRST}));
+    EXPECT_TRUE(Fetches({.policy = SCOUTWIN_POLICY_DEVICE_ONLY}));
+    const lab::Strings asked = m_printer->SnmpRequests();
+    EXPECT_FALSE(Fetches({.policy = SCOUTWIN_POLICY_CACHE_ONLY}));
+    EXPECT_EQ(m_printer->SnmpRequests(), asked) << "a read of the cache alone sends nothing";
+
+    m_printer.reset();
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_CACHE_IF_VALID, .check = 9}), GotText(L"<cap/>"));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_FIRST}), GotText(L"<cap/>"));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY}), kNoCachedText);
+}
+
+TEST_F(Cache, GivesBackEachItemAsTheDeviceGaveItUnderEachKey) {
+    Start({.location = "B\xC3\xBCro <3>",
+           .extDeviceId = "EXT:1;",
+           .objects = {"1.3.6.1.4.1.587.11.5.11.64.1.2.1.9.1 text x1.gif"}});
+    const std::string picture("GIF\r\n\n\0\x1A", 8);
+    m_printer->Serve("/images/x1.gif", {.body = picture});
+    m_printer->Serve("/Kestrune/kt.xml",
+                     {.body = "\xC3\xA9\n\r\n", .headers = "Content-Type: text/xml; charset=utf-8"});
+    m_printer->Serve("/scan/scan.xml", {.body = "<scan/>"});
+    const std::wstring texts[] = {L"<cap/>", L"\u00E9\n\r\n", L"<scan/>", L"MFG:Quorvel;MDL:X1;CMD:PCL;",
+                                  L"EXT:1;", L"B\u00FCro <3>"};
+    for (const int policy : {SCOUTWIN_POLICY_DEVICE_ONLY, SCOUTWIN_POLICY_CACHE_ONLY}) {
+        for (int item = SCOUTWIN_ITEM_CAP_XML; item <= SCOUTWIN_ITEM_LOCATION; ++item) {
+            EXPECT_EQ(Text({.policy = policy, .item = item}), GotText(texts[item])) << policy;
+        }
+        EXPECT_EQ(Bytes({.policy = policy, .item = SCOUTWIN_ITEM_DEVICE_IMAGE}), GotBytes(picture));
+    }
+    EXPECT_EQ(ReadBytes(ItemPath("kt.xml")), "\xC3\xA9\r\n\r\r\n");
+    EXPECT_THAT(EachValue("MACAddress"), ElementsAre("00005E00530A"));
+    int keyType = SCOUTWIN_KEY_SERIAL_NUMBER;
+    for (const wchar_t* key : {L"sn00010", L"00005e00530a", L"x1"}) {
+        EXPECT_FALSE(Fetches({.keyType = keyType++, .key = key}));
+    }
+
+    // These transfer nothing, so they must not touch what is cached.
+    const std::string index = ReadBytes(IndexPath());
+    EXPECT_EQ(Bytes({.policy = SCOUTWIN_POLICY_DEVICE_ONLY}), GotBytes("<cap/>"));
+    EXPECT_EQ(Bytes({.policy = SCOUTWIN_POLICY_DEVICE_ONLY, .item = SCOUTWIN_ITEM_DEVICE_ID}),
+              NoBytes(SCOUTWIN_NO_DEVICE_DATA));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY, .item = SCOUTWIN_ITEM_DEVICE_IMAGE}), GotText(L""));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY, .item = 7}), GotText(L""));
+    EXPECT_EQ(ReadBytes(IndexPath()), index);
+    EXPECT_EQ(ReadBytes(ItemPath("image.gif")), picture);
+}
+
+TEST_F(Cache, AHigherBootCountMakesAnItemStale) {
+    const Request request{.check = SCOUTWIN_CHECK_BOOT_COUNT};
+    StartCountingBoots(12);
+    EXPECT_TRUE(Fetches(request));
+    EXPECT_FALSE(Fetches(request));
+    StartCountingBoots(11);
+    EXPECT_FALSE(Fetches(request));
+    StartCountingBoots(13);
+    EXPECT_TRUE(Fetches(request));
+    EXPECT_FALSE(Fetches(request));
+    Start({.extDeviceId = "EXT:A,B;"});
+    EXPECT_TRUE(Fetches(request)) << "the printer doesn't count its starts";
+}
+
+TEST_F(Cache, AnotherBootTimeMakesAnItemStale) {
+    for (const int check : {SCOUTWIN_CHECK_BOOT_TIME, SCOUTWIN_CHECK_ALL}) {
+        StartCountingBoots(1, {.objects = {"1.3.6.1.2.1.1.3.0 timeticks 8640000"}, .script = "healthy"});
+        EXPECT_TRUE(Fetches({.check = check}));
+        StartCountingBoots(1);
+        EXPECT_FALSE(Fetches({.check = SCOUTWIN_CHECK_BOOT_COUNT}));
+        EXPECT_TRUE(Fetches({.check = check}));
+        EXPECT_FALSE(Fetches({.check = check}));
+    }
+}
+
+TEST_F(Cache, AnItemExpires) {
+    StartCountingBoots(1);
+    EXPECT_TRUE(Fetches({}));
+    BackdateItem(5 * 24 - 1);
+    EXPECT_FALSE(Fetches({}));
+    BackdateItem(5 * 24);
+    EXPECT_FALSE(Fetches({.validityDays = 6}));
+    EXPECT_TRUE(Fetches({}));
+    BackdateItem(5 * 24);
+    EXPECT_TRUE(Fetches({.check = SCOUTWIN_CHECK_ALL}));
+    EXPECT_TRUE(Fetches({.check = 9}));
+}
+
+TEST_F(Cache, APrinterInheritsNothingFromTheOneThatItReplaces) {
+    Start({.serial = "OLD"}, "<old/>");
+    ASSERT_EQ(Text({}), GotText(L"<old/>"));
+    Start({.serial = "NEW", .objects = {"1.3.6.1.2.1.2.2.1.6.1 hex 00005E0053FF"}});
+    ASSERT_EQ(Text({.item = SCOUTWIN_ITEM_DEVICE_ID}).first, SCOUTWIN_OK);
+    EXPECT_EQ(CachedText(), kNoCachedText);
+    EXPECT_TRUE(Fetches({}));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_CACHE_ONLY, .keyType = SCOUTWIN_KEY_SERIAL_NUMBER, .key = L"OLD"}),
+              GotText(L"<old/>"));
+}
+
+TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    std::filesystem::remove(ItemPath("cap.xml"));
+    EXPECT_EQ(CachedText(), kNoCachedText);
+    EXPECT_EQ(Bytes({.policy = SCOUTWIN_POLICY_CACHE_ONLY}), NoBytes(SCOUTWIN_NO_DEVICE_DATA));
+    EXPECT_TRUE(Fetches({}));
+    WriteBytes(IndexPath(), "<CacheDeviceList><Cache");
+    EXPECT_TRUE(Fetches({}));
+    EXPECT_FALSE(Fetches({}));
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(Text({.item = SCOUTWIN_ITEM_LOCATION}), GotText(L"")) << "a printer without a location";
+    }
+}
+
+TEST_F(Cache, AnErrorPageIsNotTheDocument) {
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    m_printer->Serve(kCapPath, {.body = "Busy", .status = 400});
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY}), kNoCachedText);
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_FIRST}), GotText(L"<cap/>"));
+}
+
+TEST_F(Cache, StoresTheCommunityOfEachRequest) {
+    const auto storedBy = [](const wchar_t* community) {
+        CallForText(GetStringDataviaNetwork, 0, nullptr, 0, nullptr, SCOUTWIN_POLICY_CACHE_ONLY, 0, L"Vendor",
+                    community, 0, 0, 0);
+        return platform::RegKey::Open(HKEY_CURRENT_USER, L"Software\\Vendor\\SNMPCommunityName")
+            .value()
+            .ReadText(L"NARV");
+    };
+    EXPECT_EQ(storedBy(L"secret"), L"secret");
+    EXPECT_EQ(storedBy(nullptr), L"public");
+}
+
+TEST_F(Cache, ReadsTheDeviceButRecordsNothingWhileItIsLocked) {
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    const std::string index = ReadBytes(IndexPath());
+    const platform::NamedMutexLock lock(L"C:_PROGRAMDATA_VENDOR_PRINTERDATA_CACHEDATA.XML_MUTEX",
+                                        std::chrono::seconds(1));
+    EXPECT_TRUE(std::async(std::launch::async, [this] { return Fetches({}); }).get());
+    EXPECT_EQ(ReadBytes(IndexPath()), index);
+}
+
+TEST_F(Cache, ProcessesAtOnceLeaveOneEntryForEachDevice) {
+    Start({.objects = {"1.3.6.1.2.1.2.2.1.6.1 text"}});
+    const lab::Printer second({.host = 11});
+    EXPECT_THAT(RunWriters({L"198.18.0.10 3 0", L"198.18.0.10 3 0", L"198.18.0.10 5 0", L"198.18.0.11 3 0",
+                            L"198.18.0.11 5 0"}),
+                testing::Each(SCOUTWIN_OK));
+    EXPECT_THAT(EachValue("SerialNumber"), UnorderedElementsAre("SN00010", "SN00011"));
+}
+
+TEST_F(Cache, SurvivesAProcessThatIsKilledWhileItWrites) {
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    const std::string index = ReadBytes(IndexPath());
+    m_printer->Serve(kCapPath, {.body = "<newer/>"});
+    EXPECT_THAT(RunWriters({L"198.18.0.10 0 1"}), ElementsAre(ERROR_PROCESS_ABORTED)) << "in the item's file";
+    EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
+    EXPECT_THAT(RunWriters({L"198.18.0.10 0 2"}), ElementsAre(ERROR_PROCESS_ABORTED)) << "in the index";
+    EXPECT_EQ(CachedText(), GotText(L"<newer/>"));
+    EXPECT_EQ(ReadBytes(IndexPath()), index);
+
+    ASSERT_EQ(Text({.item = SCOUTWIN_ITEM_DEVICE_ID}).first, SCOUTWIN_OK);
+    EXPECT_EQ(CachedText(SCOUTWIN_ITEM_DEVICE_ID).first, SCOUTWIN_OK);
+}
+
+}  // namespace
+}  // namespace e2e

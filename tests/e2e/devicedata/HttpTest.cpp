@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+
+#include "e2e/devicedata/Outcome.h"
+#include "lab/ImportRedirection.h"
+#include "lab/Printer.h"
+#include "platform/Bytes.h"
+
+#include <winhttp.h>
+
+namespace e2e {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+std::string EveryByte(size_t length) {
+    std::string bytes(length, '\0');
+    for (size_t position = 0; position < length; ++position) {
+        bytes[position] = static_cast<char>(position % 251);
+    }
+    return bytes;
+}
+
+BytesOutcome Post(const wchar_t* host, const wchar_t* path, int mode, const std::string& body) {
+    return CallForBytes(SetHTTPData, host, path, L"X-One: 1\r\nX-Two: 2", mode, platform::AsBytes(body).data(),
+                        body.size());
+}
+
+TEST(HttpExports, HandOutTheBytesThatWereReceived) {
+    const lab::Printer printer({.host = 20, .web = "http"});
+    const lab::WebPage pages[] = {
+        {.body = EveryByte(30000)},
+        {.body = EveryByte(30000), .framing = "chunked"},
+        {.body = ""},
+        {.body = "No such page", .status = 404},
+    };
+    for (const lab::WebPage& page : pages) {
+        SCOPED_TRACE(&page - pages);
+        printer.Serve("/page", page);
+        EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.20", L"/page?a=1&b=%20"), GotBytes(page.body));
+        EXPECT_EQ(Post(L"198.18.0.20", L"/page", MODE_HTTP_PLAIN, "x"), GotBytes(page.body));
+    }
+    const lab::WebRequest first = printer.WebRequests().at(0);
+    EXPECT_EQ(first.method + " " + first.path, "GET /page?a=1&b=%20");
+    EXPECT_THAT(first.headers, AllOf(HasSubstr("User-Agent: ZEQ Brenvo"), HasSubstr("Accept: */*")));
+}
+
+TEST(HttpExports, DecodeTextByTheCharsetOfTheResponse) {
+    const lab::Printer printer({.host = 21, .web = "http"});
+    const std::string body("B\xC3\xBCro\0rest", 10);
+    printer.Serve("/utf8", {.body = body, .headers = "Content-Type: text/xml; charset=UTF-8", .framing = "chunked"});
+    printer.Serve("/plain", {.body = body});
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.21", L"/utf8"), GotText(L"B\u00FCro"));
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.21", L"/plain"), GotText(L"B\u00C3\u00BCro"));
+}
+
+BOOL WINAPI LoseConnection(HINTERNET, void*, DWORD, DWORD*) {
+    SetLastError(ERROR_WINHTTP_CONNECTION_ERROR);
+    return FALSE;
+}
+
+TEST(HttpExports, FailOnAnAnswerThatIsCutShortOrLate) {
+    const lab::Printer printer({.host = 22, .web = "http"});
+    printer.Serve("/cut", {.body = EveryByte(5000), .framing = "cut"});
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.22", L"/cut"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_EQ(Post(L"198.18.0.22", L"/cut", MODE_HTTP_PLAIN, "x"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+
+    printer.Serve("/late", {.body = "late", .delayMs = 15000});
+    EXPECT_EQ(Post(L"198.18.0.22", L"/late", MODE_HTTP_PLAIN, "x"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+
+    printer.Serve("/open", {.body = "<html>half"});
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.22", L"/open"), NoText(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_EQ(Post(L"198.18.0.22", L"/open", MODE_HTTP_PLAIN, "x"), GotBytes("<html>half"));
+
+    printer.Serve("/chunked", {.body = "data", .framing = "chunked"});
+    lab::ImportRedirection imports(GetModuleHandleW(L"Scoutwin.dll"));
+    imports.Redirect<decltype(WinHttpReadData)>("WinHttpReadData", LoseConnection);
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.22", L"/chunked"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+}
+
+TEST(HttpExports, FallBackOnSelfSignedHttpsAndSayWhichSchemeAnswered) {
+    const auto printers =
+        lab::Printer::StartAll({{.host = 23, .web = "https"}, {.host = 24, .web = "http https"}, {.host = 25}});
+    printers[0].Serve("/page", {.body = "secure"});
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.23", L"/page"), GotText(L"secure"));
+
+    const auto modeOf = [](const wchar_t* host) {
+        int mode = -1;
+        const int result = GetHTTPMode(host, L"/go?to=https://elsewhere", &mode);
+        return std::pair(result, mode);
+    };
+    EXPECT_EQ(modeOf(L"198.18.0.23"), (std::pair<int, int>(DEVICEPROTOCOL_SUCCESS, MODE_HTTP_SECURE)));
+    EXPECT_EQ(modeOf(L"198.18.0.24"), (std::pair<int, int>(DEVICEPROTOCOL_SUCCESS, MODE_HTTP_PLAIN)));
+    EXPECT_EQ(modeOf(L"198.18.0.25"), (std::pair<int, int>(DEVICEPROTOCOL_TIMEOUT, MODE_HTTP_PLAIN)));
+    EXPECT_EQ(modeOf(nullptr), (std::pair<int, int>(DEVICEPROTOCOL_TIMEOUT, MODE_HTTP_PLAIN)));
+    EXPECT_EQ(Post(L"198.18.0.23", L"/page", MODE_HTTP_PLAIN, "x"), NoBytes(DEVICEPROTOCOL_TIMEOUT))
+        << "a post has no second scheme";
+}
+
+TEST(HttpExports, PostTheBodyAndHeadersWithTheSchemeAskedFor) {
+    const lab::Printer printer({.host = 26, .web = "http https"});
+    printer.Serve("/set", {.body = "done"});
+    const std::string body = EveryByte(20000);
+    for (const auto& [mode, scheme] : {std::pair{0, "http"}, {1, "https"}, {7, "http"}}) {
+        EXPECT_EQ(Post(L"198.18.0.26", L"/set", mode, body), GotBytes("done"));
+        const lab::WebRequest request = printer.WebRequests().back();
+        EXPECT_EQ(request.scheme, scheme);
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_TRUE(request.body == body);
+        EXPECT_THAT(request.headers,
+                    AllOf(HasSubstr("User-Agent: NARV SENT"), HasSubstr("X-One: 1\n"), HasSubstr("X-Two: 2\n")));
+    }
+    EXPECT_EQ(CallForBytes(SetHTTPData, L"198.18.0.26", L"/set", nullptr, 0, nullptr, 5), GotBytes("done"));
+    EXPECT_EQ(CallForBytes(SetHTTPData, L"198.18.0.26", L"/set", nullptr, 0, platform::AsBytes(body).data(), -1),
+              GotBytes("done"));
+    EXPECT_EQ(printer.WebRequests().back().body, "");
+}
+
+TEST(HttpExports, LogInWithBasicAuthentication) {
+    const lab::Printer printer({.host = 27, .web = "http"});
+    printer.Serve("/set", {.body = "done", .login = "admin:1111"});
+    const auto postAs = [](const wchar_t* password) {
+        return CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/set", L"", MODE_HTTP_PLAIN,
+                            platform::AsBytes("body").data(), 4, L"admin", password);
+    };
+    EXPECT_EQ(Post(L"198.18.0.27", L"/set", MODE_HTTP_PLAIN, "body"), GotBytes("Log in"));
+    EXPECT_EQ(printer.WebRequests().size(), 2u) << "a refusal is tried once more";
+    EXPECT_EQ(postAs(L"1111"), GotBytes("done"));
+    EXPECT_EQ(postAs(L"wrong"), GotBytes("Log in"));
+    for (const lab::WebRequest& request : printer.WebRequests()) {
+        EXPECT_EQ(request.body, "body");
+    }
+}
+
+TEST(HttpExports, ReachEveryFormOfIPv6Literal) {
+    const lab::Printer printer({.host = 28, .web = "http"});
+    printer.Serve("/page", {.body = "six"});
+    const std::wstring linkLocal =
+        L"fe80::28%" + std::to_wstring(std::stoi(lab::Output({"cat", "/sys/class/net/eth0/ifindex"})));
+    for (const wchar_t* host : {L"2001:db8::28", L"[2001:db8::28]", linkLocal.c_str()}) {
+        EXPECT_EQ(CallForText(GetHTTPStringData, host, L"/page"), GotText(L"six")) << host;
+    }
+    EXPECT_EQ(Post(L"2001:db8::28", L"/page", MODE_HTTP_PLAIN, "x"), GotBytes("six"));
+    EXPECT_THAT(printer.WebRequests().at(0).headers, HasSubstr("Host: [2001:db8::28]"));
+
+    const lab::Process loopback(
+        {"python3", "-m", "http.server", "80", "--bind", "::1", "-d", lab::UnixPath(lab::NewFolder())});
+    EXPECT_TRUE(lab::Eventually([] { return CallForText(GetHTTPStringData, L"::1", L"/").first == SCOUTWIN_OK; }));
+}
+
+}  // namespace
+}  // namespace e2e
