@@ -26,10 +26,12 @@ public:
         if (count > 0) {
             message.PadToMultipleOf(kPieceAlignment);
             message.PutChain(mbuf_copym_internal(m_chain, static_cast<int>(m_sent), static_cast<int>(count)));
-            platform::StoreLittleEndian(m_fields, static_cast<uint16_t>(count));
-            platform::StoreLittleEndian(m_fields + sizeof(uint16_t), static_cast<uint16_t>(offset));
             m_sent += count;
         }
+        platform::StoreLittleEndian(m_fields, static_cast<uint16_t>(count));
+        // An empty piece must not point beyond the message.
+        platform::StoreLittleEndian(m_fields + sizeof(uint16_t),
+                                    static_cast<uint16_t>(offset <= message.Size() ? offset : 0));
     }
 
 private:

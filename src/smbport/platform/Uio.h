@@ -27,6 +27,22 @@ int smbp_uio_addiov(Uio& uio, std::span<uint8_t> vector);
 // Advances by `count`, but no further than the end of the current vector.
 void smbp_uio_update(Uio& uio, size_t count);
 
+inline uint64_t smbp_uio_resid(const Uio& uio) {
+    return uio.residual;
+}
+
+inline void smbp_uio_setresid(Uio& uio, uint64_t residual) {
+    uio.residual = residual;
+}
+
+inline uint64_t smbp_uio_offset(const Uio& uio) {
+    return uio.offset;
+}
+
+inline void smbp_uio_setoffset(Uio& uio, uint64_t offset) {
+    uio.offset = offset;
+}
+
 size_t smbp_uio_curriovlen(const Uio& uio);
 
 // Moves bytes between the buffer and the vectors, in the descriptor's direction, and answers how many.

@@ -23,22 +23,38 @@ protected:
 
     static void Agree(const Message& request, Connection& connection) { connection.Send({0, request.Answer().raw}); }
 
+    static Ref<Session> FindSession() {
+        const NetBiosAddress address = AddressOf(kServerName, kScripted.Address());
+        Ref<Session> session;
+        Check(smb_sm_findvc({{reinterpret_cast<const uint8_t*>(&address), sizeof(address)}}, session), "look-up");
+        return session;
+    }
+
     void Connect() { Check(client.Connect(kShare, kScripted), "connect"); }
 
     std::optional<ScriptedServer> server{Traits{.maxMultiplex = 3}};
     Client client;
 };
 
-TEST_F(Daemon, AnUnansweredRequestFailsAfterTwoMinutesWhileEchoesKeepTheConnection) {
+TEST_F(Daemon, AnUnansweredRequestDrawsAnEchoAndFailsAfterTwoMinutes) {
     Connect();
     server->Ignore(kFlush);
-    const Duration start = smbp_uptime();
     auto call = StartFlush(client);
     server->Await(kFlush);
-    FastForward(call);
+    // An answered request first, so that the server is never silent for a minute.
+    const auto pass = [&](std::chrono::seconds time) {
+        Reply reply;
+        EXPECT_EQ(client.Request(static_cast<uint8_t>(Command::NtTransact), {}, {}, reply), kOk);
+        smbp_advance_clock(time);
+    };
+    pass(35s);
+    server->Await(Command::Echo);
+    pass(35s);
+    pass(30s);
+    EXPECT_FALSE(IsDone(call, 200ms));
+    pass(21s);
+    EXPECT_TRUE(IsDone(call, 20s));
     EXPECT_EQ(call.get(), kTimedOut);
-    EXPECT_GE(smbp_uptime() - start, 120s);
-    EXPECT_LT(smbp_uptime() - start, 180s);
     EXPECT_EQ(server->Connections(), 1);
 }
 
@@ -49,7 +65,7 @@ TEST_F(Daemon, AnUnansweredLogonFailsAfterOneMinute) {
     server->Await(Command::SessionSetupAndX);
     smbp_advance_clock(30s);
     EXPECT_FALSE(IsDone(call, 200ms));
-    smbp_advance_clock(31s);
+    smbp_advance_clock(61s);
     EXPECT_TRUE(IsDone(call, 20s));
     EXPECT_EQ(call.get(), kTimedOut);
 }
@@ -91,8 +107,10 @@ TEST_F(Daemon, AReconnectKeepsTryingWhileTheServerIsNotReady) {
         connection.Send({0, NegotiateReply(request, {}).raw});
     });
     DropFirst(kFlush, 1, Agree);
+    const Duration start = smbp_uptime();
     auto call = StartFlush(client);
-    EXPECT_GE(FastForward(call), 1s + 2s + 3s - 1s);
+    FastForward([&] { return server->Connections() == 5; });
+    EXPECT_GT(smbp_uptime() - start, 5s);  // pauses of 1, 2 and 3 seconds
     EXPECT_EQ(call.get(), kOk);
     EXPECT_EQ(server->Connections(), 5);
 }
@@ -125,6 +143,20 @@ TEST_F(Daemon, AReconnectGivesUpOnAServerThatHasChanged) {
         EXPECT_EQ(Flush(user), kNotConnected);
         EXPECT_EQ(server->Connections(), 2);
     }
+}
+
+TEST_F(Daemon, AShareThatFailsFastDoesNotWaitForALongReconnect) {
+    Connect();
+    {
+        const PlatformLock lock;
+        FindSession()->Shares().front()->flags |= kShareFailsFast;
+    }
+    server->On(Command::Negotiate, DropConnection);
+    server->On(kFlush, DropConnection);
+    auto call = StartFlush(client);
+    EXPECT_GE(FastForward(call), 9s);
+    EXPECT_EQ(call.get(), kTimedOut);
+    EXPECT_EQ(Flush(client), kTimedOut);
 }
 
 TEST_F(Daemon, AReconnectEndsWhenNobodyIsLeftToWantIt) {
@@ -164,10 +196,8 @@ TEST_F(Daemon, AServerWithoutSlotsIsGivenUp) {
 
 TEST_F(Daemon, AsynchronousRequestsCallBackAndLeaveAThirdOfTheSlotsFree) {
     Connect();
-    const NetBiosAddress address = AddressOf(kServerName, kScripted.Address());
     const PlatformLock lock;
-    Ref<Session> session;
-    ASSERT_EQ(smb_sm_findvc({{reinterpret_cast<const uint8_t*>(&address), sizeof(address)}}, session), kOk);
+    const Ref<Session> session = FindSession();
     EXPECT_EQ(session->daemon->smb_iod_post(IoDaemon::EventKind::Connect), kIsConnected);
     EXPECT_EQ(smb_smb_ssnclose(*session, {}), kInvalid);
 

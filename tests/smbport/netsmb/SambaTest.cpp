@@ -18,6 +18,7 @@ using testing::StartsWith;
 
 constexpr char kMandatorySigning[] = "server signing = mandatory\n";
 constexpr char kOldPasswords[] = "ntlm auth = yes\n";
+constexpr char kFaulty[] = "_ws.malformed || _ws.expert.severity == error";
 constexpr Endpoint kRelay = {3, 445};
 
 class Samba : public testing::Test {
@@ -57,7 +58,7 @@ TEST_P(SambaSigning, CarriesFilesOnBothPortsInMessagesThatTsharkAccepts) {
         EXPECT_THAT(texts.nativeOs, StartsWith("Windows "));
         EXPECT_THAT(texts.nativeLanManager, testing::MatchesRegex("Samba .*Debian"));
     }
-    EXPECT_THAT(capture.Decode("_ws.malformed || _ws.expert.severity == error"), IsEmpty());
+    EXPECT_THAT(capture.Decode(kFaulty), IsEmpty());
     EXPECT_THAT(capture.Decode("ntlmssp.ntlmv2_response", {"ntlmssp.auth.domain", "ntlmssp.auth.username",
                                                            "ntlmssp.auth.hostname", "smb.native_lanman"}),
                 ElementsAre("OFFICE\ttester\tDESK7\tScoutwin", "OFFICE\ttester\tDESK7\tScoutwin"));
@@ -70,6 +71,7 @@ TEST_P(SambaSigning, TakesAndGivesTransactionsInSeveralMessages) {
     constexpr uint16_t kSetPathInformation = 6;
     const SambaServer server(std::string(GetParam() ? kMandatorySigning : "") + "max xmit = 1024");
     lab::Output({"bash", "-c", "cd $0; touch entry-{100..199}", lab::UnixPath(server.Folder())});
+    const Capture capture;
     Client client;
     ASSERT_EQ(client.Connect(), kOk);
 
@@ -90,6 +92,9 @@ TEST_P(SambaSigning, TakesAndGivesTransactionsInSeveralMessages) {
                      lab::UnixPath(server.Folder()) + "/entry-100"}),
         value + "\n");
     ExpectFileRoundTrip(server, client, "afterwards", 100);
+    // tshark reads the attribute from the primary request alone, and so runs off the end of that one.
+    EXPECT_THAT(capture.Decode(kFaulty, {"smb.cmd", "smb.flags.response", "smb.tdc"}),
+                Each("0x32\t0\t" + std::to_string(attributes.size())));
 }
 
 TEST_F(Samba, RefusesAWrongPasswordAndAnUnknownShareAndGoesOnAfterwards) {

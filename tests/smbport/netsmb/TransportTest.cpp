@@ -76,6 +76,22 @@ TEST_F(Transport, FindsTheReplyAmongPacketsThatAreNotForIt) {
     EXPECT_EQ(server.Connections(), 1);
 }
 
+TEST_F(Transport, APacketThatBreaksOffCostsTheConnection) {
+    ScriptedServer server;
+    server.On(kFlush, [&](const Message&, Connection& connection) {
+        server.On(kFlush, nullptr);
+        connection.SendRaw(Hex("0001ffff"));
+    });
+    Client client;
+    ASSERT_EQ(client.Connect(kShare, kScripted), kOk);
+    auto call = StartFlush(client);
+    server.Await(kFlush);
+    EXPECT_FALSE(IsDone(call, 500ms));
+    smbp_advance_clock(15s);
+    EXPECT_EQ(call.get(), kOk);
+    EXPECT_EQ(server.Connections(), 2);
+}
+
 TEST_F(Transport, APendingConnectEndsWhenItIsStoppedOrPort139AnswersFirst) {
     const StalledPort stalled(kScripted);
     const ScriptedServer onOldPort({}, {kScripted.host, 139});
