@@ -7,7 +7,7 @@ FLAVOURS := release checked native fuzz
 CTEST := ctest --parallel $(JOBS) $(if $(ONLY),--label-regex '^$(ONLY)$$')
 
 .NOTPARALLEL:
-.PHONY: all setup demo test bench fuzz format check-format tidy clean $(FLAVOURS:%=configure-%) $(FLAVOURS:%=build-%)
+.PHONY: all setup demo demo-dialog test bench fuzz format check-format tidy clean $(FLAVOURS:%=configure-%) $(FLAVOURS:%=build-%)
 
 all: build-release
 
@@ -25,6 +25,11 @@ $(FLAVOURS:%=build-%): build-%: configure-%
 demo: build-release
 	@echo "==> Running the example host among simulated printers"
 	@$(LAB) --printers tests/lab/demo.ini --timeout 120 -- build/release/bin/host.exe
+
+demo-dialog: build-release
+	@test -n "$$DISPLAY" || { echo "The dialog needs an X server, but DISPLAY is not set." >&2; exit 1; }
+	@echo "==> Opening the search dialog among simulated printers"
+	@$(LAB) --printers tests/lab/demo.ini --own-display -- build/release/bin/host.exe choose
 
 test: build-release build-checked build-native
 	@printf 'subdirs(native checked)\n' >build/CTestTestfile.cmake

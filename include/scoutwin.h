@@ -112,6 +112,59 @@ int WINAPI FreeData(HGLOBAL* block);
 /* Another name for FreeData. */
 int WINAPI FreeDeviceList(HGLOBAL* block);
 
+/* ---- Letting the user choose devices ----
+ *
+ * These show the modal search dialog on the calling thread, whose active window owns it; `parent` is not used.
+ *
+ * language      0 stands for the user's preferred language. One without a translation gives English.
+ * optionXml     <option>...</option>, or NULL for mode 1 with all defaults. Its main elements:
+ *
+ *                 dialogmode     1 search and add; 2 choose devices to delete; 3 and 4 choose printers for a colour
+ *                                profile, after their login; 5 choose one device of the saved list, and edit that list
+ *                 appname        The application, whose saved list mode 5 shows; vendor is the folder above it.
+ *                 iotype         What a search looks for: Network (the default), Local or All
+ *                 devicelist     The host's devices: mode 1 hides them, the others list them. In modes 2 to 4 their
+ *                                rows show their <column1> to <column5>.
+ *                 basiccolumn    The column, 3 by default, whose text tells devices apart
+ *                 properties     1 offers the Properties button in mode 5.
+ *                 caption, smallbutton1, column1 to column5   Replace the title, "Add" and the columns' captions.
+ *                 login_id, login_password, login_issavedid   The login that modes 3 and 4 offer
+ *                 snmp_community_key   As communityKey below
+ *
+ * dialogResult  Gets IDOK or IDCANCEL, or -1 when no window could be made. May be NULL.
+ * deviceList    As below. After IDOK it lists the chosen devices. After IDCANCEL it lists none, or in mode 5 all that
+ *               were shown. In modes 3 and 4 its root has the attributes update, saveid, loginid and loginpassword.
+ *
+ * An application shows one dialog at a time: while another is open, a call returns SCOUTWIN_OK and writes nothing, so
+ * give *dialogResult a value beforehand. Modes 3 and 4 give SCOUTWIN_LOGIN_REFUSED when the first device refuses the
+ * login; they send that login, over plain http, to every printer that a search finds and the filter accepts. Mode 5
+ * saves the user's changes on OK only; when it can't, it still returns the device, with the file's Win32 error.
+ */
+int WINAPI GetDeviceList(HWND parent, LANGID language, DeviceFilterCallback filter, const wchar_t* optionXml,
+                         int* dialogResult, HGLOBAL* deviceList, WindowCallback windowCallback);
+
+/* The same with an event sink in place of the callbacks. */
+int WINAPI GetDeviceList2(HWND parent, LANGID language, const wchar_t* optionXml, int* dialogResult,
+                          HGLOBAL* deviceList, HostEventSink* sink);
+
+/* The same with a two-letter code, such as "EN", "GR" or "KR"; NULL or empty for the user's preferred language. */
+int WINAPI GetDeviceList_LCode(HWND parent, const char* languageCode, const wchar_t* optionXml, int* dialogResult,
+                               HGLOBAL* deviceList, HostEventSink* sink);
+
+/* As GetDeviceList, into a buffer of bufferLength characters. When the document and its terminator do not fit, the
+ * buffer stays as it was and the result is SCOUTWIN_BUFFER_TOO_SMALL.
+ */
+int WINAPI GetDeviceList3(CloseCallback closeCallback, HWND parent, LANGID language, DeviceFilterCallback filter,
+                          const wchar_t* optionXml, int* dialogResult, wchar_t* buffer, int bufferLength,
+                          WindowCallback windowCallback);
+
+/* Shows one device with its picture, and lets the user edit its location and comment: the first device of the option
+ * document, or else the one that the saved list remembers. OK saves the texts and puts the device in deviceList, which
+ * may be NULL; Cancel writes nothing. SCOUTWIN_DEVICE_NOT_CONNECTED when there is no such device, and the Win32 error
+ * of a saved list that can't be read or written.
+ */
+int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList, HostEventSink* sink);
+
 /* ---- Finding devices without a window ----
  *
  * These block while they search, and may run on several threads at once.

@@ -1,6 +1,9 @@
-/* The smallest useful host: lists the printers on the network. It needs only Scoutwin.dll beside it. */
+/* The smallest useful host: lists the printers on the network, or with the argument "choose" those that the user
+ * picks in the search dialog. It needs only Scoutwin.dll beside it.
+ */
 #include <scoutwin.h>
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 enum { kLongestText = 128 };
@@ -74,10 +77,16 @@ static void PrintDevices(const wchar_t* document) {
     }
 }
 
-int main(void) {
+static int LetUserChoose(HGLOBAL* document) {
+    const wchar_t* options = L"<option><dialogmode>1</dialogmode><appname>Example</appname></option>";
+    return GetDeviceList(NULL, 0, NULL, options, NULL, document, NULL);
+}
+
+int main(int argumentCount, char** arguments) {
+    const bool choose = argumentCount > 1 && strcmp(arguments[1], "choose") == 0;
     /* The variable must start as NULL. Without a community key the search uses the stored default, or "public". */
     HGLOBAL document = NULL;
-    const int result = GetConnectedNWDevices(&document, NULL);
+    const int result = choose ? LetUserChoose(&document) : GetConnectedNWDevices(&document, NULL);
     if (result != 0) {
         fprintf(stderr, "The search failed with code %d.\n", result);
         return 1;

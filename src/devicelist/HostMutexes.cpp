@@ -17,4 +17,12 @@ std::wstring FindMutexName() {
     return ListMutexName() + L"_FindPrinter";
 }
 
+std::wstring SearchMutexName() {
+    return platform::ToUpper(platform::ModulePath(nullptr).filename().native()) + L"_NARV";
+}
+
+std::wstring DeviceListMutexName(const std::wstring& appName) {
+    return appName + L"_NARV";
+}
+
 }  // namespace devicelist

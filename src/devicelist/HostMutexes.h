@@ -14,4 +14,10 @@ std::wstring ListMutexName();
 // Held while one device's data is fetched.
 std::wstring FindMutexName();
 
+// Held during a dialog's search by address. "HOST.EXE_NARV".
+std::wstring SearchMutexName();
+
+// Held while a dialog is shown for the application, by whichever program.
+std::wstring DeviceListMutexName(const std::wstring& appName);
+
 }  // namespace devicelist

@@ -16,11 +16,6 @@ void FetchMissingMacAddress(PrinterInfo& record, const DeviceFinder& finder) {
     }
 }
 
-bool IsOnUsb(const PrinterInfo& record) {
-    const auto contains = [&](const wchar_t* word) { return record.ipaddress.find(word) != std::wstring::npos; };
-    return contains(L"USB") || contains(L"usb") || contains(L"Usbscan");
-}
-
 void RestoreSelection(const std::wstring& address, bool fromFile, PrinterList& savedList, ListRows& rows) {
     const auto found = std::find_if(savedList.begin(), savedList.end(), [&](const PrinterInfo& record) {
         return platform::EqualsNoCase(record.ipaddress, address);
@@ -33,6 +28,11 @@ void RestoreSelection(const std::wstring& address, bool fromFile, PrinterList& s
 }
 
 }  // namespace
+
+bool IsOnUsb(const PrinterInfo& record) {
+    const auto contains = [&](const wchar_t* word) { return record.ipaddress.find(word) != std::wstring::npos; };
+    return contains(L"USB") || contains(L"usb") || contains(L"Usbscan");
+}
 
 void CompleteHostDevice(PrinterInfo& record, const DeviceFinder& finder) {
     if (record.iotype.empty() && !record.ipaddress.empty()) {

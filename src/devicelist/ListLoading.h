@@ -9,6 +9,9 @@
 
 namespace devicelist {
 
+// Whether its address is the port of a USB printer or scanner, as hosts spell those.
+bool IsOnUsb(const search::PrinterInfo& record);
+
 // Gives a device that the host described what it may have left out: the kind of connection and the MAC address.
 void CompleteHostDevice(search::PrinterInfo& record, const DeviceFinder& finder);
 

@@ -108,6 +108,14 @@ bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::w
 
 void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                                        PrinterList& out, NetForEachFunctor& sink) {
+    SweepIpRange(first, last, community, sink);
+    for (const SNetDeviceInfo& device : sink.GetDevices()) {
+        out.push_back(GetPrinterInfo(device, true));
+    }
+}
+
+void QFWrapper::SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
+                             NetForEachFunctor& sink) {
     ReloadLoggingConfiguration();
     const auto firstAddress = m_client.Resolve(first);
     const auto lastAddress = m_client.Resolve(WithoutBroadcastAddress(last));
@@ -116,9 +124,6 @@ void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_vie
     }
     const QuorvelFramework::NetSDK::SIPAddressRange range(*firstAddress, *lastAddress);
     NewDiscovery(community)->forEachDeviceByRange(sink, range, kReserved, kInfoOfSweep);
-    for (const SNetDeviceInfo& device : sink.GetDevices()) {
-        out.push_back(GetPrinterInfo(device, true));
-    }
 }
 
 std::unique_ptr<SNetDiscovery> QFWrapper::NewDiscovery(const std::wstring& community) {

@@ -53,6 +53,10 @@ public:
     void SearchPrinterByIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                                 PrinterList& out, NetForEachFunctor& sink);
 
+    // The sweep alone, for a caller that takes the devices from the sink as they come.
+    void SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
+                      NetForEachFunctor& sink);
+
     // Always asks the device for its name; with `fullInfo` there is `GetAdditionalInfo` before that.
     PrinterInfo GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo);
     static PrinterInfo GetPrinterInfo(const SUSBDeviceInfo& device);

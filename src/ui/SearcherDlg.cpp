@@ -4,6 +4,7 @@
 #include "devicelist/Language.h"
 #include "platform/Text.h"
 #include "ui/resources/ResourceIds.h"
+#include "ui/searcher/Parts.h"
 
 namespace ui {
 namespace {
@@ -109,6 +110,8 @@ CHalvix2_SearcherDlg::CHalvix2_SearcherDlg(const CacheUpdateArguments& arguments
       m_deviceAddress(OrEmpty(arguments.ipAddress)),
       m_macAddress(OrEmpty(arguments.macAddress)),
       m_modelName(OrEmpty(arguments.modelName)) {}
+
+CHalvix2_SearcherDlg::~CHalvix2_SearcherDlg() = default;
 
 bool CHalvix2_SearcherDlg::SetOptionXml(const wchar_t* optionXml) {
     return devicelist::SetOptionXml(optionXml, m_session.options);

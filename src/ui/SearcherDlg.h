@@ -4,6 +4,8 @@
 // An object serves one call. It is built, used and destroyed on one thread, which it keeps in a COM apartment.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "devicelist/HostBridge.h"
@@ -14,6 +16,11 @@
 #include "ui/SearcherDlgArguments.h"
 
 namespace ui {
+
+namespace searcher {
+struct Context;
+struct Parts;
+}  // namespace searcher
 
 class CHalvix2_SearcherDlg : public platform::Dialog {
 public:
@@ -33,6 +40,8 @@ public:
     explicit CHalvix2_SearcherDlg(const CacheLookupArguments& arguments);
     explicit CHalvix2_SearcherDlg(const CacheUpdateArguments& arguments);
 
+    ~CHalvix2_SearcherDlg() override;
+
     // What the export returns.
     int ResultCode() const { return m_session.resultCode; }
     const devicelist::Options& GetOptions() const { return m_session.options; }
@@ -40,6 +49,9 @@ public:
 
     // A null or malformed document changes nothing.
     bool SetOptionXml(const wchar_t* optionXml);
+
+    // Shows the properties dialog alone (SearcherDlgWindow.cpp).
+    void ShowPropertiesUI();
 
     // The engines (SearcherDlgEngines.cpp).
     void GetConnectedNWDevices();
@@ -60,6 +72,27 @@ public:
 private:
     void InitLanguageCode();
 
+    // The window (SearcherDlgWindow.cpp).
+    void DoDataExchange() override;
+    bool OnInitDialog() override;
+    LRESULT OnMessage(const platform::Message& message) override;
+    void OnCommand(int id) override;
+    HBRUSH OnCtlColor(HDC dc, HWND control, HBRUSH brush) override;
+    bool PreTranslateMessage(MSG& message) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    devicelist::DialogMode Mode() const { return m_session.options.dialogMode; }
+    searcher::Context MakeContext();
+    // False when the login at the start of the profile modes failed.
+    bool InitControls();
+    bool FillInitialList();
+    // True swallows the key.
+    bool OnKeyDown(MSG& message);
+    std::optional<std::wstring> RunNestedDialog(const std::wstring& optionXml);
+    void CloseIf(bool confirmed);
+    void Close(int result);
+
     platform::ComApartment m_apartment;
     devicelist::Session m_session;
     devicelist::HostBridge m_host;
@@ -77,6 +110,9 @@ private:
     AddressCallback m_addressCallback = nullptr;
     devicelist::ResultVariable m_cacheIpOut;
     int* m_cacheStatusOut = nullptr;
+
+    // The controls and all that works with them, from the moment that there is a window.
+    std::unique_ptr<searcher::Parts> m_parts;
 };
 
 }  // namespace ui

@@ -2,21 +2,39 @@
 
 #include <array>
 
+#include <cstdint>
+#include <sstream>
+
 namespace platform {
 namespace {
 
 using TextBuffer = std::array<wchar_t, 256>;
+constexpr int kAddressFields = 4;
 
 }  // namespace
 
 std::wstring IpAddressBox::Address() const {
-    constexpr LRESULT kFieldCount = 4;
     DWORD address = 0;
-    if (SendData(IPM_GETADDRESS, 0, address) != kFieldCount) {
+    if (SendData(IPM_GETADDRESS, 0, address) != kAddressFields) {
         return {};
     }
     return std::to_wstring(FIRST_IPADDRESS(address)) + L'.' + std::to_wstring(SECOND_IPADDRESS(address)) + L'.' +
            std::to_wstring(THIRD_IPADDRESS(address)) + L'.' + std::to_wstring(FOURTH_IPADDRESS(address));
+}
+
+// Not every system's control takes an address as its window text.
+void IpAddressBox::SetAddress(const std::wstring& address) {
+    std::wistringstream text(address);
+    DWORD value = 0;
+    for (int field = 0; field < kAddressFields; ++field) {
+        unsigned octet = 0;
+        if ((field > 0 && text.get() != L'.') || !(text >> octet) || octet > UINT8_MAX) {
+            Send(IPM_CLEARADDRESS);
+            return;
+        }
+        value = value << 8 | octet;
+    }
+    Send(IPM_SETADDRESS, 0, static_cast<LPARAM>(value));
 }
 
 int Header::ItemCount() const {

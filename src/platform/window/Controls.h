@@ -22,8 +22,10 @@ public:
 
 class IpAddressBox : public Window {
 public:
-    // Dotted decimal; empty unless all four fields are filled. SetText sets the address.
+    // Dotted decimal; empty unless all four fields are filled.
     std::wstring Address() const;
+    // A text that is not four numbers empties the fields.
+    void SetAddress(const std::wstring& address);
 };
 
 class Header : public Window {

@@ -1,0 +1,48 @@
+#include "devicelist/DevicePicture.h"
+
+#include <algorithm>
+
+#include "deviceiolib/DeviceProtocolNetwork.h"
+#include "deviceiolib/DeviceProtocolUSB.h"
+#include "devicelist/SavedList.h"
+#include "platform/Files.h"
+
+namespace devicelist {
+namespace {
+
+constexpr int kNoRetries = 0;
+constexpr int kPictureTimeoutMs = 3000;
+
+bool Exists(const std::filesystem::path& file) {
+    return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+std::filesystem::path GetDeviceImagePath(const Options& options, const std::wstring& productName,
+                                         const std::wstring& address) {
+    const std::filesystem::path vendorFolder = VendorFolder(options.vendor);
+    if (vendorFolder.empty() || (options.appName.empty() && options.xmlDevicePath.empty())) {
+        return {};
+    }
+    std::wstring addressName = address;
+    std::replace(addressName.begin(), addressName.end(), L':', L'_');
+    return FileInCreatedFolder(
+        vendorFolder / platform::ToSafePathComponent(productName) / platform::ToSafePathComponent(addressName),
+        L"Image.gif");
+}
+
+bool FetchDeviceImage(const Options& options, const std::wstring& address, const std::filesystem::path& file) {
+    if (file.empty() || address.empty() || Exists(file)) {
+        return Exists(file);
+    }
+    if (search::IsUsbPortName(address)) {
+        deviceiolib::DeviceProtocolUSB(address, kPictureTimeoutMs).GetDeviceImage(file);
+    } else {
+        deviceiolib::DeviceProtocolNetwork(address, options.vendor, options.appName, L"", kNoRetries, kPictureTimeoutMs)
+            .GetDeviceImage(file);
+    }
+    return Exists(file);
+}
+
+}  // namespace devicelist

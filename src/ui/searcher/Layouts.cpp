@@ -1,0 +1,217 @@
+#include "ui/searcher/Layouts.h"
+
+#include <algorithm>
+
+#include "platform/window/Drawing.h"
+#include "ui/resources/ResourceIds.h"
+
+namespace ui::searcher {
+namespace {
+
+using devicelist::DialogMode;
+using platform::Bounds;
+using platform::kWhite;
+
+constexpr bool kWithItsTab = false;
+constexpr int kProfileTop = 208;
+
+constexpr COLORREF kTabLineColor = RGB(214, 214, 214);
+constexpr COLORREF kFooterLineColor = RGB(179, 179, 179);
+constexpr COLORREF kFooterColor = RGB(199, 199, 199);
+constexpr COLORREF kLightFooterColor = RGB(247, 247, 247);
+
+constexpr Placement kAddControls[] = {
+    {IDC_ADDRESS, Bounds(558, 68, 171, 36), kWithItsTab},
+    {IDC_RANGE_START, Bounds(367, 68, 171, 36), kWithItsTab},
+    {IDC_RANGE_SEPARATOR, Bounds(538, 73, 20, 31), kWithItsTab},
+    {IDC_RANGE_END, Bounds(558, 68, 171, 36), kWithItsTab},
+    {IDC_SEARCH_NOW, Bounds(739, 68, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(739, 68, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_RANGE, Bounds(739, 68, 36, 36), kWithItsTab},
+    {IDC_NOTICE, Bounds(15, 570, 760, 18)},
+    {IDC_OPTION, Bounds(16, 600, 130, 36)},
+    {IDC_ADD, Bounds(505, 600, 130, 36)},
+    {IDC_CANCEL, Bounds(650, 600, 130, 36)},
+};
+constexpr Band kAddBands[] = {
+    {0, kWhite}, {53, kTabLineColor}, {54, kPanelColor}, {590, kFooterLineColor}, {591, kFooterColor},
+};
+constexpr Column kAddColumns[] = {
+    {IDS_DEVICE_NAME, 190}, {IDS_HOST_NAME, 150}, {IDS_ADDRESS, 126}, {IDS_LOCATION, 146}};
+
+constexpr Layout kAddLayout{
+    .window = {800, 688},
+    .offset = {-400, -344},
+    .offsetUnderSink = {-380, -315},
+    .controls = kAddControls,
+    .bands = kAddBands,
+    .checkColumnWidth = 80,
+    .textColumns = kAddColumns,
+    .list = Bounds(16, 145, 764, 424),
+    .scrollingList = Bounds(16, 145, 764, 424),
+    .tabStripTop = 0,
+    .selectionCount = {25, 120, 400, 143},
+    .progress = Bounds(25, 65, kProgressSize, kProgressSize),
+};
+
+constexpr Placement kDeleteControls[] = {
+    {IDC_OPTION, Bounds(24, 381, 110, 27)},
+    {IDC_SEL_DELETE, Bounds(515, 381, 82, 27)},
+    {IDC_CANCEL, Bounds(602, 381, 82, 27)},
+};
+constexpr Band kDeleteBands[] = {{0, kPanelColor}, {369, kTabLineColor}, {370, kLightFooterColor}};
+constexpr Column kDeleteColumns[] = {
+    {IDS_MODEL_NAME, 190}, {IDS_DEVICE_NAME, 150}, {IDS_ADDRESS, 126}, {IDS_LOCATION, 146}};
+
+constexpr Layout kDeleteLayout{
+    .window = {709, 446},
+    .offset = {-354, -223},
+    .offsetUnderSink = {-354, -223},
+    .controls = kDeleteControls,
+    .bands = kDeleteBands,
+    .checkColumnWidth = 80,
+    .textColumns = kDeleteColumns,
+    .list = Bounds(24, 32, 659, 303),
+    .scrollingList = Bounds(24, 24, 659, 320),
+    .tabStripTop = 0,
+    .selectionCount = {24, 4, 400, 24},
+    .progress = {},
+};
+
+constexpr Placement kProfileControls[] = {
+    {IDC_INIT_PROFILE, Bounds(24, 18, 338, 22)},
+    {IDC_INIT_PROFILE_TEXT, Bounds(41, 44, 330, 40)},
+    {IDC_UPDATE_PROFILE, Bounds(24, 90, 338, 22)},
+    {IDC_UPDATE_PROFILE_TEXT, Bounds(41, 116, 330, 40)},
+    {IDC_ADVANCE, Bounds(24, 174, 82, 27)},
+    {IDC_SAVE_PROFILE, Bounds(193, 174, 82, 27)},
+    {IDC_CANCEL_PROFILE, Bounds(280, 174, 82, 27)},
+    {IDC_ADDRESS, Bounds(474, kProfileTop + 128, 171, 36), kWithItsTab},
+    {IDC_RANGE_START, Bounds(283, kProfileTop + 128, 171, 36), kWithItsTab},
+    {IDC_RANGE_SEPARATOR, Bounds(454, kProfileTop + 133, 20, 31), kWithItsTab},
+    {IDC_RANGE_END, Bounds(474, kProfileTop + 128, 171, 36), kWithItsTab},
+    {IDC_SEARCH_NOW, Bounds(655, kProfileTop + 128, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(655, kProfileTop + 128, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_RANGE, Bounds(655, kProfileTop + 128, 36, 36), kWithItsTab},
+    {IDC_OPTION, Bounds(24, 682, 110, 27)},
+    {IDC_LOGIN, Bounds(139, 682, 110, 27)},
+    {IDC_SAVE, Bounds(522, 682, 82, 27)},
+    {IDC_CANCEL, Bounds(609, 682, 82, 27)},
+};
+constexpr Band kProfileBands[] = {
+    {0, kWhite},
+    {160, kLightFooterColor},
+    {kProfileTop, kWhite},
+    {kProfileTop + 53, kTabLineColor},
+    {kProfileTop + 54, kPanelColor},
+    {667, kTabLineColor},
+    {668, kLightFooterColor},
+};
+constexpr Column kProfileColumns[] = {
+    {IDS_DEVICE_NAME, 135},     {IDS_ADDRESS, 135},      {IDS_LOCATION, 105},
+    {IDS_DEFAULT_PROFILE, 111}, {IDS_USER_PROFILE, 110},
+};
+
+constexpr Layout kProfileLayout{
+    .window = {386, 238},
+    .offset = {-359, -373},
+    .offsetUnderSink = {-359, -373},
+    .controls = kProfileControls,
+    .bands = kProfileBands,
+    .checkColumnWidth = 50,
+    .textColumns = kProfileColumns,
+    .list = Bounds(24, 416, 667, 217),
+    .scrollingList = Bounds(24, 416, 667, 234),
+    .tabStripTop = kProfileTop,
+    .selectionCount = {25, kProfileTop + 183, 400, kProfileTop + 206},
+    .progress = Bounds(25, kProfileTop + 65, kProgressSize, kProgressSize),
+};
+
+constexpr Placement kSelectControls[] = {
+    {IDC_SEL_INFO, kIdleStatusLine},
+    {IDC_SEL_REFRESH, Bounds(410, 21, 110, 36)},
+    {IDC_SEL_ADD, Bounds(540, 21, 110, 36)},
+    {IDC_SEL_DELETE, Bounds(670, 21, 110, 36)},
+    {IDC_PROPERTIES, Bounds(16, 582, 130, 36)},
+    {IDC_SEL_OK, Bounds(500, 582, 130, 36)},
+    {IDC_CANCEL, Bounds(650, 582, 130, 36)},
+};
+constexpr Band kSelectBands[] = {{0, kPanelColor}, {572, kFooterLineColor}, {573, kFooterColor}};
+constexpr Column kSelectColumns[] = {
+    {IDS_DEVICE_NAME, 206}, {IDS_HOST_NAME, 140}, {IDS_ADDRESS, 150}, {IDS_LOCATION, 200}};
+
+constexpr Layout kSelectLayout{
+    .window = {800, 670},
+    .offset = {-400, -235},
+    .offsetUnderSink = {-400, -335},
+    .controls = kSelectControls,
+    .bands = kSelectBands,
+    .checkColumnWidth = 68,
+    .textColumns = kSelectColumns,
+    .list = Bounds(16, 76, 764, 481),
+    .scrollingList = Bounds(16, 76, 764, 481),
+    .tabStripTop = 0,
+    .selectionCount = {},
+    .progress = Bounds(24, 21, kProgressSize, kProgressSize),
+};
+
+RECT WindowBounds(SIZE size, POINT offset) {
+    const RECT middle = platform::CenteredOnDesktop({0, 0});
+    return Bounds(middle.left + offset.x, middle.top + offset.y, size.cx, size.cy);
+}
+
+}  // namespace
+
+const Layout& LayoutOf(DialogMode mode) {
+    switch (mode) {
+        case DialogMode::Delete:
+            return kDeleteLayout;
+        case DialogMode::Profile3:
+        case DialogMode::Profile4:
+            return kProfileLayout;
+        case DialogMode::Select:
+            return kSelectLayout;
+        default:
+            return kAddLayout;
+    }
+}
+
+void LayoutForMode(const Context& context) {
+    if (!HasLayout(context.Mode())) {
+        return;
+    }
+    const Layout& layout = LayoutOf(context.Mode());
+    MoveOnScreen(context.window, WindowBounds(layout.window, layout.offset));
+    for (const Placement& placement : layout.controls) {
+        platform::Window& control =
+            *platform::Window::FromHandle(GetDlgItem(context.window.Handle(), placement.controlId));
+        control.Move(placement.bounds);
+        control.Show(placement.shown && (placement.controlId != IDC_PROPERTIES || context.Options().properties));
+    }
+}
+
+void LetHostArrange(const Context& context) {
+    platform::Window& window = context.window;
+    if (HostEventSink* const sink = context.Sink()) {
+        const int clientHeight = window.ClientRect().bottom;
+        sink->InitWindow(window.Handle());
+        const int lost = clientHeight - window.ClientRect().bottom;
+        const Layout& layout = LayoutOf(context.Mode());
+        MoveOnScreen(window, WindowBounds({layout.window.cx, layout.window.cy + lost}, layout.offsetUnderSink));
+    } else if (const WindowCallback callback = context.host.Callbacks().window) {
+        callback(window.Handle());
+    }
+}
+
+void MoveOnScreen(platform::Window& window, RECT bounds) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const LONG top =
+            std::max(monitor.rcWork.top, std::min(bounds.top, monitor.rcWork.bottom - platform::Height(bounds)));
+        OffsetRect(&bounds, 0, top - bounds.top);
+    }
+    window.Move(bounds);
+}
+
+}  // namespace ui::searcher

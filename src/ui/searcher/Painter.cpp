@@ -1,0 +1,132 @@
+#include "ui/searcher/Painter.h"
+
+#include "Cmn/Common/Format.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/Drawing.h"
+#include "ui/resources/ResourceIds.h"
+
+namespace ui::searcher {
+namespace {
+
+constexpr int kProgressFrames = IDB_PROGRESS_LAST - IDB_PROGRESS_FIRST + 1;
+
+constexpr COLORREF kAddressText = RGB(128, 128, 128);
+constexpr COLORREF kDisabledAddressText = RGB(152, 152, 152);
+
+// The row below the tabs. Each tab's hint ends where its controls begin.
+constexpr int kHintLeft = 25;
+constexpr int kHintTop = 56;
+constexpr int kHintBottom = 116;
+constexpr std::array<int, 3> kHintRights{690, 548, 357};
+constexpr int kStatusLeft = 72;
+
+}  // namespace
+
+Painter::Painter(const Context& context, View& view, const TabStrip& tabs)
+    : m_context(context),
+      m_view(view),
+      m_tabs(tabs),
+      m_layout(LayoutOf(context.Mode())),
+      m_panelBrush(CreateSolidBrush(kPanelColor)) {}
+
+RECT Painter::SearchStatusRect(const Layout& layout) {
+    return {kStatusLeft, layout.progress.top, kHintRights.back(), layout.progress.bottom};
+}
+
+void Painter::OnPaint() const {
+    const platform::PaintDC window(m_context.window.Handle());
+    const RECT client = m_context.window.ClientRect();
+    const platform::CMemDC dc(window, client);
+    DrawBackground(dc, client);
+    if (m_view.HasTabs()) {
+        m_tabs.DrawTabStrip(dc);
+        DrawSearchTexts(dc);
+    }
+    if (m_context.Mode() != devicelist::DialogMode::Select) {
+        DrawSelectionCount(dc);
+    }
+    if (m_view.m_state.IsBusy()) {
+        DrawProgressImage(dc);
+    }
+}
+
+void Painter::DrawBackground(HDC dc, const RECT& client) const {
+    for (auto band = m_layout.bands.begin(); band != m_layout.bands.end(); ++band) {
+        const int bottom = band + 1 != m_layout.bands.end() ? band[1].top : client.bottom;
+        platform::FillSolidRect(dc, {client.left, band->top, client.right, bottom}, band->color);
+    }
+}
+
+void Painter::DrawSelectionCount(HDC dc) const {
+    const int marked = m_view.m_state.searchPhase == SearchPhase::Idle ? m_view.CountCheckedRows() : 0;
+    const std::wstring line =
+        QuorvelFramework::FormatString(L"%ts : %03d  %ts : %03d", m_context.LoadLangString(IDS_SELECTED), marked,
+                                       m_context.LoadLangString(IDS_TOTAL), m_view.m_list.RowCount());
+    platform::DrawLabel(dc, line, m_layout.selectionCount, m_view.m_fonts.font17.get(), kHintColor,
+                        DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | m_context.ReadingOrder());
+}
+
+void Painter::DrawSearchTexts(HDC dc) const {
+    const DialogState& state = m_view.m_state;
+    const auto text = [this](UINT id) { return m_context.LoadLangString(id); };
+    if (state.searchPhase != SearchPhase::Idle) {
+        const bool running = state.searchPhase == SearchPhase::Running;
+        DrawHint(dc, running ? text(IDS_SEARCHING) + L' ' + state.rangeProgressText : text(IDS_STOP_SEARCHING),
+                 SearchStatusRect(m_layout));
+        return;
+    }
+    const std::array hints{
+        text(IDS_AUTOMATIC_SEARCH_HINT),
+        text(IDS_TYPE_ADDRESS_OR_HOST) + L"\n(" + text(IDS_EXAMPLE) + L' ' + state.AddressInSubnet(L"128") + L')',
+        text(IDS_TYPE_ADDRESS),
+    };
+    const size_t tab = IndexOf(state.currentTab);
+    const int top = m_layout.tabStripTop;
+    DrawHint(dc, hints.at(tab), {kHintLeft, top + kHintTop, kHintRights.at(tab), top + kHintBottom});
+}
+
+// On as many lines as the translation needs, in the middle of the area's height.
+void Painter::DrawHint(HDC dc, const std::wstring& text, const RECT& area) const {
+    const UINT format = DT_WORDBREAK | DT_NOPREFIX | m_context.ReadingOrder();
+    const HFONT font = m_view.m_fonts.font21.get();
+    const platform::ScopedSelection selection(dc, font);
+    RECT measured = area;
+    const int height = DrawTextW(dc, text.c_str(), -1, &measured, format | DT_CALCRECT);
+    const int top = area.top + (platform::Height(area) - height) / 2;
+    platform::DrawLabel(dc, text, {area.left, top, area.right, top + height}, font, kHintColor, format);
+}
+
+void Painter::DrawProgressImage(HDC dc) const {
+    const platform::Bitmap frame = platform::LoadModuleBitmap(IDB_PROGRESS_FIRST + m_view.m_state.progressFrame);
+    platform::DrawBitmap(dc, frame.get(), {m_layout.progress.left, m_layout.progress.top});
+}
+
+void Painter::OnTimer() {
+    m_view.m_state.progressFrame = (m_view.m_state.progressFrame + 1) % kProgressFrames;
+    m_context.window.Invalidate(m_layout.progress, false);
+}
+
+HBRUSH Painter::OnCtlColor(HDC dc, HWND control, HBRUSH brush) const {
+    switch (GetDlgCtrlID(control)) {
+        case IDC_ADDRESS:
+            SetTextColor(dc, IsWindowEnabled(control) ? kAddressText : kDisabledAddressText);
+            [[fallthrough]];
+        case IDC_INIT_PROFILE:
+        case IDC_UPDATE_PROFILE:
+        case IDC_INIT_PROFILE_TEXT:
+        case IDC_UPDATE_PROFILE_TEXT:
+            SetBkColor(dc, platform::kWhite);
+            return platform::WhiteBrush();
+        case IDC_RANGE_SEPARATOR:
+        case IDC_NOTICE:
+            SetTextColor(dc, kHintColor);
+            [[fallthrough]];
+        case IDC_SEL_INFO:
+            SetBkColor(dc, kPanelColor);
+            return m_panelBrush.get();
+        default:
+            return brush;
+    }
+}
+
+}  // namespace ui::searcher
