@@ -7,15 +7,12 @@
 #include <string>
 
 #include "crypto/cral/CrAL.h"
+#include "lab/Hex.h"
 
 namespace crypto {
 
 inline SecureBytes Hex(std::string_view digits) {
-    SecureBytes bytes;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16)));
-    }
-    return bytes;
+    return ToSecureBytes(lab::Hex(digits));
 }
 
 inline SecureBytes Text(std::string_view text) {

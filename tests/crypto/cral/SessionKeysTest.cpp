@@ -17,11 +17,7 @@ constexpr std::size_t kECXLength = 88;
 constexpr std::size_t kECY = 168;
 
 std::string Digits(ByteView bytes) {
-    std::string digits;
-    for (const std::uint8_t byte : bytes) {
-        digits += {"0123456789abcdef"[byte / 16], "0123456789abcdef"[byte % 16]};
-    }
-    return digits.empty() ? "-" : digits;
+    return bytes.empty() ? "-" : lab::HexDigits(bytes);
 }
 
 class SessionKeys : public SessionFixture {

@@ -3,18 +3,16 @@
 
 #include <string>
 
+#include "lab/Hex.h"
 #include "smbport/rpc/NdrDescription.h"
 #include "smbport/rpc/NdrEngine.h"
 
 namespace rpc::test {
 
 // "pppppppp" stands for a pointer that isn't null.
-inline platform::Bytes Wire(std::string_view words) {
-    platform::Bytes bytes;
-    for (size_t at = words.find_first_not_of(' '); at < words.size(); at = words.find_first_not_of(' ', at + 2)) {
-        bytes.push_back(words[at] == 'p' ? 1 : std::stoi(std::string(words.substr(at, 2)), nullptr, 16));
-    }
-    return bytes;
+inline platform::Bytes Wire(std::string words) {
+    std::replace(words.begin(), words.end(), 'p', '1');
+    return lab::Hex(words);
 }
 
 struct Pass {
@@ -44,10 +42,9 @@ struct Pass {
 
     // The stub data, with the words that `expected` has as pointers shown so if they aren't null.
     std::string Words(std::string_view expected = {}) const {
-        std::string text;
-        for (const uint8_t byte : stream.Data()) {
-            text += text.size() % 9 == 8 ? " " : "";
-            text += {"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 15]};
+        std::string text = lab::HexDigits(stream.Data());
+        for (size_t at = 8; at < text.size(); at += 9) {
+            text.insert(at, " ");
         }
         for (size_t at = expected.find('p'); at < text.size(); at = expected.find('p', at + 8)) {
             text.replace(at, 8, text.substr(at, 8) != "00000000" ? "pppppppp" : "00000000");

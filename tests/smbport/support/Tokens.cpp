@@ -12,14 +12,6 @@ Bytes Der(uint8_t tag, std::initializer_list<ByteView> parts) {
 
 }  // namespace
 
-Bytes Hex(std::string_view digits) {
-    Bytes bytes;
-    for (; !digits.empty(); digits.remove_prefix(2)) {
-        bytes.push_back(std::stoi(std::string(digits.substr(0, 2)), nullptr, 16));
-    }
-    return bytes;
-}
-
 Bytes ChallengeMessage(ByteView targetInfo) {
     return Join({Hex("4e544c4d5353500002000000"), Words({6, 6, 48, 0, 0x8205, 0xA089}), kChallenge, Bytes(8),
                  Words({targetInfo.size(), targetInfo.size(), 54, 0, 'L', 'A', 'B'}), targetInfo});

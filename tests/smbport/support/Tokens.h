@@ -1,11 +1,12 @@
 // The security tokens that a server sends, put together by hand.
 #pragma once
 
+#include "lab/Hex.h"
 #include "smbport/support/ScriptedServer.h"
 
 namespace smbtest {
 
-Bytes Hex(std::string_view digits);
+using lab::Hex;
 
 // An NTLMSSP challenge with kChallenge, from the Unicode domain "LAB".
 Bytes ChallengeMessage(ByteView targetInfo);
