@@ -13,8 +13,7 @@ struct CrALContainerHolder {
     // Replaces the container.
     CrALResult Create(AlgorithmId algorithm);
 
-    // A word may change in the middle of an operation, so a step can meet another algorithm's container, or none.
-    // It then finds its slot empty and fails.
+    // Without a container every slot is empty, and fails when it is called.
     const CryptoCoreContainer& Slots() const;
 
     ContainerPtr container;

@@ -15,6 +15,13 @@ bool Allows(const CrALSession& session, const Step& step) {
 
 }  // namespace
 
+std::uint32_t DataAlgorithm(const CrALSession& session) {
+    if (session.operation != Operation::Encrypt && session.operation != Operation::Decrypt) {
+        return session.Algorithm(kMappingDigest);
+    }
+    return session.Algorithm(session.IsSymmetric() ? kMappingCipher : kMappingAsymmetric);
+}
+
 CrALResult AdmitStep(SessionHandle handle, const Step& step, bool argumentsValid, CrALSession*& session) {
     if (!IsInitialized()) {
         return CRAL_NOT_INITIALIZED;

@@ -16,6 +16,9 @@ struct Step {
     ArgumentCheck argumentCheck = ArgumentCheck::First;
 };
 
+// The algorithm that the words now name for the data of the session's operation.
+std::uint32_t DataAlgorithm(const CrALSession& session);
+
 // Whether a step may run. If so, `session` is its session.
 CrALResult AdmitStep(SessionHandle handle, const Step& step, bool argumentsValid, CrALSession*& session);
 
@@ -27,6 +30,10 @@ CrALResult RunStep(SessionHandle handle, const Step& step, bool argumentsValid, 
     CrALSession* session = nullptr;
     if (const CrALResult refusal = AdmitStep(handle, step, argumentsValid, session); refusal != CRAL_OK) {
         return refusal;
+    }
+    // A word may change in mid-operation. One algorithm's steps would lose or invent bytes in another's container.
+    if (DataAlgorithm(*session) != session->runningAlgorithm) {
+        return CompleteStep(*session, step.kind, CRAL_FUNCTION_FAILED);
     }
     return CompleteStep(*session, step.kind, Guarded([&] { return action(*session); }));
 }
@@ -44,6 +51,7 @@ CrALResult BeginOperation(SessionHandle handle, Operation operation, const Actio
         const CrALResult result = action(session);
         if (result == CRAL_OK) {
             session.operation = operation;
+            session.runningAlgorithm = DataAlgorithm(session);
             session.phase = Phase::Begun;
         }
         return result;

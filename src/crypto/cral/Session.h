@@ -25,6 +25,7 @@ struct CrALSession {
     CrALCipherParams cipherParams;
     CrALContainerHolder holder;
     Operation operation = Operation::Digest;
+    std::uint32_t runningAlgorithm = 0;  // the one that the holder was set up for
     Phase phase = Phase::Idle;
     // The operation's last call did not succeed. Its caller may go on with it, but may as well have given up.
     bool stalled = false;

@@ -205,14 +205,20 @@ TEST_F(Session, ReportsKeysAndInputsThatDoNotSuitTheWord) {
     EXPECT_EQ(C_EncryptInit(m_session, key), CRAL_ENGINE_INVALID);
 }
 
-TEST_F(Session, SurvivesAChangeOfAlgorithmInMidOperation) {
-    for (const auto& [from, to] :
-         {std::pair(kAlgorithmAes, kAlgorithmAria), std::pair(kAlgorithmAria, kAlgorithmAes)}) {
+TEST_F(Session, FailsWhenTheAlgorithmChangesInMidOperation) {
+    const std::pair<std::uint32_t, std::uint32_t> changes[] = {
+        {kAlgorithmAes, kAlgorithmAria}, {kAlgorithmAria, kAlgorithmAes}, {kAlgorithmAes, kAlgorithmRc4}};
+    for (const auto& [from, to] : changes) {
         UseCipher(from);
         ASSERT_EQ(C_EncryptInit(m_session, Import(Noise(16))), CRAL_OK);
         UseCipher(to);
-        EXPECT_EQ(ResultOf(C_Encrypt, Noise(16)), CRAL_FUNCTION_FAILED);
+        EXPECT_EQ(ResultOf(C_Encrypt, Noise(20)), CRAL_FUNCTION_FAILED) << from << ' ' << to;
     }
+
+    C_ChangeCryptoMapping(m_session, kMappingDigest, kAlgorithmMd5, 0, 0, 0, kEngineCryptoCore);
+    ASSERT_EQ(C_DigestInit(m_session), CRAL_OK);
+    C_ChangeCryptoMapping(m_session, kMappingDigest, kAlgorithmSha1, 0, 0, 0, kEngineCryptoCore);
+    EXPECT_EQ(ResultOf(C_Digest, Noise(20)), CRAL_FUNCTION_FAILED);
 }
 
 TEST_F(Session, GivesRandomBytes) {
