@@ -10,17 +10,13 @@ Operation OperationOf(Direction direction) {
     return direction == Direction::Encrypt ? Operation::Encrypt : Operation::Decrypt;
 }
 
-CrALResult ReadRsaKey(const CrALSession& session, Direction direction, KeyRecord& key) {
-    return ReadCipherKey(session.Algorithm(kMappingAsymmetric), session.currentKeyId, direction, key);
-}
-
 CrALResult InitSymmetric(CrALSession& session, Direction direction, KeyId keyId) {
-    if (session.KeyBits(kMappingCipher) == 0) {
+    if (get_session_key_bits(session) == 0) {
         return direction == Direction::Encrypt ? CRAL_KEY_SIZE_INVALID : CRAL_FUNCTION_FAILED;
     }
     session.currentKeyId = keyId;
     SecureBytes key;
-    const CrALResult result = kmm_read_symmetric_key(session.Algorithm(kMappingCipher), keyId, key);
+    const CrALResult result = get_symmetric_key(session, keyId, key);
     return result != CRAL_OK
                ? result
                : session_cipher_init(session.words, {session.cipherParams, session.holder, direction}, key);
@@ -29,7 +25,7 @@ CrALResult InitSymmetric(CrALSession& session, Direction direction, KeyId keyId)
 CrALResult InitAsymmetric(CrALSession& session, Direction direction, KeyId keyId) {
     session.currentKeyId = keyId;
     KeyRecord key;
-    const CrALResult result = ReadRsaKey(session, direction, key);
+    const CrALResult result = get_RSA_key(session, direction, key);
     return result != CRAL_OK ? result : session_asym_init(session.words, session.holder);
 }
 
@@ -49,7 +45,7 @@ CrALResult Update(CrALSession& session, Direction direction, ByteView input, Mut
     }
     KeyRecord key;
     SecureBytes data;
-    CrALResult result = ReadRsaKey(session, direction, key);
+    CrALResult result = get_RSA_key(session, direction, key);
     if (result == CRAL_OK) {
         result = session_asym_cipher(session.words, call, key, input, data);
     }

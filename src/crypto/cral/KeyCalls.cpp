@@ -19,7 +19,7 @@ CrALResult RunRsa(const CrALSession& session, Direction direction, ByteView inpu
     const CrALCipherParams params = fill_cipher_params(session.words);
     CrALContainerHolder holder;
     KeyRecord key;
-    CrALResult result = ReadCipherKey(session.Algorithm(kMappingAsymmetric), session.currentKeyId, direction, key);
+    CrALResult result = get_RSA_key(session, direction, key);
     if (result == CRAL_OK) {
         result = session_asym_init(session.words, holder);
     }
@@ -57,18 +57,18 @@ CrALResult UnwrapKey(const CrALSession& session, ByteView blob, KeyId& newKeyId)
         return result;
     }
     if (session.Field(MappingField::Scheme, kMappingAsymmetric) == kSchemeNoPadding) {
-        key = PadLeft(key, session.KeyBits(kMappingCipher) / 8);
+        key = PadLeft(key, get_session_key_bits(session) / 8);
     }
     return kmm_store_key(session.Algorithm(kMappingCipher), key, newKeyId);
 }
 
 CrALResult WrapKey(const CrALSession& session, KeyId keyId, SecureBytes& blob) {
     SecureBytes key;
-    if (const CrALResult result = kmm_read_symmetric_key(session.Algorithm(kMappingCipher), keyId, key);
+    if (const CrALResult result = get_symmetric_key(session, keyId, key);
         result != CRAL_OK) {
         return result;
     }
-    const std::size_t size = session.KeyBits(kMappingCipher) / 8;
+    const std::size_t size = get_session_key_bits(session) / 8;
     if (size == 0) {
         return CRAL_KEY_SIZE_INVALID;
     }

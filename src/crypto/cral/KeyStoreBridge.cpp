@@ -133,9 +133,16 @@ CrALResult ReadAsymmetricKey(std::uint32_t algorithm, KeyId keyId, KeyPart part,
     return result == CRAL_OK && part == KeyPart::Private ? row->read(record, keyId, part) : result;
 }
 
-CrALResult ReadCipherKey(std::uint32_t algorithm, KeyId keyId, Direction direction, KeyRecord& record) {
+CrALResult get_symmetric_key(const CrALSession& session, KeyId keyId, SecureBytes& key) {
+    return kmm_read_symmetric_key(session.Algorithm(kMappingCipher), keyId, key);
+}
+
+CrALResult get_RSA_key(const CrALSession& session, Direction direction, KeyRecord& record) {
+    if (session.Algorithm(kMappingAsymmetric) != kAlgorithmRsa) {
+        return CRAL_ALGORITHM_INVALID;
+    }
     const KeyPart part = direction == Direction::Encrypt ? KeyPart::Public : KeyPart::Private;
-    return algorithm == kAlgorithmRsa ? ReadAsymmetricKey(algorithm, keyId, part, record) : CRAL_ALGORITHM_INVALID;
+    return ReadAsymmetricKey(kAlgorithmRsa, session.currentKeyId, part, record);
 }
 
 CrALResult kmm_store_key(std::uint32_t algorithm, ByteView key, KeyId& keyId) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "crypto/core/Direction.h"
-#include "crypto/cral/CrAL.h"
+#include "crypto/cral/Session.h"
 #include "crypto/kmm/KeyRecord.h"
 
 namespace crypto {
@@ -26,8 +26,11 @@ CrALResult kmm_read_ECDSA_key(KeyRecord& record, KeyId keyId, KeyPart part);
 // Replaces the record with the key of an asymmetric algorithm: its public part, and for Private that part as well.
 CrALResult ReadAsymmetricKey(std::uint32_t algorithm, KeyId keyId, KeyPart part, KeyRecord& record);
 
-// Likewise, with the parts that the direction needs. Only RSA encrypts.
-CrALResult ReadCipherKey(std::uint32_t algorithm, KeyId keyId, Direction direction, KeyRecord& record);
+// A key of the algorithm of the session's cipher word.
+CrALResult get_symmetric_key(const CrALSession& session, KeyId keyId, SecureBytes& key);
+
+// The session's current key, with the parts that the direction needs. Its asymmetric word must name RSA.
+CrALResult get_RSA_key(const CrALSession& session, Direction direction, KeyRecord& record);
 
 // Stores the bytes of a symmetric key, or the blob of an asymmetric one.
 CrALResult kmm_store_key(std::uint32_t algorithm, ByteView key, KeyId& keyId);

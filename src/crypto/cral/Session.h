@@ -33,6 +33,11 @@ struct CrALSession {
     std::int32_t encryptType = kEncryptTypeSymmetric;
 };
 
+// The key size of the cipher word; 0 for a code that names none.
+inline std::uint32_t get_session_key_bits(const CrALSession& session) {
+    return session.KeyBits(kMappingCipher);
+}
+
 bool IsInitialized();
 
 // Null for an unknown handle.
