@@ -157,15 +157,23 @@ TEST(Rc4, AgreesWithOpenSsl) {
     }
 }
 
-TEST(Snow2, GivesThePublishedKeystreamsWhateverThePieces) {
+// No library at hand has this cipher. Only the first two words of the first case are published values; the rest come
+// from a second model of ours, which multiplied out the field's polynomials and used no tables.
+TEST(Snow2, GivesTheKnownKeystreamsWhateverThePieces) {
     const SecureBytes zeros(16);
     const SecureBytes iv = Hex("00000004000000030000000200000001");
     const SecureBytes shortKey = Join({Hex("80"), SecureBytes(15)});
+    const SecureBytes countingKey = Hex("000102030405060708090A0B0C0D0E0F");
+    const SecureBytes countingIv = Hex("F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF");
     const std::tuple<SecureBytes, SecureBytes, const char*> vectors[] = {
         {shortKey, zeros, "8D590AE9A74A7D056DC9CA74B72D1A4599B0A083"},
         {SecureBytes(16, 0xAA), zeros, "E00982F525F02054214992D8706F2B20DA585E5B"},
         {shortKey, iv, "D6403358E0354A6957F43FCE44B4B13FF78E24C2"},
+        {countingKey, countingIv, "7C26B8359BE0C1F7FC25A36B0A777B9A87EB33DB"},
+        {Join({shortKey, zeros}), zeros, "0B5BCCE20323E28E0FC203809C66AB73CA35A680"},
         {Join({shortKey, zeros}), iv, "7861080D5755E90B736F10916ED519B12C1A3A42"},
+        {Join({countingKey, Hex("101112131415161718191A1B1C1D1E1F")}), countingIv,
+         "EAB51C36052D5A5CFA6AE49F8940253CD1C7714D"},
     };
     const ContainerPtr snow = create_CryptoCoreContainer(AlgorithmId::Snow2);
     std::size_t length = 0;
