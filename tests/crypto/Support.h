@@ -71,8 +71,9 @@ protected:
         EXPECT_EQ(C_ChangeCryptoMapping(m_session, kMappingCipher, algorithm, mode, scheme, keyCode, engine), CRAL_OK);
     }
 
-    void UseAsymmetric(std::uint32_t algorithm, std::uint32_t scheme = kSchemeOaep) const {
-        const std::uint32_t keyCode = algorithm == kAlgorithmRsa ? kKeyCode1024 : kKeyCode160;
+    void UseAsymmetric(std::uint32_t algorithm, std::uint32_t scheme = kSchemeOaep,
+                       std::uint32_t rsaKeyCode = kKeyCode1024) const {
+        const std::uint32_t keyCode = algorithm == kAlgorithmRsa ? rsaKeyCode : kKeyCode160;
         EXPECT_EQ(C_ChangeEncryptType(m_session, kEncryptTypeAsymmetric), CRAL_OK);
         for (const auto kind : {kMappingAsymmetric, kMappingSign, kMappingVerify}) {
             EXPECT_EQ(C_ChangeCryptoMapping(m_session, kind, algorithm, 0, scheme, keyCode, kEngineCryptoCore),

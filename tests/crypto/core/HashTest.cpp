@@ -57,7 +57,7 @@ TEST(Hashes, AgreeWithOpenSslAtEveryLengthOfTheLastBlocks) {
     }
 }
 
-// Half a gigabyte of real hashing would take minutes here. This core's digest is the length field it was given.
+// Half a gigabyte of real hashing takes minutes in the 32-bit build. This core's digest is its length field.
 struct LengthFieldCore : Sha256Core {
     static constexpr std::size_t kDigestSize = 8;
     static void Compress(State& state, const std::uint8_t* block) {

@@ -10,18 +10,30 @@ using oracle::BytesOf;
 using oracle::NewNumber;
 using oracle::Own;
 
-constexpr std::size_t kSize = 128;
+AlgorithmId ContainerFor(int modulusBits) {
+    if (modulusBits <= 1024) {
+        return AlgorithmId::Rsa1024;
+    }
+    return modulusBits <= 2048 ? AlgorithmId::Rsa2048 : AlgorithmId::Rsa3072;
+}
+
+// One for each size, because long keys are slow to make.
+RSA* KeyOf(int modulusBits) {
+    static std::map<int, std::shared_ptr<RSA>> keys;
+    std::shared_ptr<RSA>& key = keys[modulusBits];
+    if (!key) {
+        key = Own(RSA_new(), RSA_free);
+        const auto exponent = Own(NewNumber(Hex("010001")), BN_free);
+        EXPECT_EQ(RSA_generate_key_ex(key.get(), modulusBits, exponent.get(), nullptr), 1);
+    }
+    return key.get();
+}
 
 // Our container and OpenSSL under one key. A modulus that is one bit short, as ours often are, shifts the PSS block.
 class Rsa : public testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        const auto exponent = Own(NewNumber(Hex("010001")), BN_free);
-        ASSERT_EQ(RSA_generate_key_ex(m_theirs.get(), GetParam(), exponent.get(), nullptr), 1);
-    }
-
     const CryptoCoreContainer& Ours(RsaScheme scheme) {
-        const RSA* key = m_theirs.get();
+        const RSA* key = m_theirs;
         EXPECT_EQ(
             m_ours->rsaSetKey(scheme, BytesOf(RSA_get0_n(key)), BytesOf(RSA_get0_e(key)), BytesOf(RSA_get0_d(key))),
             KVRT_OK);
@@ -29,9 +41,8 @@ protected:
     }
 
     SecureBytes Theirs(decltype(RSA_public_encrypt) operation, ByteView input, int padding) {
-        SecureBytes output(kSize);
-        const int length =
-            operation(static_cast<int>(input.size()), input.data(), output.data(), m_theirs.get(), padding);
+        SecureBytes output(m_size);
+        const int length = operation(static_cast<int>(input.size()), input.data(), output.data(), m_theirs, padding);
         EXPECT_GE(length, 0);
         output.resize(std::max(length, 0));
         return output;
@@ -49,16 +60,20 @@ protected:
         return signature;
     }
 
-    ContainerPtr m_ours = create_CryptoCoreContainer(AlgorithmId::Rsa1024);
-    std::unique_ptr<RSA, void (*)(RSA*)> m_theirs = Own(RSA_new(), RSA_free);
+    const std::size_t m_size = BytesForBits(GetParam());
+    ContainerPtr m_ours = create_CryptoCoreContainer(ContainerFor(GetParam()));
+    RSA* m_theirs = KeyOf(GetParam());
 };
 
 INSTANTIATE_TEST_SUITE_P(ModulusBits, Rsa, testing::Values(1023, 1024));
+#ifndef _WIN32  // These take minutes under the lab's emulator.
+INSTANTIATE_TEST_SUITE_P(LongModulusBits, Rsa, testing::Values(2048, 3072));
+#endif
 
 TEST_P(Rsa, PaddedMessagesCrossToOpenSslAndBackExactly) {
     const std::tuple<RsaScheme, int, std::size_t> schemes[] = {
-        {RsaScheme::Oaep, RSA_PKCS1_OAEP_PADDING, 86},
-        {RsaScheme::Pkcs1v15, RSA_PKCS1_PADDING, 117},
+        {RsaScheme::Oaep, RSA_PKCS1_OAEP_PADDING, m_size - 42},
+        {RsaScheme::Pkcs1v15, RSA_PKCS1_PADDING, m_size - 11},
     };
     for (const auto& [scheme, padding, longest] : schemes) {
         SecureBytes output;
@@ -73,7 +88,7 @@ TEST_P(Rsa, PaddedMessagesCrossToOpenSslAndBackExactly) {
 }
 
 TEST_P(Rsa, RawResultsComeWithoutLeadingZeros) {
-    const SecureBytes small = Join({SecureBytes(kSize - 2), Hex("0102")});
+    const SecureBytes small = Join({SecureBytes(m_size - 2), Hex("0102")});
     SecureBytes output;
     EXPECT_EQ(Ours(RsaScheme::None).rsaDecrypt(Theirs(RSA_public_encrypt, small, RSA_NO_PADDING), output), KVRT_OK);
     EXPECT_EQ(output, Hex("0102"));
@@ -84,7 +99,7 @@ TEST_P(Rsa, RawResultsComeWithoutLeadingZeros) {
 }
 
 TEST_P(Rsa, RefusesInputThatDoesNotSuitTheKeyOrScheme) {
-    const SecureBytes modulus = BytesOf(RSA_get0_n(m_theirs.get()));
+    const SecureBytes modulus = BytesOf(RSA_get0_n(m_theirs));
     SecureBytes output;
     EXPECT_EQ(Ours(RsaScheme::None).rsaEncrypt(modulus, output), KVRT_ERR_TOO_LONG);
     EXPECT_EQ(Ours(RsaScheme::None).rsaDecrypt(modulus, output), KVRT_ERR_TOO_LONG);
@@ -94,7 +109,7 @@ TEST_P(Rsa, RefusesInputThatDoesNotSuitTheKeyOrScheme) {
     EXPECT_EQ(Ours(RsaScheme::Oaep).rsaDecrypt(Theirs(RSA_public_encrypt, Noise(5), RSA_PKCS1_PADDING), output),
               KVRT_ERR_PARAMETER);
 
-    const SecureBytes sevenPaddingBytes = Join({Hex("00021111111111111100"), Noise(kSize - 10)});
+    const SecureBytes sevenPaddingBytes = Join({Hex("00021111111111111100"), Noise(m_size - 10)});
     EXPECT_EQ(
         Ours(RsaScheme::Pkcs1v15).rsaDecrypt(Theirs(RSA_public_encrypt, sevenPaddingBytes, RSA_NO_PADDING), output),
         KVRT_ERR_PARAMETER);
@@ -103,9 +118,9 @@ TEST_P(Rsa, RefusesInputThatDoesNotSuitTheKeyOrScheme) {
 TEST_P(Rsa, PssSignaturesCrossToOpenSslAndBack) {
     const SecureBytes digest = Noise(20);
     SecureBytes encoded = Theirs(RSA_public_decrypt, Signature(RsaScheme::Pss, digest), RSA_NO_PADDING);
-    EXPECT_EQ(RSA_verify_PKCS1_PSS(m_theirs.get(), digest.data(), EVP_sha1(), encoded.data(), 20), 1);
+    EXPECT_EQ(RSA_verify_PKCS1_PSS(m_theirs, digest.data(), EVP_sha1(), encoded.data(), 20), 1);
     for (const int saltSize : {0, 20, 50}) {
-        ASSERT_EQ(RSA_padding_add_PKCS1_PSS(m_theirs.get(), encoded.data(), digest.data(), EVP_sha1(), saltSize), 1);
+        ASSERT_EQ(RSA_padding_add_PKCS1_PSS(m_theirs, encoded.data(), digest.data(), EVP_sha1(), saltSize), 1);
         const SecureBytes signature = Theirs(RSA_private_encrypt, encoded, RSA_NO_PADDING);
         EXPECT_EQ(Verdict(RsaScheme::Pss, digest, signature), KVRT_OK);
         EXPECT_EQ(Verdict(RsaScheme::Pss, Noise(20, 1), signature), KVRT_ERR_VERIFY);
@@ -114,9 +129,9 @@ TEST_P(Rsa, PssSignaturesCrossToOpenSslAndBack) {
 
 TEST_P(Rsa, V15SignaturesCrossToOpenSslAndCannotBeForged) {
     const SecureBytes digest = Noise(20);
-    SecureBytes signature(kSize);
+    SecureBytes signature(m_size);
     unsigned length = 0;
-    ASSERT_EQ(RSA_sign(NID_sha1, digest.data(), digest.size(), signature.data(), &length, m_theirs.get()), 1);
+    ASSERT_EQ(RSA_sign(NID_sha1, digest.data(), digest.size(), signature.data(), &length, m_theirs), 1);
     EXPECT_EQ(Signature(RsaScheme::Pkcs1v15Sign, digest), BytesOf(Own(NewNumber(signature), BN_free).get()));
     EXPECT_EQ(Verdict(RsaScheme::Pkcs1v15Sign, digest, signature), KVRT_OK);
     EXPECT_EQ(Verdict(RsaScheme::Pkcs1v15Sign, Noise(20, 1), signature), KVRT_ERR_VERIFY);
@@ -158,6 +173,22 @@ TEST(RsaKeys, GeneratedOnesWorkInOpenSsl) {
     ExpectWorkingKey(n, Hex("03"), d);
     EXPECT_EQ(rsa->rsaGenerateKeyWithE(RsaScheme::Oaep, Hex("04"), n, d), KVRT_ERR_PARAMETER);
     EXPECT_EQ(rsa->rsaSetKey(RsaScheme::Oaep, Noise(65), e, d), KVRT_ERR_TOO_LONG);
+}
+
+TEST(PublicKeyContainers, FailWithoutTheNumbersThatTheyNeed) {
+    SecureBytes output;
+    const ContainerPtr rsa = create_CryptoCoreContainer(AlgorithmId::Rsa512);
+    ASSERT_EQ(rsa->rsaSetKey(RsaScheme::None, SecureBytes(64, 0xFF), {}, {}), KVRT_OK);
+    EXPECT_EQ(rsa->rsaEncrypt(Noise(5), output), KVRT_ERR_NULL);
+    EXPECT_EQ(rsa->sign(Noise(20), output), KVRT_ERR_NULL);
+
+    const ContainerPtr dsa = create_CryptoCoreContainer(AlgorithmId::Dsa);
+    EXPECT_EQ(dsa->dsaGenerateKey(output, output), KVRT_ERR_NULL);
+
+    const ContainerPtr ecdsa = create_CryptoCoreContainer(AlgorithmId::Ecdsa);
+    EXPECT_EQ(ecdsa->ecGenerateKey(output, output, output), KVRT_ERR_PARAMETER);
+    ASSERT_EQ(ecdsa->ecSetCurve(160, *FindCurve(kCurveSecp160r1)), KVRT_OK);
+    EXPECT_EQ(ecdsa->sign(Noise(20), output), KVRT_ERR_NULL);
 }
 
 }  // namespace

@@ -118,6 +118,9 @@ TEST_F(SessionKeys, RsaCarriesDataAndKeysToTheHolderOfThePrivatePart) {
     UseAsymmetric(kAlgorithmRsa, 0x4000000);
     ASSERT_EQ(C_EncryptInit(m_session, pair), CRAL_OK);
     EXPECT_EQ(ResultOf(C_Encrypt, secret), CRAL_PADDING_INVALID);
+
+    UseCipher(kAlgorithmAes, kKeyCode256);
+    EXPECT_EQ(ResultOf(C_WrapKey, publicKey, secretId), CRAL_KEY_INVALID) << "the key is shorter than the word says";
 }
 
 TEST_F(SessionKeys, BothPartiesDeriveTheSameKey) {
