@@ -1,4 +1,6 @@
 // Any key blob is taken or refused without a fault, and one that was taken can be put to every use.
+// A use costs as much as hundreds of imports, so the blob's first byte, part of the id that the import replaces, picks
+// at most one.
 #include <cstdlib>
 
 #include "crypto/cral/CrAL.h"
@@ -6,23 +8,34 @@
 namespace crypto {
 namespace {
 
-void Use(SessionHandle session, KeyId key) {
-    const ByteArray<40> data = {1};
-    SecureBytes output(4136);
+constexpr std::size_t kLargestBlob = 4136;
+constexpr ByteArray<16> kData = {1};
+
+void ImportAgain(SessionHandle session, KeyId key) {
+    ByteArray<kLargestBlob> blob;
     std::size_t length = 0;
-    KeyId newKey = 0;
-    if (C_WrapKey(session, kNoWrappingKey, key, output, length) != CRAL_OK ||
-        C_UnwrapKey(session, kNoWrappingKey, ByteView(output).first(length), newKey) != CRAL_OK) {
+    if (C_WrapKey(session, kNoWrappingKey, key, blob, length) != CRAL_OK ||
+        C_UnwrapKey(session, kNoWrappingKey, ByteView(blob).first(length), key) != CRAL_OK) {
         std::abort();
     }
-    C_SignInit(session, key);
-    C_Sign(session, data, output, length);
-    C_VerifyInit(session, key);
-    C_Verify(session, data, ByteView(output).first(length));
-    C_EncryptInit(session, key);
-    C_Encrypt(session, ByteView(data).first(16), output, length);
-    C_UnwrapKey(session, key, ByteView(output).first(length), newKey);
-    C_DeriveKey(session, key, key, newKey);
+}
+
+void Use(SessionHandle session, KeyId key, std::uint8_t choice) {
+    ByteArray<kLargestBlob> output;
+    std::size_t length = 0;
+    KeyId newKey = 0;
+    if (choice == 'S') {
+        C_SignInit(session, key);
+        C_Sign(session, kData, output, length);
+        C_VerifyInit(session, key);
+        C_Verify(session, kData, ByteView(output).first(length));
+    } else if (choice == 'E') {
+        C_EncryptInit(session, key);
+        C_Encrypt(session, kData, output, length);
+        C_UnwrapKey(session, key, ByteView(output).first(length), newKey);
+    } else if (choice == 'D') {
+        C_DeriveKey(session, key, key, newKey);
+    }
 }
 
 void Import(std::uint32_t algorithm, std::uint32_t keyCode, ByteView blob) {
@@ -33,7 +46,8 @@ void Import(std::uint32_t algorithm, std::uint32_t keyCode, ByteView blob) {
         C_ChangeCryptoMapping(session, kind, algorithm, 0, kSchemeOaep, keyCode, kEngineCryptoCore);
     }
     if (KeyId key = 0; C_UnwrapKey(session, kNoWrappingKey, blob, key) == CRAL_OK) {
-        Use(session, key);
+        ImportAgain(session, key);
+        Use(session, key, blob[0]);
     }
 }
 
