@@ -1,5 +1,5 @@
 // The operations of the server service (srvsvc), each as the block of its parameters. Some are simpler than the
-// published ones; see "What it doesn't do" in the README.
+// published ones, and real servers refuse those.
 #pragma once
 
 #include "smbport/rpc/ServerTypes.h"

@@ -84,6 +84,7 @@ struct spoolss_StartDocPrinter {
 };
 NDR_OPERATION(spoolss_StartDocPrinter, NDR_IN(handle, dinfo), NDR_OUT(JobId));
 
+// Unlike the published operation, this has the count before the buffer: servers take it only with no bytes.
 struct spoolss_WritePrinter {
     spoolss_handle handle;
     uint32_t BufCount;
@@ -120,6 +121,7 @@ struct spoolss_ClosePrinter {
 };
 NDR_OPERATION(spoolss_ClosePrinter, NDR_IN(handle), NDR_OUT(result_handle));
 
+// Unlike the published operation, this has the count before the buffer: servers take it only with no bytes.
 struct spoolss_EnumForms {
     spoolss_handle handle;
     uint32_t level;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "lab/Hex.h"
 #include "smbport/rpc/Binding.h"
 #include "smbport/rpc/ServerService.h"
 #include "smbport/rpc/SpoolerService.h"
@@ -80,15 +81,29 @@ TEST_F(RpcWithSamba, AnIndependentDecoderReadsTheSpoolerRequests) {
     spoolss_DocInfo document{.doc_name = "Report", .type = "RAW"};
     spoolss_StartDocPrinter start{.handle = open.handle, .dinfo = {1, 1, &document}};
     binding.Call(17, &start);
+    uint8_t room[12] = {};
+    spoolss_GetPrinter printer{.handle = open.handle, .switch_value = 3, .BufIn = room, .BufCount = sizeof(room)};
+    binding.Call(8, &printer);
+    for (const uint32_t opnum : {18, 20, 23}) {
+        spoolss_StartPagePrinter handleOnly{.handle = open.handle};
+        EXPECT_EQ(binding.Call(opnum, &handleOnly), 0U) << opnum;
+    }
     spoolss_ClosePrinter close{.handle = open.handle};
     ASSERT_EQ(binding.Call(29, &close), 0U);
     EXPECT_EQ(close.status, 0U);
 
-    EXPECT_THAT(capture.Decode("spoolss && dcerpc.pkt_type == 0",
-                               {"spoolss.opnum", "spoolss.printerdata.value", "spoolss.offered", "spoolss.job.id",
-                                "spoolss.document", "spoolss.datatype", "_ws.malformed"}),
-                ElementsAre("1\t\t\t\t\t\t", "26\tMajorVersion\t4\t\t\t\t", "3\t\t0\t77\t\t\t",
-                            "17\t\t\t\tReport\tRAW\t", "29\t\t\t\t\t\t"));
+    const std::string handle = lab::HexDigits(platform::ByteView(open.handle.data4));
+    const std::string requests = "spoolss && dcerpc.pkt_type == 0";
+    EXPECT_THAT(
+        capture.Decode(requests,
+                       {"_ws.col.Info", "spoolss.offered", "spoolss.document", "spoolss.datatype", "_ws.malformed"}),
+        ElementsAre("OpenPrinter request\t\t\t\t", "GetPrinterData request, MajorVersion\t4\t\t\t",
+                    "GetJob request, level 2, jobid 77\t0\t\t\t", "StartDocPrinter request\t\tReport\tRAW\t",
+                    "GetPrinter request, level 3\t12\t\t\t", "StartPagePrinter request\t\t\t\t",
+                    "EndPagePrinter request\t\t\t\t", "EndDocPrinter request\t\t\t\t", "ClosePrinter request\t\t\t\t"));
+    // tshark names OpenPrinter but doesn't look inside it.
+    EXPECT_THAT(capture.Decode(requests + " && spoolss.opnum != 1", {"spoolss.hnd"}),
+                AllOf(testing::SizeIs(8), testing::Each(testing::EndsWith(handle))));
 }
 
 }  // namespace
