@@ -172,12 +172,14 @@ constexpr TypeInfo Renamed(const char* name, TypeInfo type) {
     }
 
 // Declares a struct of a count and a pointer to that many elements.
+// NOLINTBEGIN(bugprone-macro-parentheses): a type and a declarator take none
 #define NDR_COUNTED_LIST(Type, count, Element, list) \
     struct Type {                                    \
         uint32_t count;                              \
         Element* list;                               \
     };                                               \
     NDR_STRUCT(Type, NDR_FIELD(count), NDR_FIELD(list).SizedBy(NDR_FIELD(count)))
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define NDR_FIELD(name, ...) Field<decltype(Self::name)>(#name, offsetof(Self, name) __VA_OPT__(, ) __VA_ARGS__)
 #define NDR_FIELDS(...) NDR_RESCAN(NDR_EACH(false, false, __VA_ARGS__))

@@ -147,7 +147,7 @@ NDR_STRUCT(mslm_SESSION_INFO_1,
            NDR_FIELDS(sesi1_cname, sesi1_uname, sesi1_nopens, sesi1_time, sesi1_itime, sesi1_uflags));
 NDR_COUNTED_LIST(mslm_SESSION_INFO_1_result, entriesread, mslm_SESSION_INFO_1, entries);
 
-union mslm_NetSessionEnum__ru {
+union mslm_NetSessionEnum__ru {  // NOLINT(bugprone-reserved-identifier): the name is also its text in traces
     mslm_SESSION_INFO_0_result* bufptr0;
     mslm_SESSION_INFO_1_result* bufptr1;
 };
@@ -293,7 +293,7 @@ struct mslm_NetShareAddInfo {
 };
 NDR_STRUCT(mslm_NetShareAddInfo, NDR_FIELD(switch_value), NDR_FIELD(un).SwitchedBy(NDR_FIELD(switch_value)));
 
-union mslm_NetShareEnum__ru {
+union mslm_NetShareEnum__ru {  // NOLINT(bugprone-reserved-identifier): the name is also its text in traces
     mslm_SHARE_INFO_0_result* bufptr0;
     mslm_SHARE_INFO_1_result* bufptr1;
     mslm_SHARE_INFO_2_result* bufptr2;

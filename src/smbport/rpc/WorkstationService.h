@@ -85,7 +85,7 @@ NDR_STRUCT(mslm_WKSTA_INFO_502,
                       use_write_raw_data, use_encryption, buf_files_deny_write, buf_read_only_files,
                       force_core_create_mode, use_512_byte_max_transfer));
 
-union mslm_NetWkstaGetInfo__ru {
+union mslm_NetWkstaGetInfo__ru {  // NOLINT(bugprone-reserved-identifier): the name is also its text in traces
     mslm_WKSTA_INFO_100* bufptr100;
     mslm_WKSTA_INFO_101* bufptr101;
     mslm_WKSTA_INFO_102* bufptr102;
