@@ -64,8 +64,7 @@ CrALResult UnwrapKey(const CrALSession& session, ByteView blob, KeyId& newKeyId)
 
 CrALResult WrapKey(const CrALSession& session, KeyId keyId, SecureBytes& blob) {
     SecureBytes key;
-    if (const CrALResult result = get_symmetric_key(session, keyId, key);
-        result != CRAL_OK) {
+    if (const CrALResult result = get_symmetric_key(session, keyId, key); result != CRAL_OK) {
         return result;
     }
     const std::size_t size = get_session_key_bits(session) / 8;
