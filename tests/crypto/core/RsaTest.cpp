@@ -66,7 +66,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(ModulusBits, Rsa, testing::Values(1023, 1024));
-#ifndef _WIN32  // These take minutes under the lab's emulator.
+#ifndef _WIN32  // The lab's emulator runs 32-bit code several times slower.
 INSTANTIATE_TEST_SUITE_P(LongModulusBits, Rsa, testing::Values(2048, 3072));
 #endif
 
