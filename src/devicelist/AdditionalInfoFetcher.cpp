@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devicelist/DeviceFinder.h"
 #include "platform/ScopeExit.h"
 
 namespace devicelist {
@@ -23,10 +24,10 @@ std::optional<PrinterInfo> TakeFirst(std::deque<PrinterInfo>& records) {
 
 }  // namespace
 
-AdditionalInfoFetcher::AdditionalInfoFetcher(std::vector<PrinterInfo> records, const std::wstring& vendor,
+AdditionalInfoFetcher::AdditionalInfoFetcher(std::vector<PrinterInfo> records, const Options& options,
                                              std::stop_token stop)
     : m_stop(std::move(stop)),
-      m_wrapper(vendor, m_stop),
+      m_wrapper(DeviceFinder(options, m_stop).NewWrapper()),
       m_outstanding(records.size()),
       m_waiting(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end())) {
     while (m_threads.size() < std::min(m_outstanding, kMostThreads)) {

@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "devicelist/Options.h"
 #include "platform/Thread.h"
 #include "search/QFWrapper.h"
 
@@ -16,7 +17,7 @@ namespace devicelist {
 class AdditionalInfoFetcher {
 public:
     // Starts the threads; the destructor joins them.
-    AdditionalInfoFetcher(std::vector<search::PrinterInfo> records, const std::wstring& vendor, std::stop_token stop);
+    AdditionalInfoFetcher(std::vector<search::PrinterInfo> records, const Options& options, std::stop_token stop);
 
     // Waits for the next record that is complete. Nothing after the last one, and after a stop.
     std::optional<search::PrinterInfo> Next();

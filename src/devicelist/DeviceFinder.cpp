@@ -46,8 +46,16 @@ std::wstring DeviceFinder::LoadSNMPCommunityName() const {
     return community;
 }
 
+search::QFWrapper DeviceFinder::NewWrapper() const {
+    return search::QFWrapper(m_vendor, m_stop, search::ReadCommunityName(m_vendor, m_communityKey));
+}
+
+search::NetworkInfoReader DeviceFinder::NewReader() const {
+    return search::NetworkInfoReader(m_vendor, m_stop, search::ReadCommunityName(m_vendor, m_communityKey));
+}
+
 search::PrinterList DeviceFinder::SearchAllPrinters(std::wstring_view kind) const {
-    search::QFWrapper wrapper(m_vendor, m_stop);
+    search::QFWrapper wrapper = NewWrapper();
     search::NetForEachFunctor sink;
     search::PrinterList devices;
     wrapper.SearchAllPrinters(LoadSNMPCommunityName(), kind, devices, sink);
@@ -55,7 +63,7 @@ search::PrinterList DeviceFinder::SearchAllPrinters(std::wstring_view kind) cons
 }
 
 search::PrinterList DeviceFinder::ListNetworkPrinters() const {
-    search::QFWrapper wrapper(m_vendor, m_stop);
+    search::QFWrapper wrapper = NewWrapper();
     search::NetForEachFunctor sink;
     search::PrinterPointerList found;
     wrapper.SearchAllPrinters(LoadSNMPCommunityName(), search::kIoTypeNetwork, found, sink);
@@ -67,7 +75,7 @@ search::PrinterList DeviceFinder::ListNetworkPrinters() const {
 }
 
 std::optional<PrinterInfo> DeviceFinder::FindNetworkDevice(std::wstring_view address, bool fullInfo) const {
-    search::QFWrapper wrapper(m_vendor, m_stop);
+    search::QFWrapper wrapper = NewWrapper();
     PrinterInfo record;
     if (address.empty() || !wrapper.SearchPrinterByIpAddress(address, LoadSNMPCommunityName(), record, fullInfo)) {
         return std::nullopt;
@@ -101,7 +109,8 @@ std::optional<PrinterInfo> DeviceFinder::IsOnlineDevice(std::wstring_view addres
 int DeviceFinder::CheckDeviceIdentity(const PrinterInfo& record) const {
     LoadSNMPCommunityName();
     search::MacProbe probe{record.ipaddress, record.macaddress};
-    search::CheckDeviceMacAddress(probe, m_vendor, m_stop);
+    search::NetworkInfoReader reader = NewReader();
+    search::CheckDeviceMacAddress(probe, reader);
     return probe.sameDevice ? search::kResultSameDevice : search::kResultNotOperating;
 }
 
@@ -109,7 +118,7 @@ std::wstring DeviceFinder::GetMacAddress(const PrinterInfo& record) const {
     if (record.iotype != search::kIoTypeNetwork) {
         return {};
     }
-    return search::NetworkInfoReader(m_vendor, m_stop).GetMacAddress(record.ipaddress);
+    return NewReader().GetMacAddress(record.ipaddress);
 }
 
 std::wstring DeviceFinder::GetDeviceId(const PrinterInfo& record) const {
@@ -118,7 +127,7 @@ std::wstring DeviceFinder::GetDeviceId(const PrinterInfo& record) const {
     }
     LoadSNMPCommunityName();
     std::wstring deviceId;
-    search::NetworkInfoReader(m_vendor, m_stop).GetNetworkInfo(record.ipaddress, deviceId, search::DataKind::DeviceId);
+    NewReader().GetNetworkInfo(record.ipaddress, deviceId, search::DataKind::DeviceId);
     return deviceId;
 }
 

@@ -10,6 +10,11 @@
 #include "devicelist/Options.h"
 #include "search/PrinterInfo.h"
 
+namespace search {
+class NetworkInfoReader;
+class QFWrapper;
+}  // namespace search
+
 namespace devicelist {
 
 // A USB vendor or product id as a record has it.
@@ -21,9 +26,13 @@ public:
     // Once `stop` is requested, network devices look as if they did not answer.
     explicit DeviceFinder(const Options& options, std::stop_token stop = {});
 
-    // Reads the user's community, and makes it that of the vendor's stored settings, which single queries use.
-    // All the searches below begin with it.
+    // Reads the user's community, and makes it that of the vendor's stored settings. All the searches below
+    // begin with it.
     std::wstring LoadSNMPCommunityName() const;
+
+    // These keep to the call's community, whatever another call stores for the vendor meanwhile.
+    search::QFWrapper NewWrapper() const;
+    search::NetworkInfoReader NewReader() const;
 
     // Every printer of the kind "Network", "Local" or "All", with full information.
     search::PrinterList SearchAllPrinters(std::wstring_view kind) const;

@@ -108,8 +108,9 @@ std::wstring ReadDeviceExtId(const PrinterInfo& device, const Options& options, 
     if (device.iotype != search::kIoTypeNetwork) {
         return {};
     }
-    DeviceFinder(options).LoadSNMPCommunityName();
-    search::NetworkInfoReader reader(options.vendor, std::move(stop));
+    const DeviceFinder finder(options, std::move(stop));
+    finder.LoadSNMPCommunityName();
+    search::NetworkInfoReader reader = finder.NewReader();
     const auto read = [&](search::DataKind kind) {
         std::wstring text;
         reader.GetNetworkInfo(device.ipaddress, text, kind);

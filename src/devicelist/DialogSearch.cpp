@@ -38,8 +38,8 @@ void DialogSearch::ThreadSearchPrinter_UpdateOnce() {
     search::ReloadLoggingConfiguration();
     search::NetForEachFunctor sink;
     search::PrinterPointerList found;
-    search::QFWrapper(m_options.vendor, m_stop)
-        .SearchAllPrinters(DeviceFinder(m_options).LoadSNMPCommunityName(), m_options.ioType, found, sink);
+    const DeviceFinder finder(m_options, m_stop);
+    finder.NewWrapper().SearchAllPrinters(finder.LoadSNMPCommunityName(), m_options.ioType, found, sink);
     if (m_stop.stop_requested()) {
         return;
     }
@@ -60,7 +60,7 @@ void DialogSearch::ThreadSearchPrinter_UpdateOnce() {
 void DialogSearch::ListNetworkDevices(std::vector<PrinterInfo> records) {
     // A printer with both kinds of address is found twice. Its row is to show the IPv4 one, whichever comes last.
     std::set<std::wstring> listedWithIPv4;
-    AdditionalInfoFetcher fetcher(std::move(records), m_options.vendor, m_stop);
+    AdditionalInfoFetcher fetcher(std::move(records), m_options, m_stop);
     while (const auto record = fetcher.Next()) {
         const bool isIPv4 = search::IsIPv4Address(record->ipaddress);
         if (record->macaddress.empty() || (!isIPv4 && listedWithIPv4.contains(record->macaddress))) {
@@ -87,12 +87,13 @@ bool DialogSearch::ThreadSearchIPAddress(const std::wstring& address) {
 }
 
 void DialogSearch::ThreadSearchIPRange(const IpRange& range) {
-    const std::wstring community = DeviceFinder(m_options).LoadSNMPCommunityName();
+    const DeviceFinder finder(m_options, m_stop);
+    const std::wstring community = finder.LoadSNMPCommunityName();
     search::NetForEachFunctor sink;
     std::stop_source sweepEnded;
     const platform::Thread lister([&] { ThreadSearchIPRange_UI(sink, sweepEnded.get_token()); });
     const platform::ScopeExit endSweep([&] { sweepEnded.request_stop(); });
-    search::QFWrapper(m_options.vendor, m_stop).SweepIpRange(range.start, range.end, community, sink);
+    finder.NewWrapper().SweepIpRange(range.start, range.end, community, sink);
 }
 
 void DialogSearch::ThreadSearchIPRange_UI(const search::NetForEachFunctor& sink, const std::stop_token& sweepEnded) {
@@ -111,7 +112,7 @@ void DialogSearch::ThreadSearchIPRange_UI(const search::NetForEachFunctor& sink,
 }
 
 void DialogSearch::ListRangeDevice(const search::SNetDeviceInfo& device) {
-    const PrinterInfo record = search::QFWrapper(m_options.vendor, m_stop).GetPrinterInfo(device, true);
+    const PrinterInfo record = DeviceFinder(m_options, m_stop).NewWrapper().GetPrinterInfo(device, true);
     if (m_stop.stop_requested() || record.deviceid.empty() || record.ipaddress.empty() || record.macaddress.empty()) {
         return;
     }

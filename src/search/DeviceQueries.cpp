@@ -70,8 +70,8 @@ void TakeOctets(const SSNMPValue& value, DataKind kind, std::wstring& out) {
 
 }  // namespace
 
-DeviceQueries::DeviceQueries(std::wstring vendor, std::stop_token stop)
-    : m_cancel(std::move(stop)), m_client(std::move(vendor), m_cancel) {}
+DeviceQueries::DeviceQueries(std::wstring vendor, std::stop_token stop, std::wstring community)
+    : m_cancel(std::move(stop)), m_client(std::move(vendor), std::move(community), m_cancel) {}
 
 SSNMPOid DeviceQueries::OidOf(DataKind kind) {
     const auto* item = std::find_if(std::begin(kDataItems), std::end(kDataItems),

@@ -1,5 +1,5 @@
-// Single SNMP queries of one device, made with the stored SNMP settings of one vendor. `QFWrapper` and
-// `NetworkInfoReader` offer them.
+// Single SNMP queries of one device, made with the constructor's community or, without one, with the stored SNMP
+// settings of its vendor. `QFWrapper` and `NetworkInfoReader` offer them.
 //
 // An address is an IPv4 or IPv6 literal or a host name. No query says why it failed. Several threads may query through
 // one object. Once it is cancelled, a query under way fails within `kCancelPollMs` and later ones send nothing.
@@ -60,7 +60,7 @@ protected:
     static constexpr uint32_t kNoRetry = 0;
     static constexpr uint32_t kOneRetry = 1;
 
-    DeviceQueries(std::wstring vendor, std::stop_token stop);
+    DeviceQueries(std::wstring vendor, std::stop_token stop, std::wstring community);
     ~DeviceQueries() = default;
 
     static snmp::SSNMPOid OidOf(DataKind kind);

@@ -7,8 +7,8 @@
 
 namespace search {
 
-NetworkInfoReader::NetworkInfoReader(std::wstring vendor, std::stop_token stop)
-    : DeviceQueries(std::move(vendor), std::move(stop)) {}
+NetworkInfoReader::NetworkInfoReader(std::wstring vendor, std::stop_token stop, std::wstring community)
+    : DeviceQueries(std::move(vendor), std::move(stop), std::move(community)) {}
 
 bool NetworkInfoReader::GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind) {
     out.clear();
@@ -20,8 +20,8 @@ bool NetworkInfoReader::GetNetworkInfo(std::wstring_view address, std::wstring& 
     }
 }
 
-void CheckDeviceMacAddress(MacProbe& probe, std::wstring vendor, std::stop_token stop) {
-    const std::wstring answer = NetworkInfoReader(std::move(vendor), std::move(stop)).GetMacAddress(probe.ip);
+void CheckDeviceMacAddress(MacProbe& probe, NetworkInfoReader& reader) {
+    const std::wstring answer = reader.GetMacAddress(probe.ip);
     probe.sameDevice = probe.mac.empty() ? !answer.empty() : platform::EqualsNoCase(probe.mac, answer);
 }
 

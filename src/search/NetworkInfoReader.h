@@ -7,7 +7,7 @@ namespace search {
 
 class NetworkInfoReader : public DeviceQueries {
 public:
-    explicit NetworkInfoReader(std::wstring vendor, std::stop_token stop = {});
+    explicit NetworkInfoReader(std::wstring vendor, std::stop_token stop = {}, std::wstring community = {});
 
     // Clears `out` first, and asks twice. It does not know `DataKind::SystemDeviceName`.
     bool GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind);
@@ -20,6 +20,6 @@ struct MacProbe {
 };
 
 // Sets `sameDevice` when the device at the address has the stored MAC address; with none stored, when it has any.
-void CheckDeviceMacAddress(MacProbe& probe, std::wstring vendor, std::stop_token stop = {});
+void CheckDeviceMacAddress(MacProbe& probe, NetworkInfoReader& reader);
 
 }  // namespace search

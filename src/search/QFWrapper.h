@@ -30,8 +30,9 @@ using PrinterPointerList = std::list<std::unique_ptr<PrinterInfo>>;
 
 class QFWrapper : public DeviceQueries {
 public:
-    // `vendor` names the stored SNMP settings that every exchange uses. The framework stays started from here on.
-    explicit QFWrapper(std::wstring vendor, std::stop_token stop = {});
+    // `vendor` names the stored SNMP settings, and `community` is for the single queries. The framework stays started
+    // from here on.
+    explicit QFWrapper(std::wstring vendor, std::stop_token stop = {}, std::wstring community = {});
 
     // Appends the printers of the kind "Network", "Local" or "All", in any case; those on USB come first.
     void SearchAllPrinters(const std::wstring& community, std::wstring_view kind, PrinterList& out,

@@ -3,12 +3,16 @@
 #include <utility>
 
 #include "Cmn/SNMPSDK2/SSNMPConfigStorageFactory.h"
+#include "Cmn/SNMPSDK2/SSNMPSession.h"
 #include "platform/Thread.h"
 
 namespace search {
 namespace {
 
+using QuorvelFramework::NetSDK::SEndpoint;
 using QuorvelFramework::NetSDK::SIPAddress;
+
+constexpr uint32_t kTimeoutMs = 1000;
 
 // The system's resolver can't be interrupted and may wait for many seconds, so it gets a thread that can be left
 // behind.
@@ -30,8 +34,8 @@ std::optional<SIPAddress> ResolveHostName(std::wstring_view name, const NDDCance
 
 }  // namespace
 
-SnmpClient::SnmpClient(std::wstring vendor, const NDDCancelCallback& cancel)
-    : m_vendor(std::move(vendor)), m_cancel(cancel) {
+SnmpClient::SnmpClient(std::wstring vendor, std::wstring community, const NDDCancelCallback& cancel)
+    : m_vendor(std::move(vendor)), m_community(std::move(community)), m_cancel(cancel) {
     m_framework.initialize();
 }
 
@@ -49,6 +53,17 @@ std::shared_ptr<snmp::SSNMPConfigStorage> SnmpClient::Settings() {
         m_settings = snmp::SSNMPConfigStorageFactory::CreateDefault(m_vendor);
     }
     return m_settings;
+}
+
+bool SnmpClient::Open(snmp::SSNMPSession& session, const SIPAddress& address, uint32_t retries) {
+    constexpr bool kSaveDefaults = true;
+    if (m_community.empty()) {
+        return snmp::SSNMPSession::Create(session, address, Settings(), kTimeoutMs, retries, kSaveDefaults) ==
+               snmp::SSNMPResult::Success;
+    }
+    const snmp::SSNMPv1SessionSettings settings(m_community, kTimeoutMs, retries);
+    return session.open(settings, SEndpoint(address, 0), SEndpoint(), address.isBroadcastV4()) ==
+           snmp::SSNMPResult::Success;
 }
 
 }  // namespace search

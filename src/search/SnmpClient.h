@@ -1,7 +1,8 @@
-// What the SNMP exchanges of one search object share: the framework, a vendor's stored settings and the wish to stop.
+// What the SNMP exchanges of one search object share: the framework, the settings of sessions and the wish to stop.
 // Several threads may use one client.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 
 namespace QuorvelFramework::SNMPSDK2 {
 class SSNMPConfigStorage;
+class SSNMPSession;
 }  // namespace QuorvelFramework::SNMPSDK2
 
 namespace search {
@@ -22,7 +24,9 @@ namespace snmp = QuorvelFramework::SNMPSDK2;
 
 class SnmpClient {
 public:
-    SnmpClient(std::wstring vendor, const NDDCancelCallback& cancel);
+    // With a community, sessions use it with SNMPv1 in place of the vendor's stored settings, which any other call or
+    // program may replace at any moment.
+    SnmpClient(std::wstring vendor, std::wstring community, const NDDCancelCallback& cancel);
 
     bool IsCancelled() const { return m_cancel.IsCancelled(); }
 
@@ -32,9 +36,12 @@ public:
     // The vendor's store, which is opened once; null when it can't be.
     std::shared_ptr<snmp::SSNMPConfigStorage> Settings();
 
+    bool Open(snmp::SSNMPSession& session, const QuorvelFramework::NetSDK::SIPAddress& address, uint32_t retries);
+
 private:
     QuorvelFramework::SInitGuard m_framework;
     std::wstring m_vendor;
+    std::wstring m_community;
     const NDDCancelCallback& m_cancel;
     std::mutex m_settingsLock;
     std::shared_ptr<snmp::SSNMPConfigStorage> m_settings;

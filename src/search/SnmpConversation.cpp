@@ -6,8 +6,6 @@
 namespace search {
 namespace {
 
-constexpr uint32_t kTimeoutMs = 1000;
-
 class AnswerReceiver : public snmp::SSNMPCallback {
 public:
     explicit AnswerReceiver(snmp::SSNMPPdu& target) : m_target(target) {}
@@ -55,14 +53,12 @@ SnmpConversation::Outcome SnmpConversation::Exchange(snmp::SSNMPPduType type, co
 }
 
 bool SnmpConversation::OpenSession(uint32_t retries) {
-    constexpr bool kSaveDefaults = true;
     if (m_session.isOpen() && retries == m_retries) {
         return true;
     }
     m_session.close();
     m_retries = retries;
-    return m_address && snmp::SSNMPSession::Create(m_session, *m_address, m_client.Settings(), kTimeoutMs, retries,
-                                                   kSaveDefaults) == snmp::SSNMPResult::Success;
+    return m_address && m_client.Open(m_session, *m_address, retries);
 }
 
 }  // namespace search

@@ -36,6 +36,16 @@ TEST(DeviceIdentity, TheDeviceAtTheAddressMustHaveTheSavedMacAddress) {
     EXPECT_EQ(check(L"00005E00530A"), search::kResultNotOperating);
 }
 
+TEST(DeviceIdentity, AMacAddressIsAskedWithTheCallsCommunityAndNotTheLastOneStored) {
+    const lab::Printer printer({.community = "private"});
+    e2e::StoreCommunity(L"Key", L"private", L"Shared");
+    Options options;
+    options.vendor = L"Shared";
+    ASSERT_EQ(DeviceFinder(options).LoadSNMPCommunityName(), L"public");
+    options.communityKey = L"Key";
+    EXPECT_EQ(DeviceFinder(options).GetMacAddress(Record(L"Network", printer.WideAddress(), L"")), L"00005E00530A");
+}
+
 TEST(DeviceIdentity, MacAddressesDecideOnlyWhereBothNetworkRecordsHaveOne) {
     const PrinterInfo saved = Record(L"Network", L"10.0.0.1", L"AA");
     const std::pair<PrinterInfo, bool> cases[] = {

@@ -6,7 +6,9 @@
 
 #include "e2e/support/Block.h"
 #include "e2e/support/Profile.h"
+#include "e2e/support/XmlParser.h"
 #include "lab/Printer.h"
+#include "platform/Com.h"
 
 extern "C" int ListPrintersFromC(wchar_t* text, int size);
 
@@ -115,7 +117,7 @@ TEST(Community, TheKeyNamesAStoredCommunityThatEveryQueryUses) {
         },
     };
     for (const auto& call : calls) {
-        // This also puts "public" back into the vendor's stored settings, which the status is asked with.
+        // This also puts "public" back into the vendor's stored settings.
         EXPECT_EQ(Online(address, L"private"), 0);
         Block list;
         EXPECT_EQ(call(list.Variable()), SCOUTWIN_OK);
@@ -124,24 +126,27 @@ TEST(Community, TheKeyNamesAStoredCommunityThatEveryQueryUses) {
     EXPECT_EQ(Online(address, L"Office"), 1);
 }
 
-TEST(Community, CallsForDifferentVendorsKeepApartAcrossThreads) {
-    const auto printers = Printer::StartAll({{.host = 10, .community = "north"}, {.host = 11, .community = "south"}});
-    const auto statusesUnder = [](const std::wstring& vendor, const std::wstring& address) {
-        e2e::StoreCommunity(L"Key", vendor, vendor);
+TEST(Community, CallsAtOnceKeepTheirOwnWhetherTheirVendorsDifferOrNot) {
+    // Slow answers make the calls overlap.
+    const auto printers = Printer::StartAll({{.host = 10, .community = "north", .script = "slow 20"},
+                                             {.host = 11, .community = "south", .script = "slow 30"}});
+    const auto statusesUnder = [](const std::wstring& vendor, const std::wstring& key, const std::wstring& community,
+                                  const std::wstring& address) {
+        e2e::StoreCommunity(key, community, vendor);
         const std::wstring options =
-            L"<option><vendor>" + vendor + L"</vendor><snmp_community_key>Key</snmp_community_key></option>";
-        std::vector<std::wstring> documents;
+            L"<option><vendor>" + vendor + L"</vendor><snmp_community_key>" + key + L"</snmp_community_key></option>";
         for (int round = 0; round < 5; ++round) {
             Block list;
             GetMultiDeviceInformation(Ports({address}).c_str(), options.c_str(), list.Variable(), nullptr, FALSE);
-            documents.push_back(list.Text());
+            EXPECT_THAT(list.Text(), testing::HasSubstr(L"<status>Normal<")) << vendor << ' ' << key;
         }
-        return documents;
     };
-    auto north = std::async(std::launch::async, statusesUnder, L"north", printers[0].WideAddress());
-    auto south = std::async(std::launch::async, statusesUnder, L"south", printers[1].WideAddress());
-    EXPECT_THAT(north.get(), testing::Each(testing::HasSubstr(L"<status>Normal<")));
-    EXPECT_THAT(south.get(), testing::Each(testing::HasSubstr(L"<status>Normal<")));
+    for (const auto& [vendor, key] : {std::pair(L"Second", L"Key"), std::pair(L"First", L"OtherKey")}) {
+        auto north =
+            std::async(std::launch::async, statusesUnder, L"First", L"Key", L"north", printers[0].WideAddress());
+        statusesUnder(vendor, key, L"south", printers[1].WideAddress());
+        north.get();
+    }
 }
 
 TEST(MultiDeviceInformation, ListsEachPortsAddressOnceAndInOrder) {
@@ -181,6 +186,23 @@ TEST(MultiDeviceInformation, ReplacesTheSavedListOnlyForASoundRequest) {
     EXPECT_EQ(save(Ports({})), SCOUTWIN_OK);
     EXPECT_TRUE(list.IsNull());
     EXPECT_THAT(saved(), IsEmpty());
+}
+
+TEST(SearchExports, AnExceptionBecomesAResultCodeAndLeavesTheCallerAsItWas) {
+    const Printer printer;
+    std::async(std::launch::async, [&] {
+        Block list;
+        const HGLOBAL earlier = *list.Variable() = GlobalAlloc(GPTR, 2);
+        {
+            const auto noParser = e2e::WithoutXmlParser();
+            EXPECT_EQ(GetDeviceInformation(printer.WideAddress().c_str(), list.Variable(), nullptr),
+                      ERROR_INVALID_DATA);
+        }
+        EXPECT_EQ(*list.Variable(), earlier);
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK) << "the thread was left in an apartment";
+        CoUninitialize();
+        EXPECT_EQ(GetDeviceInformation(printer.WideAddress().c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+    }).get();
 }
 
 TEST(SearchExports, AMissingArgumentChangesNothing) {

@@ -142,7 +142,7 @@ TEST(DeviceQueries, GiveUpWhenStopped) {
 
     // Neither the repetition of the first request nor a later query is sent.
     MacProbe probe{.ip = printer.WideAddress()};
-    CheckDeviceMacAddress(probe, kVendor, stop.get_token());
+    CheckDeviceMacAddress(probe, reader);
     EXPECT_THAT(printer.SnmpRequests(), SizeIs(1));
 }
 
@@ -184,8 +184,9 @@ TEST(MacAddress, TellsWhetherADeviceIsStillTheSame) {
         {{printer.WideAddress(), L""}, true},
         {{L"nowhere.invalid", L""}, false},
     };
+    NetworkInfoReader reader(kVendor);
     for (auto [probe, isSame] : cases) {
-        CheckDeviceMacAddress(probe, kVendor);
+        CheckDeviceMacAddress(probe, reader);
         EXPECT_EQ(probe.sameDevice, isSame) << probe.ip << ' ' << probe.mac;
     }
 }
