@@ -44,10 +44,7 @@ bool KindIncludes(std::wstring_view kind, std::wstring_view ioType) {
 }  // namespace
 
 QFWrapper::QFWrapper(std::wstring vendor, std::stop_token stop, std::wstring community)
-    : DeviceQueries(std::move(vendor), std::move(stop), std::move(community)) {
-    // Never given back: a host's later calls find the framework started.
-    QuorvelFramework::SInit::Initialize();
-}
+    : DeviceQueries(std::move(vendor), std::move(stop), std::move(community)) {}
 
 void QFWrapper::SearchAllPrinters(const std::wstring& community, std::wstring_view kind, PrinterList& out,
                                   NetForEachFunctor& sink) {

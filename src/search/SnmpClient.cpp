@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Cmn/Common/SInit.h"
 #include "Cmn/SNMPSDK2/SSNMPConfigStorageFactory.h"
 #include "Cmn/SNMPSDK2/SSNMPSession.h"
 #include "platform/Thread.h"
@@ -18,11 +19,7 @@ constexpr uint32_t kTimeoutMs = 1000;
 // behind.
 std::optional<SIPAddress> ResolveHostName(std::wstring_view name, const NDDCancelCallback& cancel) {
     const auto result = std::make_shared<std::optional<SIPAddress>>();
-    platform::Thread resolver([result, host = std::wstring(name)] {
-        if (QuorvelFramework::SInitGuard framework; framework.initialize()) {
-            *result = SIPAddress::FromStringOrHost(host);
-        }
-    });
+    platform::Thread resolver([result, host = std::wstring(name)] { *result = SIPAddress::FromStringOrHost(host); });
     while (WaitForSingleObject(resolver.Get(), kCancelPollMs) == WAIT_TIMEOUT) {
         if (cancel.IsCancelled()) {
             resolver.Detach();
@@ -36,7 +33,8 @@ std::optional<SIPAddress> ResolveHostName(std::wstring_view name, const NDDCance
 
 SnmpClient::SnmpClient(std::wstring vendor, std::wstring community, const NDDCancelCallback& cancel)
     : m_vendor(std::move(vendor)), m_community(std::move(community)), m_cancel(cancel) {
-    m_framework.initialize();
+    // Never given back: later queries and a host's later calls find the framework started.
+    QuorvelFramework::SInit::Initialize();
 }
 
 std::optional<SIPAddress> SnmpClient::Resolve(std::wstring_view address) const {

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "Cmn/Common/SInit.h"
 #include "Cmn/NetSDK/SIPAddress.h"
 #include "search/NDDCancelCallback.h"
 
@@ -39,7 +38,6 @@ public:
     bool Open(snmp::SSNMPSession& session, const QuorvelFramework::NetSDK::SIPAddress& address, uint32_t retries);
 
 private:
-    QuorvelFramework::SInitGuard m_framework;
     std::wstring m_vendor;
     std::wstring m_community;
     const NDDCancelCallback& m_cancel;
