@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
 #include "devicelist/SavedList.h"
 #include "platform/Text.h"
@@ -45,8 +46,7 @@ std::optional<Entries> ReadCacheFile(const std::filesystem::path& file) {
     return entries;
 }
 
-bool WriteCacheFile(const std::filesystem::path& file, const Entries& entries) {
-    platform::XmlDocument document;
+void BuildCache(platform::XmlDocument& document, const Entries& entries) {
     const platform::XmlElement root = document.CreateRoot(L"devicecachelist");
     root.SetAttribute(L"version", L"1.0.1");
     for (const CachedDevice& entry : entries) {
@@ -55,7 +55,17 @@ bool WriteCacheFile(const std::filesystem::path& file, const Entries& entries) {
             element.AppendTextElement(field.element, entry.*field.text);
         }
     }
-    return document.Save(file) == ERROR_SUCCESS;
+}
+
+// A query that found its device must be able to say so, whatever becomes of the cache.
+bool WriteCacheFile(const std::filesystem::path& file, const Entries& entries) {
+    try {
+        platform::XmlDocument document;
+        BuildCache(document, entries);
+        return document.Save(file) == ERROR_SUCCESS;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 CachedDevice EntryOf(const search::PrinterInfo& device) {

@@ -9,6 +9,7 @@
 
 #include "e2e/support/Block.h"
 #include "e2e/support/Profile.h"
+#include "e2e/support/XmlParser.h"
 #include "lab/Printer.h"
 #include "platform/Com.h"
 #include "platform/Module.h"
@@ -51,7 +52,7 @@ public:
     }
 
 private:
-    static constexpr size_t kCount = 32;
+    static constexpr size_t kCount = 40;
 
     static std::array<Listener, kCount>& All() {
         static std::array<Listener, kCount> listeners;
@@ -110,7 +111,6 @@ struct Situation {
     const char* cacheAfter;
 };
 
-// A broadcast finds a printer under both of its addresses, and either may come first.
 constexpr Situation kSituations[] = {
     {"stays", L"198.18.0.10", L"00005e00530a", L"198.18.0.99", L"FF", "0 2 198.18.0.10 00005E00530A",
      "198.18.0.99 FF old;198.18.0.10 00005E00530A X1;"},
@@ -130,18 +130,18 @@ constexpr Situation kSituations[] = {
      "0 0 198.18.0.10 00005E00530A", "198.18.0.10 00005E00530A X1;"},
     {"moved, and is cached by name", L"", L"00005E00530A", L"hall.test", L"00005E00530A",
      "0 0 198.18.0.10 00005E00530A", "198.18.0.10 00005E00530A X1;"},
+    {"moved, and was known by its IPv6 address", L"2001:db8::20", L"00005E00530A", L"198.18.0.99", L"FF",
+     "0 0 2001:db8::10 00005E00530A", "198.18.0.99 FF old;2001:db8::10 00005E00530A X1;"},
     {"is gone", L"198.18.0.30", L"00005e00531e", L"198.18.0.31", L"00005E00531E", "1 2 198.18.0.30 00005e00531e",
      "198.18.0.31 00005E00531E old;"},
 };
 
-std::string WithIPv4(const Strings& lines, const char* separator) {
+std::string Joined(const Strings& lines, const char* separator) {
     std::string text;
     for (const std::string& line : lines) {
         text += line + separator;
     }
-    const std::string ipv6 = "2001:db8::10";
-    const size_t position = text.find(ipv6);
-    return position == std::string::npos ? text : text.replace(position, ipv6.size(), "198.18.0.10");
+    return text;
 }
 
 // The queries run side by side, since most of their time is spent waiting for answers that don't come.
@@ -176,8 +176,22 @@ TEST(AddressQuery, ReportsOnceWhatBecameOfThePrinter) {
         ASSERT_TRUE(query.listener.Wait()) << query.situation.name;
     }
     for (const Query& query : queries) {
-        EXPECT_EQ(WithIPv4(Cached(query.vendor), ";"), query.situation.cacheAfter) << query.situation.name;
-        EXPECT_EQ(WithIPv4(query.listener.Reports(), ""), query.situation.report) << query.situation.name;
+        EXPECT_EQ(Joined(Cached(query.vendor), ";"), query.situation.cacheAfter) << query.situation.name;
+        EXPECT_EQ(Joined(query.listener.Reports(), ""), query.situation.report) << query.situation.name;
+    }
+}
+
+TEST(AddressQuery, FindsAPrinterThatSleptThroughTheFirstRequest) {
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"00005E00530A", "0 2 198.18.0.10 00005E00530A"},  // When the cached address is tried
+        {L"00005E00531E", "0 1 198.18.0.10 00005E00530A"},  // In the search for another
+    };
+    for (const auto& [askedMac, report] : cases) {
+        const lab::Printer printer({.script = "misses_first_request"});
+        ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"Asleep"), SCOUTWIN_OK);
+        Listener& listener = Listener::New();
+        QueryDeviceAddressSync(L"198.18.0.10", askedMac, listener.Callback(), L"App", L"Asleep");
+        EXPECT_THAT(listener.Reports(), ElementsAre(report));
     }
 }
 
@@ -262,6 +276,15 @@ TEST(AddressCache, AFileThatCannotBeUsedStaysAndDoesNotHinderAQuery) {
 
     EXPECT_EQ(UpdateCache(L"1", L"AA", L"X1", L".."), SCOUTWIN_CACHE_NOT_UPDATED);
     EXPECT_FALSE(std::filesystem::exists(CacheFile(L"..")));
+}
+
+TEST(AddressCache, ADocumentThatCannotBeBuiltDoesNotHinderAQuery) {
+    const lab::Printer printer;
+    const auto noParser = WithoutXmlParser();
+    EXPECT_EQ(UpdateCache(L"1", L"AA", L"X1", L"NoParser"), SCOUTWIN_CACHE_NOT_UPDATED);
+    Listener& listener = Listener::New();
+    QueryDeviceAddressSync(L"198.18.0.10", L"00005E00530A", listener.Callback(), L"App", L"NoParser");
+    EXPECT_THAT(listener.Reports(), ElementsAre("0 2 198.18.0.10 00005E00530A"));
 }
 
 TEST(AddressTracking, NullArgumentsAreRefused) {

@@ -1,5 +1,6 @@
 #include "devicelist/engines/AddressTracking.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "devicelist/DeviceFinder.h"
@@ -26,6 +27,10 @@ AddressReport Found(int status, const PrinterInfo& device) {
 
 AddressReport NotFound(const DeviceAddress& asked) {
     return {SCOUTWIN_DEVICE_NOT_FOUND, SCOUTWIN_ADDRESS_UNCHANGED, asked};
+}
+
+bool IsIPv6Literal(std::wstring_view address) {
+    return address.find(L':') != std::wstring_view::npos;
 }
 
 class AddressTracker {
@@ -80,7 +85,12 @@ private:
     }
 
     AddressReport FindDeviceByMacAddress(const DeviceAddress& asked) const {
-        for (const PrinterInfo& device : m_finder.ListNetworkPrinters()) {
+        // A printer with both kinds of address is found twice, in any order. The host gets the kind that it asked with.
+        search::PrinterList devices = m_finder.ListNetworkPrinters();
+        std::stable_partition(devices.begin(), devices.end(), [&](const PrinterInfo& device) {
+            return IsIPv6Literal(device.ipaddress) == IsIPv6Literal(asked.ip);
+        });
+        for (const PrinterInfo& device : devices) {
             const bool wanted = IsSameMacAddress(device.macaddress, asked.mac);
             if (wanted ||
                 (IsOtherMacAddress(device.macaddress, asked.mac) && EqualsNoCase(device.ipaddress, asked.ip))) {

@@ -28,6 +28,11 @@ def slow(agent, request, milliseconds):
     return agent.answer(request)
 
 
+def misses_first_request(agent, request):
+    """Sleeps through the first request, however often it is repeated."""
+    return None if request.request_id == agent.requests[0].request_id else agent.answer(request)
+
+
 def silent_after_probe(agent, request):
     return agent.answer(request) if _is_probe(request) else None
 
