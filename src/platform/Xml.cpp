@@ -89,11 +89,10 @@ XmlElement XmlElement::AppendElement(std::wstring_view name) const {
 
 void XmlElement::AppendTextElement(std::wstring_view name, std::wstring_view text) const {
     const XmlElement element = AppendElement(name);
-    if (const std::wstring allowed = WithoutForbiddenXmlCharacters(text); !allowed.empty()) {
-        ComPtr<IXMLDOMText> content;
-        Check(m_document->createTextNode(Bstr(allowed).Get(), content.Put()));
-        Check(element.m_element->appendChild(content.Get(), nullptr));
-    }
+    // An empty text gets a node too, so that hosts which search the markup always find an end tag.
+    ComPtr<IXMLDOMText> content;
+    Check(m_document->createTextNode(Bstr(WithoutForbiddenXmlCharacters(text)).Get(), content.Put()));
+    Check(element.m_element->appendChild(content.Get(), nullptr));
 }
 
 void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) const {

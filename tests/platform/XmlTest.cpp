@@ -36,6 +36,7 @@ TEST(Xml, WritesTextsThatAnotherParserAndItselfReadBack) {
     ASSERT_EQ(document.Save(file), DWORD{ERROR_SUCCESS});
 
     EXPECT_THAT(document.Xml(), testing::StartsWith(LR"(<?xml version="1.0" encoding="UTF-16"?><texts)"));
+    EXPECT_THAT(document.Xml(), testing::HasSubstr(L"<text></text>"));
     EXPECT_THAT(e2e::ReadBytes(file), testing::StartsWith("\xFF\xFE<\0"s));
     const e2e::Element theirs = e2e::ReadDocument(file);
     EXPECT_EQ(theirs.attributes.at("note"), "\"<é&>");
