@@ -59,6 +59,11 @@ LSTATUS WriteText(const std::wstring& vendor, const std::wstring& subkey, const 
 }  // namespace
 
 int ReadOptionValue(const std::wstring& vendor, const std::wstring& subkey) {
+    // An administrator may well store the switch as a number.
+    const auto key = RegKey::Open(HKEY_CURRENT_USER, KeyPath(vendor, subkey));
+    if (const auto number = key ? key->ReadNumber(kOptionValue) : std::nullopt) {
+        return static_cast<int>(*number);
+    }
     return _wtoi(ReadText(vendor, subkey, kOptionValue).value_or(L"1").c_str());
 }
 

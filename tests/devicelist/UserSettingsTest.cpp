@@ -42,6 +42,10 @@ TEST(UserSettings, TrackingIsOnUntilItIsSwitchedOff) {
         e2e::StoreSetting(L"Tracks\\NARV\\App", L"OptionValue", stored);
         EXPECT_EQ(IsAddressTrackingEnabled(L"Tracks", L"App"), on) << stored;
     }
+    const DWORD zero = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Tracks\\NARV\\App", L"OptionValue", REG_DWORD, &zero, sizeof(zero));
+    EXPECT_FALSE(IsAddressTrackingEnabled(L"Tracks", L"App"));
+
     ASSERT_EQ(WriteOptionValue(L"Tracks", L"", false), ERROR_SUCCESS);
     EXPECT_EQ(Stored(L"Tracks\\NARV", L"OptionValue"), L"0");
 }
