@@ -36,7 +36,7 @@ bool IsOnUsb(const PrinterInfo& record) {
 
 void CompleteHostDevice(PrinterInfo& record, const DeviceFinder& finder) {
     if (record.iotype.empty() && !record.ipaddress.empty()) {
-        record.iotype = search::IsUsbPortName(record.ipaddress) ? search::kIoTypeLocal : search::kIoTypeNetwork;
+        record.iotype = search::IoTypeOfAddress(record.ipaddress);
     }
     FetchMissingMacAddress(record, finder);
 }

@@ -110,7 +110,7 @@ bool StatusRefresher::RefreshDeviceRecord(PrinterInfo& record) const {
         return false;
     }
     if (record.iotype.empty()) {
-        record.iotype = search::IsUsbPortName(record.ipaddress) ? search::kIoTypeLocal : search::kIoTypeNetwork;
+        record.iotype = search::IoTypeOfAddress(record.ipaddress);
     }
     std::optional<PrinterInfo> found = m_finder.FindAtAddress(record.ipaddress);
     if (m_stop.stop_requested()) {

@@ -82,4 +82,8 @@ inline bool IsUsbPortName(std::wstring_view address) {
     return address.find(L"USB") != std::wstring_view::npos;
 }
 
+inline const wchar_t* IoTypeOfAddress(std::wstring_view address) {
+    return IsUsbPortName(address) ? kIoTypeLocal : kIoTypeNetwork;
+}
+
 }  // namespace search
