@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 #include "Cmn/CrALSDK/SCrALSession.h"
@@ -11,6 +12,7 @@
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "crypto/cral/CrAL.h"
+#include "lab/ImportRedirection.h"
 #include "smbport/netsmb/Device.h"
 
 namespace QuorvelFramework {
@@ -50,6 +52,35 @@ TEST(SInit, LeavesTheHostsSocketsAlone) {
     EXPECT_TRUE(SInitGuard().initialize());
     EXPECT_TRUE(SocketsWork());
     NetSDK::StopSocketSystem();
+}
+
+TEST(SInit, LeavesTheHostsLocaleAlone) {
+    std::setlocale(LC_ALL, "C");
+    EXPECT_TRUE(SInitGuard().initialize());
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+int WSAAPI RefuseStartup(WORD /*version*/, WSADATA* /*data*/) {
+    return WSASYSNOTREADY;
+}
+
+TEST(SInit, FailsWithoutSocketsAndNeverTakesTheHostsReference) {
+    const LogCapture log;
+    ASSERT_TRUE(NetSDK::StartSocketSystem());
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(WSAStartup)>("WSAStartup", RefuseStartup);
+
+    EXPECT_FALSE(SInitGuard().initialize());
+    EXPECT_TRUE(log.contains(L"unable to initialize socket system"));
+    EXPECT_EQ(StartedPieces(), "sockets ");
+    {
+        // The SNMP library also starts by itself, on first use.
+        const SNMPSDK2::SNetSnmpLock lock;
+        SNMPSDK2::ShutdownNetSnmp();
+    }
+    EXPECT_EQ(StartedPieces(), "sockets ");
+    NetSDK::StopSocketSystem();
+    EXPECT_EQ(StartedPieces(), "");
 }
 
 TEST(SInit, HoldsNoReferenceAfterAFailureAndTriesAgain) {
