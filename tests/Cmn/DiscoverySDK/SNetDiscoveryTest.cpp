@@ -2,6 +2,9 @@
 
 #include "Cmn/DiscoverySDK/SearchFixture.h"
 #include "Cmn/LogCapture.h"
+#include "Cmn/NetSDK/SEndpoint.h"
+#include "lab/ImportRedirection.h"
+#include "platform/Module.h"
 #include "platform/ScopeExit.h"
 
 namespace QuorvelFramework::DiscoverySDK {
@@ -56,6 +59,51 @@ TEST_F(Discovery, PrintersWaitForTheFewPlacesThatManyInterfacesLeave) {
         return log.contains(L"sending PDU to 255.255.255.255 on 198.18.200.58");
     }));
     EXPECT_EQ(devices.size(), printers.size());
+}
+
+// The system's own function, whatever has become of this program's import.
+template <class Function>
+Function* WinSockFunction(const char* name) {
+    return platform::FindExport<Function*>(GetModuleHandleW(L"ws2_32.dll"), name);
+}
+
+// Windows lists an address while it is tentative or a duplicate, but lets no socket have it.
+int WSAAPI BindExceptOnFirstLink(SOCKET socket, const sockaddr* address, int length) {
+    const auto local = NetSDK::SEndpoint::FromSockAddr(address, length);
+    if (local && local->getAddress().toString() == L"198.18.0.1") {
+        WSASetLastError(WSAEADDRNOTAVAIL);
+        return SOCKET_ERROR;
+    }
+    return WinSockFunction<decltype(bind)>("bind")(socket, address, length);
+}
+
+TEST_F(Discovery, UnusableLocalAddressCostsOnlyItsOwnSession) {
+    const lab::Printer printer({.link = 1});
+    const LogCapture log;
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(bind)>("bind", BindExceptOnFirstLink);
+    EXPECT_EQ(broadcast(discovery), (Addresses{L"198.19.0.10", L"2001:db8:1::10"}));
+    EXPECT_TRUE(log.contains(L"can't open session to 255.255.255.255 on interface 198.18.0.1"));
+}
+
+int g_receiveCalls = 0;
+
+// Windows passes an ICMP "port unreachable" on as the failure of a UDP socket's next read. Wine doesn't.
+int WSAAPI ReceiveAfterReset(SOCKET socket, char* buffer, int size, int flags, sockaddr* sender, int* senderLength) {
+    if (++g_receiveCalls % 2 == 1) {
+        WSASetLastError(WSAECONNRESET);
+        return SOCKET_ERROR;
+    }
+    return WinSockFunction<decltype(recvfrom)>("recvfrom")(socket, buffer, size, flags, sender, senderLength);
+}
+
+TEST_F(Discovery, ConnectionResetOnAUdpSocketLosesNoAnswer) {
+    const lab::Printer printer;
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(recvfrom)>("recvfrom", ReceiveAfterReset);
+    EXPECT_EQ(broadcast(discovery), (Addresses{L"198.18.0.10", L"2001:db8::10"}));
+    EXPECT_EQ(sweep(L"198.18.0.10", L"198.18.0.11"), Addresses{L"198.18.0.10"});
+    EXPECT_GT(g_receiveCalls, 0);
 }
 
 TEST_F(Discovery, FindsOneHostAndReadsEveryItem) {

@@ -5,6 +5,7 @@
 #include "Cmn/NetSDK/SSocket.h"
 #include "Win/NetSDK/SNetInterface.h"
 #include "lab/Lab.h"
+#include "platform/ScopeExit.h"
 
 namespace QuorvelFramework::NetSDK {
 namespace {
@@ -141,6 +142,31 @@ TEST_F(Network, InterfacesAreListedWithMasksAndIndexes) {
 
     std::erase_if(interfaces, [](const SNetInterface& entry) { return !entry.address.isLinkLocal(); });
     EXPECT_FALSE(FindNonLinkLocalIPv6(interfaces, index));
+}
+
+TEST_F(Network, AdapterIsListedWithAllItsAddressesOnlyWhileItIsUp) {
+    lab::Output({"ip", "-batch", "-"},
+                "link add spare type veth peer name spare-peer\n"
+                "link set spare-peer up\n"
+                "link set spare up\n"
+                "address add 198.18.201.1/32 dev spare\n"
+                "address add 198.18.201.2/32 dev spare\n"
+                "address add 2001:db8:9::1/128 dev spare nodad\n"
+                "address add 2001:db8:9::2/128 dev spare nodad\n");
+    const platform::ScopeExit restore([] { lab::Run({"ip", "link", "delete", "spare"}); });
+    const auto countListed = [] {
+        std::vector<SNetInterface> interfaces;
+        EXPECT_EQ(GetLocalInterfaces(interfaces), SNetResult::Success);
+        return std::ranges::count_if(interfaces, [](const SNetInterface& entry) {
+            const SString text = entry.address.toString();
+            return text.starts_with(L"198.18.201.") || text.starts_with(L"2001:db8:9::");
+        });
+    };
+    // Wine learns of changes with a delay.
+    ASSERT_TRUE(lab::Eventually([&] { return countListed() == 4; }));
+    lab::Output({"sysctl", "-w", "net.ipv6.conf.spare.keep_addr_on_down=1"});
+    lab::Output({"ip", "link", "set", "spare", "down"});
+    EXPECT_TRUE(lab::Eventually([&] { return countListed() == 0; }));
 }
 
 }  // namespace
