@@ -95,7 +95,7 @@ void SSNMPRequestMultiplexor::buildPDU(Requests requests, std::vector<SSNMPPdu>&
             pdu.addVarBind(oid);
         }
     }
-    m_outstanding.try_emplace(pdu.getRequestId(), std::move(requests));
+    m_outstanding.emplace(pdu.getRequestId(), std::move(requests));
 }
 
 bool SSNMPRequestMultiplexor::splitTooBigPDU(const Requests& requests, std::vector<SSNMPPdu>& out) {

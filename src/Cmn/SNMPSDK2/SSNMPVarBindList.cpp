@@ -8,8 +8,10 @@
 namespace QuorvelFramework::SNMPSDK2 {
 
 SSNMPVarBindIterator& SSNMPVarBindIterator::operator=(const SSNMPVarBindIterator& other) {
-    m_variable = other.m_variable;
-    m_isCached = false;
+    if (this != &other) {
+        m_variable = other.m_variable;
+        m_isCached = false;
+    }
     return *this;
 }
 
@@ -56,7 +58,7 @@ void SSNMPVarBindList::append(SSNMPVarBindIterator first, const SSNMPVarBindIter
 }
 
 void SSNMPVarBindList::append(const SSNMPVarBindList& other) {
-    // From a copy, since the other may be this list.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the other may be this list, which grows.
     const SSNMPVarBindList copy = other;
     append(copy.begin(), copy.end());
 }
