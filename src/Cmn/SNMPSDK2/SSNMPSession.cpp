@@ -9,15 +9,15 @@
 #include "Cmn/Common/TextConversion.h"
 #include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
 #include "Cmn/SNMPSDK2/Inner/SessionTransport.h"
+#include "Cmn/SNMPSDK2/Inner/SyncExchange.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "platform/ScopeExit.h"
-#include "platform/UniqueResource.h"
 
 namespace QuorvelFramework::SNMPSDK2 {
 namespace {
 
+using Inner::LibraryPdu;
 using NetSDK::SEndpoint;
-using LibraryPdu = platform::Unique<snmp_pdu*, snmp_free_pdu>;
 
 snmp_session MakeParameters(long version, const SSNMPSessionSettings& settings) {
     constexpr std::int64_t kMicrosecondsPerMs = 1000;
@@ -161,17 +161,19 @@ SSNMPResult SSNMPSession::sendSync(const SSNMPPdu& request, SSNMPPdu& response) 
         return copied;
     }
     const auto caller = Override(m_caller, Caller::SyncSend);
+    const SLogFormat failure = L"[ERROR] SSNMPSession::sendSync error: %d, '%s'";
+    if (!Inner::PrepareSessionSecurity(m_handle)) {
+        return Failure(snmp_sess_session(m_handle)->s_snmp_errno, failure);
+    }
     LibraryPdu answer;
-    const int status = Inner::PrepareSessionSecurity(m_handle)
-                           ? snmp_sess_synch_response(m_handle, copy.Release(), answer.Put())
-                           : STAT_ERROR;
+    const int error = Inner::ExchangeSynchronously(m_handle, std::move(copy), answer);
     rethrowCallbackException();
-    if (status == STAT_TIMEOUT) {
+    if (error == SNMPERR_TIMEOUT) {
         kSnmpLog.trace(L"[ERROR] SSNMPSession::sendSync timeout");
         return SSNMPResult::Timeout;
     }
-    if (status != STAT_SUCCESS) {
-        return Failure(snmp_sess_session(m_handle)->s_snmp_errno, L"[ERROR] SSNMPSession::sendSync error: %d, '%s'");
+    if (error != SNMPERR_SUCCESS) {
+        return Failure(error, failure);
     }
     if (!answer) {
         kSnmpLog.trace(L"[ERROR] SSNMPSession::sendSync response is NULL");

@@ -10,6 +10,7 @@
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
 #include "crypto/core/Bytes.h"
+#include "lab/ImportRedirection.h"
 #include "lab/Printer.h"
 #include "platform/ScopeExit.h"
 #include "platform/Text.h"
@@ -311,6 +312,43 @@ TEST_F(Session, FailedRetransmissionIsDeliveredOnceAndAFailedSendNever) {
     EXPECT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::IoError);
     EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::IoError);
     EXPECT_EQ(recorder.results, Results{SSNMPResult::IoError});
+}
+
+int g_sendCalls = 0;
+
+int WSAAPI LoseTheNetworkAfterOneSend(SOCKET /*socket*/, const char* /*bytes*/, int size, int /*flags*/,
+                                      const sockaddr* /*to*/, int /*toLength*/) {
+    WSASetLastError(WSAENETUNREACH);
+    return ++g_sendCalls == 1 ? size : SOCKET_ERROR;
+}
+
+TEST_F(Session, FailedRetransmissionsOfASynchronousRequestRunOutAsATimeOut) {
+    ASSERT_EQ(session.open(hasty, At(L"198.18.0.99"), At(L"198.18.0.1")), SSNMPResult::Success);
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(sendto)>("sendto", LoseTheNetworkAfterOneSend);
+    g_sendCalls = 0;
+    EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Timeout);
+    EXPECT_EQ(g_sendCalls, 3);
+}
+
+// The library asks again by itself after such a report. The session forgets a request with its one event.
+TEST_F(Session, ReportOfAWrongClockEndsARequestOnceAndOnlyWhenItPersists) {
+    const std::pair<std::string, SSNMPResult> cases[] = {
+        {"out_of_time 1", SSNMPResult::Success},
+        {"out_of_time 100", SSNMPResult::SecurityError},
+    };
+    reactor.addSession(session);
+    int host = 10;
+    for (const auto& [script, result] : cases) {
+        const lab::Printer agent({.host = host++, .script = script});
+        recorder.results.clear();
+        ASSERT_EQ(session.open(patient, At(agent.WideAddress())), SSNMPResult::Success);
+        ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+        runUntilIdle();
+        EXPECT_EQ(recorder.results, Results{result}) << script;
+        EXPECT_EQ(session.sendSync(Get(), response), result) << script;
+        session.close();
+    }
 }
 
 TEST_F(Session, ClosingNeverReachesACallback) {

@@ -9,6 +9,7 @@ import time
 from . import snmp_codec as codec
 
 PRINTER_MIB = codec.parse_oid("1.3.6.1.2.1.43")
+NOT_IN_TIME_WINDOWS = codec.parse_oid("1.3.6.1.6.3.15.1.1.2.0")
 
 
 def _is_probe(request):
@@ -63,6 +64,13 @@ def no_such_name(agent, request, oid):
     if rejected in request.oids:
         return request.error(codec.NO_SUCH_NAME, request.oids.index(rejected) + 1)
     return agent.answer(request)
+
+
+def out_of_time(agent, request, times):
+    """Meets its first requests with the report that the manager's clock is off, which invites another try."""
+    if len(agent.requests) > int(times):
+        return agent.answer(request)
+    return request.response([(NOT_IN_TIME_WINDOWS, codec.value_element("counter", 1))], kind=codec.REPORT)
 
 
 def ignores_get(agent, request):

@@ -4,7 +4,7 @@ import socket
 from dataclasses import dataclass
 
 INTEGER, OCTETS, NULL, OID, SEQUENCE = 0x02, 0x04, 0x05, 0x06, 0x30
-GET, GET_NEXT, RESPONSE, SET, GET_BULK = 0xA0, 0xA1, 0xA2, 0xA3, 0xA5
+GET, GET_NEXT, RESPONSE, SET, GET_BULK, REPORT = 0xA0, 0xA1, 0xA2, 0xA3, 0xA5, 0xA8
 NO_SUCH_OBJECT, NO_SUCH_INSTANCE, END_OF_MIB_VIEW = b"\x80\x00", b"\x81\x00", b"\x82\x00"
 NO_ERROR, TOO_BIG, NO_SUCH_NAME, GEN_ERR = 0, 1, 2, 5
 NUMBER_TAGS = {"integer": INTEGER, "counter": 0x41, "gauge": 0x42, "timeticks": 0x43, "counter64": 0x46}
@@ -89,11 +89,11 @@ class Request:
         oids = [_decode_oid(_contents(binding)[0]) for binding in _contents(bindings)]
         return cls(version[0], community, kind, int.from_bytes(request_id, "big", signed=True), oids)
 
-    def response(self, bindings, status=NO_ERROR, index=0):
+    def response(self, bindings, status=NO_ERROR, index=0, kind=RESPONSE):
         """The answer with these (OID, encoded value) pairs."""
         encoded = b"".join(element(SEQUENCE, oid_element(oid) + value) for oid, value in bindings)
         pdu = number(self.request_id) + number(status) + number(index) + element(SEQUENCE, encoded)
-        return element(SEQUENCE, number(self.version) + element(OCTETS, self.community) + element(RESPONSE, pdu))
+        return element(SEQUENCE, number(self.version) + element(OCTETS, self.community) + element(kind, pdu))
 
     def error(self, status, index=0):
         return self.response([(oid, element(NULL, b"")) for oid in self.oids], status, index)

@@ -1,0 +1,84 @@
+#include "Cmn/SNMPSDK2/Inner/SyncExchange.h"
+
+#include <optional>
+
+#include "platform/ScopeExit.h"
+
+namespace QuorvelFramework::SNMPSDK2::Inner {
+namespace {
+
+struct Exchange {
+    long requestId;
+    LibraryPdu& answer;
+    std::optional<int> outcome;
+};
+
+int OutcomeOfMessage(snmp_pdu& pdu, LibraryPdu& answer) {
+    if (pdu.command == SNMP_MSG_REPORT) {
+        return snmpv3_get_report_type(&pdu);
+    }
+    if (pdu.command != SNMP_MSG_RESPONSE) {
+        return SNMPERR_PROTOCOL;
+    }
+    answer.Reset(snmp_clone_pdu(&pdu));
+    return SNMPERR_SUCCESS;
+}
+
+// As the session's callback it also hears of strays. A report is passed on only when it is about our request, but
+// needn't bear that request's id.
+int OnEvent(int operation, snmp_session* /*session*/, int requestId, snmp_pdu* pdu, void* context) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    if (pdu != nullptr && pdu->command != SNMP_MSG_REPORT && requestId != exchange.requestId) {
+        return 0;
+    }
+    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu != nullptr) {
+        exchange.outcome = OutcomeOfMessage(*pdu, exchange.answer);
+    } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+        exchange.outcome = SNMPERR_TIMEOUT;
+    }
+    return 1;
+}
+
+// Waits for a packet or the next retransmission. False when there is nothing to wait for, or no way to.
+bool ServeNextEvent(void* handle) {
+    fd_set sockets{};
+    int socketLimit = 0;
+    timeval wait{};
+    int isIdle = 1;
+    snmp_sess_select_info_flags(handle, &socketLimit, &sockets, &wait, &isIdle, NETSNMP_SELECT_NOALARMS);
+    if (isIdle != 0) {
+        return false;
+    }
+    const int readable = select(socketLimit, &sockets, nullptr, nullptr, &wait);
+    if (readable > 0) {
+        snmp_sess_read(handle, &sockets);
+    } else if (readable == 0) {
+        snmp_sess_timeout(handle);
+    }
+    return readable != SOCKET_ERROR;
+}
+
+}  // namespace
+
+int ExchangeSynchronously(void* handle, LibraryPdu request, LibraryPdu& answer) {
+    Exchange exchange{.requestId = request.Get()->reqid, .answer = answer};
+
+    // A request with a callback of its own would be dropped at the first retransmission that fails.
+    snmp_session& session = *snmp_sess_session(handle);
+    session.callback = OnEvent;
+    session.callback_magic = &exchange;
+    const platform::ScopeExit stopListening([&session] {
+        session.callback = nullptr;
+        session.callback_magic = nullptr;
+    });
+
+    if (snmp_sess_send(handle, request.Get()) == 0) {
+        return session.s_snmp_errno != SNMPERR_SUCCESS ? session.s_snmp_errno : SNMPERR_GENERR;
+    }
+    static_cast<void>(request.Release());
+    while (!exchange.outcome && ServeNextEvent(handle)) {
+    }
+    return exchange.outcome.value_or(SNMPERR_GENERR);
+}
+
+}  // namespace QuorvelFramework::SNMPSDK2::Inner
