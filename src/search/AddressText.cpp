@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "Cmn/Common/Digits.h"
 #include "Cmn/NetSDK/SIPAddress.h"
 
 namespace search {
@@ -14,6 +15,7 @@ namespace {
 using QuorvelFramework::NetSDK::SAddressFamily;
 using QuorvelFramework::NetSDK::SIPAddress;
 
+constexpr int kDecimal = 10;
 constexpr size_t kOctetDigits = 3;
 constexpr long kLargestOctet = 255;
 
@@ -35,7 +37,7 @@ std::optional<Groups> CutAtDots(std::wstring_view text) {
 }
 
 long DecimalValue(std::wstring_view digits) {
-    return std::wcstol(std::wstring(digits).c_str(), nullptr, 10);
+    return std::wcstol(std::wstring(digits).c_str(), nullptr, kDecimal);
 }
 
 bool IsOctet(std::wstring_view group) {
@@ -67,7 +69,7 @@ auto InOrder(const IPAddressOctets& octets) {
 }  // namespace
 
 bool IsDecimalDigit(wchar_t character) {
-    return character >= L'0' && character <= L'9';
+    return QuorvelFramework::DigitValue(character, kDecimal).has_value();
 }
 
 bool IsIPv4Address(std::wstring_view text) {

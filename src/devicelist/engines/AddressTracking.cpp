@@ -39,7 +39,7 @@ public:
 
     // Tries the asked address, then the cached one, and only then the whole network.
     AddressReport Query(const DeviceAddress& asked) const {
-        const std::optional<PrinterInfo> device = DeviceAtAddress(asked.ip);
+        const std::optional<PrinterInfo> device = IsDeviceAtAddress(asked.ip);
         if (!device) {
             return ResolveDeviceAddress(asked);
         }
@@ -59,7 +59,7 @@ public:
     std::optional<CachedAddress> LookupCachedAddress(const std::wstring& mac) const {
         const std::vector<CachedDevice> entries = m_cache.Find(mac);
         for (const CachedDevice& entry : entries) {
-            const std::optional<PrinterInfo> device = DeviceAtAddress(entry.ipaddress);
+            const std::optional<PrinterInfo> device = IsDeviceAtAddress(entry.ipaddress);
             if (!device) {
                 return CachedAddress{entry.ipaddress, false};
             }
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    std::optional<PrinterInfo> DeviceAtAddress(const std::wstring& address) const {
+    std::optional<PrinterInfo> IsDeviceAtAddress(const std::wstring& address) const {
         return m_finder.FindNetworkDevice(platform::ToUpper(address), true);
     }
 
