@@ -12,8 +12,7 @@ namespace platform {
 class [[nodiscard]] NamedMutexLock {
 public:
     // A mutex whose owner died counts as taken: stored files are replaced whole, so nothing is left half-written.
-    NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout,
-                   SECURITY_ATTRIBUTES* security = nullptr);
+    NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout);
     // A stop ends the wait.
     NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout, const std::stop_token& stop);
     NamedMutexLock(const NamedMutexLock&) = delete;

@@ -1,0 +1,31 @@
+#include "platform/NamedMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include <sddl.h>
+
+namespace platform {
+namespace {
+
+TEST(NamedMutex, IsSharedWithAnOwnerWhoGrantsOnlyTheRightToWait) {
+    constexpr wchar_t kName[] = L"MutexOfAnElevatedProcess";
+    SECURITY_ATTRIBUTES security{.nLength = sizeof(security)};
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x100000;;;WD)", SDDL_REVISION_1,
+                                                                     &security.lpSecurityDescriptor, nullptr));
+    const Unique<HLOCAL, LocalFree> descriptor(security.lpSecurityDescriptor);
+    const Handle theirs(CreateMutexW(&security, FALSE, kName));
+    ASSERT_FALSE(Handle(CreateMutexW(nullptr, FALSE, kName))) << "full access is refused";
+
+    const auto isFree = [&] { return static_cast<bool>(NamedMutexLock(kName, std::chrono::milliseconds(0))); };
+    {
+        const NamedMutexLock lock(kName, std::chrono::milliseconds(0));
+        EXPECT_TRUE(lock);
+        EXPECT_FALSE(std::async(std::launch::async, isFree).get());
+    }
+    EXPECT_TRUE(std::async(std::launch::async, isFree).get());
+}
+
+}  // namespace
+}  // namespace platform
