@@ -167,7 +167,17 @@ bool CachedDeviceDataRequest::IsCacheValid(CacheItemType type, ValidityCheck che
     }
     // An item that the cache can't give would otherwise fail every request until it had expired.
     const auto item = store.GetItem(type);
-    return item && (!item->value.empty() || store.ReadItemFile(type)) && Passes(*item, check);
+    return item && (!item->value.empty() || store.ReadItemFile(type)) && Passes(*item, check) &&
+           !HasDeviceBeenReplaced(store.CurrentDevice());
+}
+
+// Only a port can pass to another device. One that gives no serial number, such as a busy USB printer, is believed.
+bool CachedDeviceDataRequest::HasDeviceBeenReplaced(const CacheDevice& entry) const {
+    if (m_keyType != CacheKeyType::PortName) {
+        return false;
+    }
+    const std::string serialNumber = Ask(*m_device->OpenForProbe(), &DeviceProtocol::GetSerialNumber).value_or("");
+    return !serialNumber.empty() && serialNumber != entry.serialNumber;
 }
 
 bool CachedDeviceDataRequest::Passes(const CacheItem& item, ValidityCheck check) const {

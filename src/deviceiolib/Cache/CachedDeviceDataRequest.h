@@ -55,6 +55,7 @@ private:
     DeviceIdentity ReadIdentity() const;
     void Record(const DeviceIdentity& identity, CacheItemType type, platform::ByteView contents) const;
     bool Passes(const CacheItem& item, ValidityCheck check) const;
+    bool HasDeviceBeenReplaced(const CacheDevice& entry) const;
     bool HasBootCountChanged(const CacheItem& item) const;
     bool HasBootTimeChanged(const CacheItem& item) const;
 

@@ -229,6 +229,9 @@ TEST_F(Cache, APrinterInheritsNothingFromTheOneThatItReplaces) {
     EXPECT_TRUE(Fetches({}));
     EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_CACHE_ONLY, .keyType = SCOUTWIN_KEY_SERIAL_NUMBER, .key = L"OLD"}),
               GotText(L"<old/>"));
+
+    Start({.serial = "THIRD"}, "<third/>");
+    EXPECT_EQ(Text({}), GotText(L"<third/>")) << "the very first request, for an item that is still young";
 }
 
 TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {

@@ -114,12 +114,14 @@ TEST_F(Usb, CachedItemsFollowThePrinterOnThePort) {
 
     const TextOutcome deviceId = Text(SCOUTWIN_ITEM_DEVICE_ID);
     printer.SetBusy(true);
+    EXPECT_FALSE(fetches(SCOUTWIN_CHECK_AGE)) << "a busy printer is not another one";
     EXPECT_EQ(Text(SCOUTWIN_ITEM_DEVICE_ID), GotText(L""));
     EXPECT_EQ(Text(SCOUTWIN_ITEM_DEVICE_ID, SCOUTWIN_POLICY_CACHE_ONLY), deviceId);
     printer.Unplug();
     EXPECT_FALSE(fetches(SCOUTWIN_CHECK_BOOT_TIME));
 
     m_bus.Plug({.serial = L"NEW", .extendedDeviceId = "EXT:new;", .portNumber = 1});
+    EXPECT_EQ(Text(SCOUTWIN_ITEM_KT_XML, SCOUTWIN_POLICY_CACHE_IF_VALID, SCOUTWIN_CHECK_AGE), kNoCachedText);
     EXPECT_EQ(Text(SCOUTWIN_ITEM_EXT_DEVICE_ID), GotText(L"EXT:new;"));
     EXPECT_EQ(Text(SCOUTWIN_ITEM_KT_XML, SCOUTWIN_POLICY_CACHE_ONLY), kNoCachedText);
     EXPECT_EQ(CallForText(GetStringDataviaUSB, SCOUTWIN_ITEM_EXT_DEVICE_ID, nullptr, SCOUTWIN_KEY_SERIAL_NUMBER, L"NEW",
