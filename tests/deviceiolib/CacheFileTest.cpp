@@ -159,5 +159,15 @@ TEST_F(CacheStore, DoesNotCallAFileFreshThatItCouldNotWrite) {
     EXPECT_EQ(m_store.GetItem(CacheItemType::CapXml)->updatetime, "1~1");
 }
 
+TEST_F(CacheStore, LeavesNoFolderForADeviceThatItCouldNotEnter) {
+    std::filesystem::remove_all(m_store.GetCacheFolder());
+    ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
+    const auto locked = e2e::LockAgainstOthers(m_store.GetCacheFilePath());
+    RecordItem(m_store, {.address = "host", .serialNumber = "S"}, CacheItemType::CapXml, AsBytes("<cap/>"), "1~1");
+    for (const auto& each : std::filesystem::directory_iterator(m_store.GetCacheFolder())) {
+        EXPECT_EQ(each.path(), m_store.GetCacheFilePath());
+    }
+}
+
 }  // namespace
 }  // namespace deviceiolib

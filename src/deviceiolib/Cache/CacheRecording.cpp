@@ -88,8 +88,11 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItem
     };
     if (known) {
         store.UpdateDevice(entry);
-    } else {
-        store.AddDevice(entry);
+    } else if (!store.AddDevice(entry)) {
+        // A user who may read the index but not replace it would otherwise leave a new folder with every request.
+        std::error_code ignored;
+        std::filesystem::remove(store.GetDeviceFolder(entry) / ItemFileName(type), ignored);
+        std::filesystem::remove(store.GetDeviceFolder(entry), ignored);
     }
 }
 
