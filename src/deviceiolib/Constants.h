@@ -1,4 +1,4 @@
-// Where a printer keeps its data items, and the words by which this library makes itself known.
+// Where a printer keeps its documents, and the words by which this library makes itself known.
 #pragma once
 
 namespace deviceiolib {
@@ -13,17 +13,5 @@ inline constexpr wchar_t kCapXmlPath[] = L"/IDS/CAP.XML";
 inline constexpr wchar_t kKtXmlPath[] = L"/Kestrune/kt.xml";
 inline constexpr wchar_t kScanXmlPath[] = L"/scan/scan.xml";
 inline constexpr wchar_t kImageFolderPath[] = L"/images/";
-
-inline constexpr wchar_t kDeviceIdOid[] = L"1.3.6.1.4.1.587.11.5.1.1.1.26.0";
-inline constexpr wchar_t kExtDeviceIdOid[] = L"1.3.6.1.4.1.587.11.5.11.53.33.4.1.2.1.1";
-inline constexpr wchar_t kStatusCodeOid[] = L"1.3.6.1.4.1.587.11.5.1.1.9.15.0";
-inline constexpr wchar_t kLocationOid[] = L"1.3.6.1.2.1.1.6.0";
-inline constexpr wchar_t kBootCountOid[] = L"1.3.6.1.4.1.587.11.5.11.53.31.1.60.0";
-inline constexpr wchar_t kSerialNumberOid[] = L"1.3.6.1.4.1.587.11.5.1.1.1.4.0";
-
-// The item is the first object below each of these.
-inline constexpr wchar_t kImageNameSubtree[] = L"1.3.6.1.4.1.587.11.5.11.64.1.2.1.9";
-inline constexpr wchar_t kUpTimeSubtree[] = L"1.3.6.1.2.1.1.3";
-inline constexpr wchar_t kPhysicalAddressSubtree[] = L"1.3.6.1.2.1.2.2.1.6";
 
 }  // namespace deviceiolib

@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "Cmn/Common/SInit.h"
-#include "deviceiolib/Constants.h"
 #include "deviceiolib/Logging.h"
 #include "deviceiolib/SNMPRequests.h"
+#include "search/DeviceObjects.h"
 #include "search/DeviceText.h"
+#include "search/SnmpConversation.h"
 #include "search/StoredCommunity.h"
 
 namespace deviceiolib {
@@ -54,8 +55,8 @@ Answer GetNext(const MethodLogger& method, const SNMPRequestInfo& request, std::
     if (!oid.parse(oidText) || !SNMPGetNextRequest(oid, response, request)) {
         return TimedOut(method);
     }
-    const auto first = response.varBindList().begin();
-    if (!HasVariable(response) || (reach == Reach::Subtree && !first->oid.startsWith(oid))) {
+    const auto first = search::FirstVariable(response);
+    if (!first || (reach == Reach::Subtree && !first->oid.startsWith(oid))) {
         return {.result = DEVICEPROTOCOL_INVALID_DATA};
     }
     return {.value = first->value};
@@ -135,19 +136,19 @@ SNMPRequestInfo DeviceProtocolNetwork::RequestInfo() const {
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetDeviceID(std::wstring& deviceId) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = GetExpected(method, RequestInfo(), kDeviceIdOid);
+    const Answer answer = GetExpected(method, RequestInfo(), search::kDeviceIdOid);
     return Deliver(method, answer, AsString, deviceId, L"Get Device ID success. Device id = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetExtDeviceID(std::wstring& extDeviceId) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = Get(method, RequestInfo(), kExtDeviceIdOid);
+    const Answer answer = Get(method, RequestInfo(), search::kExtDeviceIdOid);
     return Deliver(method, answer, AsString, extDeviceId, L"Get EXT Device ID success. EXT Device id = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetDeviceStatusCode(DeviceStatusCode& status) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = Get(method, RequestInfo(), kStatusCodeOid);
+    const Answer answer = Get(method, RequestInfo(), search::kStatusCodeOid);
     if (answer && !answer.value.getData().empty()) {
         status = FirstBytes<sizeof(status)>(answer.value);
     }
@@ -156,37 +157,37 @@ DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetDeviceStatusCode(DeviceStatusCod
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetDeviceLocation(std::wstring& location) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = GetExpected(method, RequestInfo(), kLocationOid);
+    const Answer answer = GetExpected(method, RequestInfo(), search::kLocationOid);
     return Deliver(method, answer, AsString, location, L"Get Device Location success. Device Location = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetBootCount(std::wstring& bootCount) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = Get(method, RequestInfo(), kBootCountOid);
+    const Answer answer = Get(method, RequestInfo(), search::kBootCountOid);
     return Deliver(method, answer, AsSignedDecimal, bootCount, L"Get Boot Count success. Boot Count = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetUpTime(std::wstring& hundredthsOfSeconds) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = GetNext(method, RequestInfo(), kUpTimeSubtree, Reach::Subtree);
+    const Answer answer = GetNext(method, RequestInfo(), search::kUpTimeSubtree, Reach::Subtree);
     return Deliver(method, answer, AsTicks, hundredthsOfSeconds, L"Get Up Time success. UpTime = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetMACAddress(std::wstring& macAddress) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = GetNext(method, RequestInfo(), kPhysicalAddressSubtree, Reach::Subtree);
+    const Answer answer = GetNext(method, RequestInfo(), search::kPhysicalAddressSubtree, Reach::Subtree);
     return Deliver(method, answer, AsMacAddress, macAddress, L"Get GetMACAddress success. MAC address = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetSerialNumber(std::wstring& serialNumber) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = GetExpected(method, RequestInfo(), kSerialNumberOid);
+    const Answer answer = GetExpected(method, RequestInfo(), search::kSerialNumberOid);
     return Deliver(method, answer, AsString, serialNumber, L"Get Serial Number success. Serial Number = %ts");
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetDeviceImageName(std::wstring& name) {
     const MethodLogger method(__PRETTY_FUNCTION__);
-    const Answer answer = GetNext(method, RequestInfo(), kImageNameSubtree, Reach::Subtree);
+    const Answer answer = GetNext(method, RequestInfo(), search::kImageNameSubtree, Reach::Subtree);
     return Deliver(method, answer, AsString, name, L"Get GetDeviceImageName success. FileName = %ts");
 }
 

@@ -1,6 +1,7 @@
 #include "deviceiolib/SNMPRequests.h"
 
 #include "Cmn/SNMPSDK2/SSNMPSession.h"
+#include "search/SnmpConversation.h"
 
 namespace deviceiolib {
 namespace {
@@ -27,20 +28,17 @@ bool Exchange(snmp::SSNMPPduType type, const snmp::SSNMPOid& oid, const SNMPRequ
 
 bool SNMPGetRequest(snmp::SSNMPValue& value, const SNMPRequestInfo& request, const snmp::SSNMPOid& oid) {
     snmp::SSNMPPdu response;
-    if (!Exchange(snmp::SSNMPPduType::Get, oid, request, request.retries, response) || !HasVariable(response)) {
-        return false;
+    const bool answered = Exchange(snmp::SSNMPPduType::Get, oid, request, request.retries, response);
+    const auto first = answered ? search::FirstVariable(response) : std::nullopt;
+    if (first) {
+        value = first->value;
     }
-    value = response.varBindList().begin()->value;
-    return true;
+    return first.has_value();
 }
 
 bool SNMPGetNextRequest(const snmp::SSNMPOid& oid, snmp::SSNMPPdu& response, const SNMPRequestInfo& request) {
     constexpr uint32_t kGetNextRetries = 1;
     return Exchange(snmp::SSNMPPduType::GetNext, oid, request, kGetNextRetries, response);
-}
-
-bool HasVariable(const snmp::SSNMPPdu& response) {
-    return response.getErrorStatus() == snmp::SSNMPErrorStatus::NoError && !response.varBindList().empty();
 }
 
 }  // namespace deviceiolib

@@ -23,7 +23,4 @@ bool SNMPGetRequest(snmp::SSNMPValue& value, const SNMPRequestInfo& request, con
 // Retries once, whatever the request says. The response may have an error status.
 bool SNMPGetNextRequest(const snmp::SSNMPOid& oid, snmp::SSNMPPdu& response, const SNMPRequestInfo& request);
 
-// Whether a response has no error status, and a first variable.
-bool HasVariable(const snmp::SSNMPPdu& response);
-
 }  // namespace deviceiolib

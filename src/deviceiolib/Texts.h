@@ -7,14 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Bytes.h"
-
 namespace deviceiolib {
-
-inline std::string_view UpToFirstZero(platform::ByteView bytes) {
-    const std::string_view text = platform::AsText(bytes);
-    return text.substr(0, text.find('\0'));
-}
 
 // The number that a text starts with, after blanks and a sign; 0 when there is none.
 inline int64_t DecimalValue(std::string_view text) {

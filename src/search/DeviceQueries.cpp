@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "search/DeviceObjects.h"
 #include "search/DeviceText.h"
 
 namespace search {
@@ -17,7 +18,6 @@ using snmp::SSNMPValueType;
 using snmp::SSNMPVarBind;
 using Outcome = SnmpConversation::Outcome;
 
-constexpr wchar_t kPhysicalAddresses[] = L"1.3.6.1.2.1.2.2.1.6";
 constexpr wchar_t DATA_PHYSICAL_ADDRESS1[] = L"1.3.6.1.2.1.2.2.1.6.1";
 constexpr wchar_t DATA_PHYSICAL_ADDRESS2[] = L"1.3.6.1.2.1.2.2.1.6.2";
 constexpr wchar_t kItemOfOtherKinds[] = L"1.3.6.1.4.1.587.11.5.1.12.2.5.0";
@@ -28,11 +28,11 @@ struct DataItem {
 };
 
 constexpr DataItem kDataItems[] = {
-    {DataKind::DeviceId, L"1.3.6.1.4.1.587.11.5.1.1.1.26.0"},
-    {DataKind::ExtendedDeviceId, L"1.3.6.1.4.1.587.11.5.11.53.33.4.1.2.1.1"},
-    {DataKind::Status, L"1.3.6.1.4.1.587.11.5.1.1.9.15.0"},
+    {DataKind::DeviceId, kDeviceIdOid},
+    {DataKind::ExtendedDeviceId, kExtDeviceIdOid},
+    {DataKind::Status, kStatusCodeOid},
     {DataKind::SystemDescription, L"1.3.6.1.2.1.1.1.0"},
-    {DataKind::Item7, L"1.3.6.1.4.1.587.11.5.1.1.1.4.0"},
+    {DataKind::Item7, kSerialNumberOid},
     {DataKind::Item8, L"1.3.6.1.4.1.587.11.5.11.81.10.1.4.0"},
     {DataKind::Item9, L"1.3.6.1.4.1.587.11.5.11.81.10.1.5.0"},
     {DataKind::Item10, L"1.3.6.1.4.1.587.11.5.11.81.10.1.6.0"},
@@ -47,14 +47,6 @@ SSNMPOid ParseOid(const wchar_t* text) {
     SSNMPOid oid;
     oid.parse(text);
     return oid;
-}
-
-std::optional<SSNMPVarBind> FirstVariable(const SSNMPPdu& response) {
-    const auto& variables = response.varBindList();
-    if (response.getErrorStatus() != SSNMPErrorStatus::NoError || variables.empty()) {
-        return std::nullopt;
-    }
-    return *variables.begin();
 }
 
 void TakeOctets(const SSNMPValue& value, DataKind kind, std::wstring& out) {
@@ -86,7 +78,7 @@ std::wstring DeviceQueries::GetMacAddress(std::wstring_view address) {
 
 std::wstring DeviceQueries::GetMacAddress(SnmpConversation& device) {
     std::vector<SSNMPVarBind> rows;
-    if (!WalkSubtree(ParseOid(kPhysicalAddresses), rows, device)) {
+    if (!WalkSubtree(ParseOid(kPhysicalAddressSubtree), rows, device)) {
         return {};
     }
     const SSNMPOid first = ParseOid(DATA_PHYSICAL_ADDRESS1);

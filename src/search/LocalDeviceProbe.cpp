@@ -46,8 +46,7 @@ Bytes AskVendor(const std::wstring& devicePath, const VendorRequest& request) {
 }
 
 std::wstring TerminatedText(ByteView bytes, unsigned codePage) {
-    const std::string_view text = platform::AsText(bytes).substr(0, kLongestText);
-    return platform::Decode(text.substr(0, text.find('\0')), codePage);
+    return platform::Decode(UpToFirstZero(bytes).substr(0, kLongestText), codePage);
 }
 
 // Nothing when the printer can't be opened.

@@ -28,6 +28,14 @@ private:
 
 }  // namespace
 
+std::optional<snmp::SSNMPVarBind> FirstVariable(const snmp::SSNMPPdu& response) {
+    const auto& variables = response.varBindList();
+    if (response.getErrorStatus() != snmp::SSNMPErrorStatus::NoError || variables.empty()) {
+        return std::nullopt;
+    }
+    return *variables.begin();
+}
+
 SnmpConversation::Outcome SnmpConversation::Exchange(snmp::SSNMPPduType type, const snmp::SSNMPOid& oid,
                                                      uint32_t retries, snmp::SSNMPPdu& response) {
     if (m_client.IsCancelled() || !OpenSession(retries)) {

@@ -11,6 +11,9 @@
 
 namespace search {
 
+// Nothing for a response with an error status, or without variables.
+std::optional<snmp::SSNMPVarBind> FirstVariable(const snmp::SSNMPPdu& response);
+
 class SnmpConversation {
 public:
     enum class Outcome { NotSent, NoAnswer, Answered };
