@@ -5,8 +5,11 @@
 #include "deviceiolib/DeviceProtocolNetwork.h"
 #include "deviceiolib/WinHttpClient.h"
 #include "e2e/support/Profile.h"
+#include "lab/ImportRedirection.h"
 #include "lab/Printer.h"
 #include "platform/Files.h"
+#include "platform/GlobalMemory.h"
+#include "platform/Module.h"
 
 #include <shlobj.h>
 
@@ -138,6 +141,73 @@ TEST(HttpClient, KeepsNothingButCookiesOfAnEarlierResponse) {
     EXPECT_EQ(client.Response().text, L"\u00C3\u00A9");
     EXPECT_EQ(client.Response().fields.contentLength, 0u);
     EXPECT_EQ(client.ResponseCookies(), L"a=1; b=2;");
+}
+
+TEST(HttpClient, DecodesByAForcedCharset) {
+    const lab::Printer printer({.host = 15, .web = "http"});
+    printer.Serve("/", {.body = "\xC3\xA9", .headers = "Content-Type: text/plain; charset=iso-8859-1"});
+    WinHttpClient client({.url = L"http://198.18.0.15/", .forcedCharset = L"utf-8"});
+    ASSERT_TRUE(client.SendHttpRequest());
+    EXPECT_EQ(client.Response().text, L"\u00E9");
+}
+
+wchar_t* GlobalText(std::wstring_view text) {
+    return static_cast<wchar_t*>(platform::CopyToGlobal(text).Release());
+}
+
+BOOL WINAPI UserHasAScript(WINHTTP_CURRENT_USER_IE_PROXY_CONFIG* user) {
+    *user = {.lpszAutoConfigUrl = GlobalText(L"http://198.18.0.16/proxy.pac")};
+    return TRUE;
+}
+
+BOOL WINAPI ScriptNamesAProxy(HINTERNET, const wchar_t*, WINHTTP_AUTOPROXY_OPTIONS*, WINHTTP_PROXY_INFO* proxy) {
+    *proxy = {.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY, .lpszProxy = GlobalText(L"scripted:80")};
+    return TRUE;
+}
+
+// Wine takes a request's proxy but doesn't use it, so this looks at what WinHTTP is told.
+TEST(HttpClient, SendsThroughTheNamedProxyAndThenThroughThatOfTheUsersScript) {
+    static std::wstring proxy;
+    static std::vector<std::wstring> sentThrough;
+    const auto setOption = [](HINTERNET, DWORD option, void* value, DWORD) WINAPI -> BOOL {
+        if (option == WINHTTP_OPTION_PROXY) {
+            proxy = static_cast<WINHTTP_PROXY_INFO*>(value)->lpszProxy;
+        }
+        return TRUE;
+    };
+    const auto failToSend = [](HINTERNET, const wchar_t*, DWORD, void*, DWORD, DWORD, DWORD_PTR) WINAPI -> BOOL {
+        sentThrough.push_back(proxy);
+        SetLastError(ERROR_WINHTTP_CANNOT_CONNECT);
+        return FALSE;
+    };
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(WinHttpSetOption)>("WinHttpSetOption", setOption);
+    imports.Redirect<decltype(WinHttpSendRequest)>("WinHttpSendRequest", failToSend);
+    imports.Redirect<decltype(WinHttpGetIEProxyConfigForCurrentUser)>("WinHttpGetIEProxyConfigForCurrentUser",
+                                                                      UserHasAScript);
+    imports.Redirect<decltype(WinHttpGetProxyForUrl)>("WinHttpGetProxyForUrl", ScriptNamesAProxy);
+
+    WinHttpClient client({.url = L"http://198.18.0.16/", .proxy = L"named:80"});
+    EXPECT_FALSE(client.SendHttpRequest());
+    EXPECT_EQ(client.LastError(), DWORD{ERROR_WINHTTP_CANNOT_CONNECT});
+    EXPECT_THAT(sentThrough, ElementsAre(L"named:80", L"scripted:80"));
+}
+
+TEST(HttpClient, AsksAThirdTimeWhenTheAnswerToItsLoginIsLost) {
+    const lab::Printer printer({.host = 17, .web = "http"});
+    printer.Serve("/", {.login = "admin:1111"});
+    static int calls = 0;
+    const auto loseSecondAnswer = [](HINTERNET request, void* reserved) WINAPI -> BOOL {
+        const auto receive = platform::FindExport<decltype(&WinHttpReceiveResponse)>(GetModuleHandleW(L"winhttp.dll"),
+                                                                                     "WinHttpReceiveResponse");
+        return receive(request, reserved) && ++calls != 2;
+    };
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(WinHttpReceiveResponse)>("WinHttpReceiveResponse", loseSecondAnswer);
+    WinHttpClient client({.url = L"http://198.18.0.17/"});
+    EXPECT_TRUE(client.SendHttpRequest());
+    EXPECT_EQ(client.Response().statusCode, 401u);
+    EXPECT_EQ(printer.WebRequests().size(), 3u);
 }
 
 TEST(HttpClient, RefusesASelfSignedCertificateWhenAskedToVerify) {
