@@ -1,5 +1,5 @@
 // The operations of the server service (srvsvc), each as the block of its parameters. Some are simpler than the
-// published ones, and real servers refuse those.
+// published ones, and real servers refuse those: NetShareSetInfo, NetShareDel and NetSetFileSecurity.
 #pragma once
 
 #include "smbport/rpc/ServerTypes.h"

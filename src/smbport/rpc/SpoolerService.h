@@ -1,5 +1,7 @@
 // The operations of the print spooler service (spoolss), each as the block of its parameters. A buffer's size is read
 // from the block in either direction, so a response is unmarshalled into the block that made the request.
+// Real servers refuse the layouts of DeletePrinter, AddForm, DeleteForm, EnumForms, EnumPorts, EnumMonitor, DeletePort,
+// ResetPrinter, AddPortEx, OpenPrinterEx and SetPort, and misread WritePrinter's bytes.
 #pragma once
 
 #include "smbport/rpc/SpoolerTypes.h"
