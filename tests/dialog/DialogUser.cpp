@@ -32,7 +32,7 @@ std::wstring CellText(HWND list, int row, int column) {
 }
 
 // The left and right ends of the captions of the tab strip.
-std::vector<std::pair<int, int>> TabCaptions(HWND window) {
+std::vector<std::pair<int, int>> TabCaptions(HWND window, int stripTop) {
     driver::Settle(window);
     RECT client{};
     GetClientRect(window, &client);
@@ -40,7 +40,7 @@ std::vector<std::pair<int, int>> TabCaptions(HWND window) {
     std::vector<std::pair<int, int>> captions;
     for (int x = 0; x < client.right; ++x) {
         bool ink = false;
-        for (int y = kCaptionTop; y < kCaptionBottom && !ink; ++y) {
+        for (int y = stripTop + kCaptionTop; y < stripTop + kCaptionBottom && !ink; ++y) {
             ink = GetPixel(dc, x, y) != kTabStripColor;
         }
         if (!ink) {
@@ -100,13 +100,13 @@ std::vector<std::wstring> SearchDialog::Captions() const {
     return captions;
 }
 
-void SearchDialog::ClickTab(int index) const {
-    const auto captions = TabCaptions(m_window);
+void SearchDialog::ClickTab(int index, int stripTop) const {
+    const auto captions = TabCaptions(m_window, stripTop);
     if (index >= std::ssize(captions)) {
         throw std::runtime_error("the tab strip shows " + std::to_string(captions.size()) + " captions");
     }
     const auto [left, right] = captions.at(index);
-    driver::Click(m_window, POINT{(left + right) / 2, (kCaptionTop + kCaptionBottom) / 2});
+    driver::Click(m_window, POINT{(left + right) / 2, stripTop + (kCaptionTop + kCaptionBottom) / 2});
 }
 
 void SearchDialog::ClickRow(int row) const {

@@ -28,8 +28,8 @@ public:
     std::vector<std::wstring> Column(int column) const;
     std::vector<std::wstring> Captions() const;
 
-    // A tab is found by the caption that the dialog draws, counted from the left.
-    void ClickTab(int index) const;
+    // A tab is found by the caption that the dialog draws, counted from the left of a strip that begins at that row.
+    void ClickTab(int index, int stripTop = 0) const;
     void ClickRow(int row) const;
     void Click(int controlId) const;
 
