@@ -61,7 +61,11 @@ struct Shot {
 };
 
 const Shot kShots[] = {
-    {1, "mode1", 0, [](const SearchDialog&) {}},
+    {1, "mode1", 0,
+     [](const SearchDialog& dialog) {
+         dialog.ClickRow(0);
+         dialog.ClickRow(2);
+     }},
     {1, "mode1-address", 0, [](const SearchDialog& dialog) { dialog.ClickTab(1); }},
     {1, "mode1-range", 0, [](const SearchDialog& dialog) { dialog.ClickTab(2); }},
     {2, "mode2", kNoTabs, [](const SearchDialog&) {}},
