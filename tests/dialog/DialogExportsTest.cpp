@@ -105,6 +105,17 @@ TEST(DeviceListExports, EachShowsTheDialogAndHandsBackTheTickedPrinter) {
     }
 }
 
+TEST(DeviceListExports, AHostWithoutAVariableGetsNoDocument) {
+    const Printer printer({.host = 10, .hasIPv6 = false});
+    int result = kNoResult;
+    driver::ModalRun run([&] { return GetDeviceList(nullptr, 1033, nullptr, kOptions, &result, nullptr, nullptr); });
+    const SearchDialog dialog;
+    dialog.ClickRow(0);
+    dialog.Click(IDC_ADD);
+    EXPECT_EQ(run.Result(), SCOUTWIN_OK);
+    EXPECT_EQ(result, IDOK);
+}
+
 TEST(DeviceListExports, WhileAnotherHoldsTheApplicationsMutexNoneShowsADialogOrWritesAnything) {
     // Another thread of the host, or another program, has a dialog of the same application open.
     const platform::Handle held(CreateMutexW(nullptr, TRUE, L"Busy_NARV"));

@@ -121,11 +121,11 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     driver::ModalRun run = Show(L"<option><dialogmode>1</dialogmode><appname>Later</appname></option>", list, outcome);
     const SearchDialog dialog;
     EXPECT_TRUE(dialog.Rows().empty());
-    const auto printers = Printer::StartAll({
-        {.host = 20, .hasIPv6 = false},
-        {.host = 21, .hasIPv6 = false},
-        {.host = 30, .hasIPv6 = false},
-    });
+    std::vector<lab::PrinterDescription> descriptions{{.host = 30, .hasIPv6 = false}};
+    for (int host = 20; host < 26; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false});
+    }
+    const auto printers = Printer::StartAll(descriptions);
 
     // An address search keeps the rows that were there, and ticks what it found.
     dialog.ClickTab(1);
@@ -137,20 +137,57 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     EXPECT_EQ(rows[0].columns[2], L"198.18.0.30");
     EXPECT_TRUE(rows[0].checked);
 
-    // A range search starts from an empty list.
+    // A range search starts from an empty list, and lists every printer that answers, however close together.
     dialog.ClickTab(2);
-    dialog.TypeRange(L"198.18.0.19", L"198.18.0.22");
+    dialog.TypeRange(L"198.18.0.19", L"198.18.0.29");
     dialog.Click(IDC_SEARCH_BY_RANGE);
     dialog.WaitForSearch();
-    EXPECT_THAT(dialog.Column(3), UnorderedElementsAre(L"198.18.0.20", L"198.18.0.21"));
+    EXPECT_THAT(dialog.Column(3), UnorderedElementsAre(L"198.18.0.20", L"198.18.0.21", L"198.18.0.22", L"198.18.0.23",
+                                                       L"198.18.0.24", L"198.18.0.25"));
     for (const int row : {0, 1}) {
         EXPECT_FALSE(dialog.Rows()[row].checked);
         dialog.ClickRow(row);
     }
+    lab::Strings ticked;
+    for (const std::wstring& address : {dialog.Column(3).at(0), dialog.Column(3).at(1)}) {
+        ticked.emplace_back(address.begin(), address.end());
+    }
     dialog.Click(IDC_ADD);
     EXPECT_EQ(run.Result(), SCOUTWIN_OK);
     EXPECT_EQ(outcome.dialogResult, IDOK);
-    EXPECT_THAT(list.Each("ipaddress"), UnorderedElementsAre("198.18.0.20", "198.18.0.21"));
+    EXPECT_THAT(list.Each("ipaddress"), testing::UnorderedElementsAreArray(ticked));
+}
+
+// Gives every printer the same third column and its address as the fifth.
+BOOL CALLBACK SameThirdColumn(HGLOBAL deviceXml, HGLOBAL* contentXml) {
+    const std::wstring device = static_cast<const wchar_t*>(deviceXml);
+    const size_t start = device.find(L"<ipaddress>") + std::wcslen(L"<ipaddress>");
+    const std::wstring content = L"<content><column1>Printer</column1><column3>-</column3><column5>" +
+                                 device.substr(start, device.find(L'<', start) - start) + L"</column5></content>";
+    GlobalFree(*contentXml);
+    *contentXml = GlobalAlloc(GPTR, (content.size() + 1) * sizeof(wchar_t));
+    content.copy(static_cast<wchar_t*>(*contentXml), content.size());
+    return TRUE;
+}
+
+TEST(ModeOne, TheBasicColumnTellsPrintersApart) {
+    const auto printers = Printer::StartAll(
+        {{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}, {.host = 12, .hasIPv6 = false}});
+    // A column outside the five is the third.
+    for (const auto& [column, rows] : {std::pair(5, 3U), std::pair(3, 1U), std::pair(9, 1U)}) {
+        SCOPED_TRACE(column);
+        Block list;
+        Outcome outcome;
+        driver::ModalRun run = Show(L"<option><dialogmode>1</dialogmode><appname>Columns</appname><basiccolumn>" +
+                                        std::to_wstring(column) + L"</basiccolumn></option>",
+                                    list, outcome, SameThirdColumn);
+        const SearchDialog dialog;
+        EXPECT_EQ(dialog.Rows().size(), rows);
+        dialog.Click(IDC_CANCEL);
+        EXPECT_EQ(run.Result(), SCOUTWIN_OK);
+        EXPECT_EQ(outcome.dialogResult, IDCANCEL);
+        EXPECT_THAT(list.Each("ipaddress"), testing::IsEmpty());
+    }
 }
 
 }  // namespace
