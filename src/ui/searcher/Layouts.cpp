@@ -15,19 +15,39 @@ using platform::kWhite;
 constexpr bool kWithItsTab = false;
 constexpr int kProfileTop = 208;
 
+// A hint is as high as two lines of it, in the middle of its tab's row of controls, and ends short of them.
+constexpr int kHintLeft = 25;
+constexpr int kHintAboveRow = 12;
+constexpr int kHintBelowRow = 48;
+constexpr int kHintMargin = 10;
+constexpr RECT kNoHint{};
+
+constexpr RECT HintBeside(int rowTop, int controlsLeft) {
+    return {kHintLeft, rowTop - kHintAboveRow, controlsLeft - kHintMargin, rowTop + kHintBelowRow};
+}
+
+// The progress image replaces the hint of the current tab, a little above the row.
+constexpr RECT ProgressOnRow(int rowTop) {
+    constexpr int kProgressAboveRow = 3;
+    return Bounds(kHintLeft, rowTop - kProgressAboveRow, kProgressSize, kProgressSize);
+}
+
+constexpr int kAddRow = 68;
+constexpr int kProfileRow = kProfileTop + 128;
+
 constexpr COLORREF kTabLineColor = RGB(214, 214, 214);
 constexpr COLORREF kFooterLineColor = RGB(179, 179, 179);
 constexpr COLORREF kFooterColor = RGB(199, 199, 199);
 constexpr COLORREF kLightFooterColor = RGB(247, 247, 247);
 
 constexpr Placement kAddControls[] = {
-    {IDC_ADDRESS, Bounds(558, 68, 171, 36), kWithItsTab},
-    {IDC_RANGE_START, Bounds(367, 68, 171, 36), kWithItsTab},
-    {IDC_RANGE_SEPARATOR, Bounds(538, 73, 20, 31), kWithItsTab},
-    {IDC_RANGE_END, Bounds(558, 68, 171, 36), kWithItsTab},
-    {IDC_SEARCH_NOW, Bounds(739, 68, 36, 36), kWithItsTab},
-    {IDC_SEARCH_BY_ADDRESS, Bounds(739, 68, 36, 36), kWithItsTab},
-    {IDC_SEARCH_BY_RANGE, Bounds(739, 68, 36, 36), kWithItsTab},
+    {IDC_ADDRESS, Bounds(558, kAddRow, 171, 36), kWithItsTab},
+    {IDC_RANGE_START, Bounds(367, kAddRow, 171, 36), kWithItsTab},
+    {IDC_RANGE_SEPARATOR, Bounds(538, kAddRow + 5, 20, 31), kWithItsTab},
+    {IDC_RANGE_END, Bounds(558, kAddRow, 171, 36), kWithItsTab},
+    {IDC_SEARCH_NOW, Bounds(739, kAddRow, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(739, kAddRow, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_RANGE, Bounds(739, kAddRow, 36, 36), kWithItsTab},
     {IDC_NOTICE, Bounds(15, 570, 760, 18)},
     {IDC_OPTION, Bounds(16, 600, 130, 36)},
     {IDC_ADD, Bounds(505, 600, 130, 36)},
@@ -50,8 +70,9 @@ constexpr Layout kAddLayout{
     .list = Bounds(16, 145, 764, 424),
     .scrollingList = Bounds(16, 145, 764, 424),
     .tabStripTop = 0,
+    .hints = {HintBeside(kAddRow, 700), HintBeside(kAddRow, 558), HintBeside(kAddRow, 367)},
     .selectionCount = {25, 120, 400, 143},
-    .progress = Bounds(25, 65, kProgressSize, kProgressSize),
+    .progress = ProgressOnRow(kAddRow),
 };
 
 constexpr Placement kDeleteControls[] = {
@@ -74,6 +95,7 @@ constexpr Layout kDeleteLayout{
     .list = Bounds(24, 32, 659, 303),
     .scrollingList = Bounds(24, 24, 659, 320),
     .tabStripTop = 0,
+    .hints = {kNoHint, kNoHint, kNoHint},
     .selectionCount = {24, 4, 400, 24},
     .progress = {},
 };
@@ -86,13 +108,13 @@ constexpr Placement kProfileControls[] = {
     {IDC_ADVANCE, Bounds(24, 174, 82, 27)},
     {IDC_SAVE_PROFILE, Bounds(193, 174, 82, 27)},
     {IDC_CANCEL_PROFILE, Bounds(280, 174, 82, 27)},
-    {IDC_ADDRESS, Bounds(474, kProfileTop + 128, 171, 36), kWithItsTab},
-    {IDC_RANGE_START, Bounds(283, kProfileTop + 128, 171, 36), kWithItsTab},
-    {IDC_RANGE_SEPARATOR, Bounds(454, kProfileTop + 133, 20, 31), kWithItsTab},
-    {IDC_RANGE_END, Bounds(474, kProfileTop + 128, 171, 36), kWithItsTab},
-    {IDC_SEARCH_NOW, Bounds(655, kProfileTop + 128, 36, 36), kWithItsTab},
-    {IDC_SEARCH_BY_ADDRESS, Bounds(655, kProfileTop + 128, 36, 36), kWithItsTab},
-    {IDC_SEARCH_BY_RANGE, Bounds(655, kProfileTop + 128, 36, 36), kWithItsTab},
+    {IDC_ADDRESS, Bounds(474, kProfileRow, 171, 36), kWithItsTab},
+    {IDC_RANGE_START, Bounds(283, kProfileRow, 171, 36), kWithItsTab},
+    {IDC_RANGE_SEPARATOR, Bounds(454, kProfileRow + 5, 20, 31), kWithItsTab},
+    {IDC_RANGE_END, Bounds(474, kProfileRow, 171, 36), kWithItsTab},
+    {IDC_SEARCH_NOW, Bounds(655, kProfileRow, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(655, kProfileRow, 36, 36), kWithItsTab},
+    {IDC_SEARCH_BY_RANGE, Bounds(655, kProfileRow, 36, 36), kWithItsTab},
     {IDC_OPTION, Bounds(24, 682, 110, 27)},
     {IDC_LOGIN, Bounds(139, 682, 110, 27)},
     {IDC_SAVE, Bounds(522, 682, 82, 27)},
@@ -123,8 +145,9 @@ constexpr Layout kProfileLayout{
     .list = Bounds(24, 416, 667, 217),
     .scrollingList = Bounds(24, 416, 667, 234),
     .tabStripTop = kProfileTop,
+    .hints = {HintBeside(kProfileRow, 655), HintBeside(kProfileRow, 474), HintBeside(kProfileRow, 283)},
     .selectionCount = {25, kProfileTop + 183, 400, kProfileTop + 206},
-    .progress = Bounds(25, kProfileTop + 65, kProgressSize, kProgressSize),
+    .progress = ProgressOnRow(kProfileRow),
 };
 
 constexpr Placement kSelectControls[] = {
@@ -151,6 +174,7 @@ constexpr Layout kSelectLayout{
     .list = Bounds(16, 76, 764, 481),
     .scrollingList = Bounds(16, 76, 764, 481),
     .tabStripTop = 0,
+    .hints = {kNoHint, kNoHint, kNoHint},
     .selectionCount = {},
     .progress = Bounds(24, 21, kProgressSize, kProgressSize),
 };

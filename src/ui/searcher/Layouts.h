@@ -1,6 +1,7 @@
 // Where everything is in each dialog mode, as tables. Positions are client pixels; a right-to-left window mirrors them.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "platform/window/Geometry.h"
@@ -55,6 +56,8 @@ struct Layout {
     RECT scrollingList;
 
     int tabStripTop;
+    // Where each search tab's hint goes: on the row of the tab's controls, and before them.
+    std::array<RECT, 3> hints;
     RECT selectionCount;
     RECT progress;
 };

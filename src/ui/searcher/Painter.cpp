@@ -13,11 +13,6 @@ constexpr int kProgressFrames = IDB_PROGRESS_LAST - IDB_PROGRESS_FIRST + 1;
 constexpr COLORREF kAddressText = RGB(128, 128, 128);
 constexpr COLORREF kDisabledAddressText = RGB(152, 152, 152);
 
-// The row below the tabs. Each tab's hint ends where its controls begin.
-constexpr int kHintLeft = 25;
-constexpr int kHintTop = 56;
-constexpr int kHintBottom = 116;
-constexpr std::array<int, 3> kHintRights{690, 548, 357};
 constexpr int kStatusLeft = 72;
 
 }  // namespace
@@ -30,7 +25,8 @@ Painter::Painter(const Context& context, View& view, const TabStrip& tabs)
       m_panelBrush(CreateSolidBrush(kPanelColor)) {}
 
 RECT Painter::SearchStatusRect(const Layout& layout) {
-    return {kStatusLeft, layout.progress.top, kHintRights.back(), layout.progress.bottom};
+    // It ends where the narrowest hint does, so that it never runs into the controls of a tab.
+    return {kStatusLeft, layout.progress.top, layout.hints.back().right, layout.progress.bottom};
 }
 
 void Painter::OnPaint() const {
@@ -81,8 +77,7 @@ void Painter::DrawSearchTexts(HDC dc) const {
         text(IDS_TYPE_ADDRESS),
     };
     const size_t tab = IndexOf(state.currentTab);
-    const int top = m_layout.tabStripTop;
-    DrawHint(dc, hints.at(tab), {kHintLeft, top + kHintTop, kHintRights.at(tab), top + kHintBottom});
+    DrawHint(dc, hints.at(tab), m_layout.hints.at(tab));
 }
 
 // On as many lines as the translation needs, in the middle of the area's height.
