@@ -94,6 +94,11 @@ typedef struct HostEventSink {
     const struct HostEventSinkSlots* slots;
 } HostEventSink;
 
+#if defined(__GNUC__) && !defined(__clang__)
+/* GCC applies __thiscall to a plain function in C, but -Wpedantic warns that it is meant for methods. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
 typedef struct HostEventSinkSlots {
     BOOL(SCOUTWIN_SLOT* FilterDevice)(SCOUTWIN_SELF, HGLOBAL deviceXml, HGLOBAL* contentXml);
     void(SCOUTWIN_SLOT* InitWindow)(SCOUTWIN_SELF, HWND window);
@@ -101,6 +106,9 @@ typedef struct HostEventSinkSlots {
                                     BOOL* handled);
     void(SCOUTWIN_SLOT* LayoutWindow)(SCOUTWIN_SELF, HWND window);
 } HostEventSinkSlots;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #endif
 
