@@ -1,6 +1,7 @@
 #include "devicelist/DeviceListXml.h"
 
 #include <cstdlib>
+#include <span>
 
 namespace devicelist {
 namespace {
@@ -55,6 +56,10 @@ constexpr DeviceField kDeviceFields[] = {
     {kHostName, &PrinterInfo::devicename, FieldKind::Repeat},
 };
 
+// A device in an option document has the texts before this one, then the columns, then this one.
+constexpr size_t kIoTypeField = 13;
+static_assert(kDeviceFields[kIoTypeField].text == &PrinterInfo::iotype);
+
 void SetProfileAttributes(const XmlElement& root, const ProfileAttributes& profile) {
     root.SetAttribute(L"update", profile.update ? L"1" : L"0");
     root.SetAttribute(L"saveid", std::to_wstring(profile.saveId));
@@ -69,6 +74,16 @@ void AppendDeviceFields(const XmlElement& device, const PrinterInfo& record) {
         device.AppendTextElement(field.element,
                                  field.kind == FieldKind::Mode ? std::to_wstring(record.mode) : record.*field.text);
     }
+}
+
+void AppendOptionDeviceFields(const XmlElement& device, const PrinterInfo& record) {
+    for (const DeviceField& field : std::span(kDeviceFields).first(kIoTypeField)) {
+        device.AppendTextElement(field.element, record.*field.text);
+    }
+    for (const ColumnField& column : kColumnFields) {
+        device.AppendTextElement(column.element, record.*column.text);
+    }
+    device.AppendTextElement(kDeviceFields[kIoTypeField].element, record.iotype);
 }
 
 void BuildDeviceList(XmlDocument& document, const search::PrinterList& devices,

@@ -45,6 +45,9 @@ struct DeviceList {
 // Gives `device` its 28 children.
 void AppendDeviceFields(const platform::XmlElement& device, const search::PrinterInfo& record);
 
+// Gives `device` the 19 children that a device has in an option document.
+void AppendOptionDeviceFields(const platform::XmlElement& device, const search::PrinterInfo& record);
+
 // Fills an empty document. Every record at `selectedAddress` is repeated as a selecteddevice element.
 void BuildDeviceList(platform::XmlDocument& document, const search::PrinterList& devices,
                      const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress = {});

@@ -10,38 +10,13 @@ namespace {
 
 using search::PrinterInfo;
 
-constexpr std::pair<const wchar_t*, std::wstring PrinterInfo::*> kListedFields[] = {
-    {L"devicename", &PrinterInfo::devicename},
-    {L"modelname", &PrinterInfo::modelname},
-    {L"location", &PrinterInfo::location},
-    {L"comment", &PrinterInfo::comment},
-    {L"userlocation", &PrinterInfo::userlocation},
-    {L"ipaddress", &PrinterInfo::ipaddress},
-    {L"status", &PrinterInfo::status},
-    {L"macaddress", &PrinterInfo::macaddress},
-    {L"deviceid", &PrinterInfo::deviceid},
-    {L"ext", &PrinterInfo::ext},
-    {L"ipv6address", &PrinterInfo::ipv6address},
-    {L"systemdescription", &PrinterInfo::systemdescription},
-    {L"serialnumber", &PrinterInfo::serialnumber},
-    {L"column1", &PrinterInfo::column1},
-    {L"column2", &PrinterInfo::column2},
-    {L"column3", &PrinterInfo::column3},
-    {L"column4", &PrinterInfo::column4},
-    {L"column5", &PrinterInfo::column5},
-    {L"iotype", &PrinterInfo::iotype},
-};
-
 void AppendOptionDeviceList(const platform::XmlElement& list, const search::PrinterList& devices) {
     list.SetAttribute(L"version", kDeviceListVersion);
     for (PrinterInfo record : devices) {
         if (IsOnUsb(record)) {
             record.column1.clear();
         }
-        const platform::XmlElement device = list.AppendElement(L"device");
-        for (const auto& [name, text] : kListedFields) {
-            device.AppendTextElement(name, record.*text);
-        }
+        AppendOptionDeviceFields(list.AppendElement(L"device"), record);
     }
 }
 
