@@ -57,9 +57,7 @@ struct AnsweringSink final : HostEventSink {
 // A host that shows the dialog with GetDeviceList2 and keeps what it hands back.
 struct OpenDialog {
     explicit OpenDialog(std::wstring optionXml, HostEventSink* eventSink = nullptr)
-        : options(std::move(optionXml)),
-          sink(eventSink),
-          run([this] {
+        : options(std::move(optionXml)), sink(eventSink), run([this] {
               resultCode = GetDeviceList2(nullptr, 1033, options.c_str(), &dialogResult, result.Variable(), sink);
               return dialogResult;
           }) {}
