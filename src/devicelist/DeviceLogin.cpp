@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "devicelist/DeviceFinder.h"
+#include "devicelist/ListLoading.h"
 #include "platform/Handle.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
@@ -121,7 +122,8 @@ std::wstring ReadDeviceExtId(const PrinterInfo& device, const Options& options, 
 
 LoginProbe::LoginProbe(const PrinterInfo& device, const Options& options, std::stop_token stop)
     : m_host(device.ipaddress),
-      m_onUsb(device.iotype == search::kIoTypeLocal),
+      // A host may call a USB printer a network one, and its port name may well resolve to some web server.
+      m_onUsb(device.iotype == search::kIoTypeLocal || IsOnUsb(device)),
       m_path(ReadDeviceExtId(device, options, stop).find(kSolutionMark) != std::wstring::npos ? kSolutionPath
                                                                                               : kPlainPath),
       m_stop(std::move(stop)) {}

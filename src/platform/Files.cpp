@@ -117,6 +117,13 @@ bool IsSafeRelativePath(std::wstring_view path) {
 std::wstring ToSafePathComponent(std::wstring_view name) {
     std::wstring result(name);
     std::replace_if(result.begin(), result.end(), IsForbiddenInName, L'_');
+    if (IsSafePathComponent(result)) {
+        return result;
+    }
+    // Windows drops dots and blanks from the end of a name, and with them the prefix's difference: "_.." is "_".
+    const size_t kept = result.find_last_not_of(L". ");
+    std::fill(result.begin() + static_cast<std::ptrdiff_t>(kept == std::wstring::npos ? 0 : kept + 1), result.end(),
+              L'_');
     return IsSafePathComponent(result) ? result : L'_' + result;
 }
 

@@ -33,7 +33,15 @@ TEST(Files, TextsFromOutsideStayBelowTheirFolder) {
         EXPECT_FALSE(IsSafeRelativePath(unsafe)) << unsafe;
         EXPECT_TRUE(IsSafePathComponent(ToSafePathComponent(unsafe))) << unsafe;
     }
-    EXPECT_EQ(ToSafePathComponent(L"LaserLine 410"), L"LaserLine 410");
+    const std::pair<const wchar_t*, const wchar_t*> made[] = {{L"LaserLine 410", L"LaserLine 410"},
+                                                              {L"Acme Ltd.", L"Acme Ltd."},
+                                                              {L"..", L"__"},
+                                                              {L".. ..", L"_____"},
+                                                              {L"a/..", L"a_.."},
+                                                              {L"nul.txt", L"_nul.txt"}};
+    for (const auto& [name, component] : made) {
+        EXPECT_EQ(ToSafePathComponent(name), component) << name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The delete mode and the profile modes, whose printers may ask for a login over http, through the release DLL.
+#include <gmock/gmock.h>
+
+#include "dialog/DialogFixture.h"
+#include "lab/Printer.h"
+
+namespace dialog {
+namespace {
+
+using driver::Click;
+using driver::WaitForDialog;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+constexpr int kDeleteAddressColumn = 3;
+constexpr int kProfileAddressColumn = 2;
+constexpr char kLoginPath[] = "/FileDownload.cgi";
+
+// The delete mode shows the host's own texts in its columns.
+std::string HostDevice(const std::string& address, const std::string& iotype = "Network") {
+    return "<device><ipaddress>" + address + "</ipaddress><iotype>" + iotype + "</iotype><column3>" + address +
+           "</column3></device>";
+}
+
+std::wstring Options(int mode, const std::string& more) {
+    return L"<option><dialogmode>" + std::to_wstring(mode) + L"</dialogmode><appname>" + TestName() + L"</appname>" +
+           Wide(more) + L"</option>";
+}
+
+// A printer whose profile page wants this login, or none.
+lab::Printer LoginPrinter(int host, const std::string& login) {
+    lab::Printer printer({.host = host, .hasIPv6 = false, .web = "http"});
+    printer.Serve(kLoginPath, {.body = "done", .login = login});
+    return printer;
+}
+
+// The authorisation headers of the requests for the profile page, one text per request.
+lab::Strings LoginRequests(const lab::Printer& printer) {
+    lab::Strings requests;
+    for (const lab::WebRequest& request : printer.WebRequests()) {
+        if (request.path == kLoginPath) {
+            EXPECT_EQ(request.method, "POST");
+            const bool authorised = request.headers.find("Authorization: Basic ") != std::string::npos;
+            requests.push_back(authorised ? "with login" : "without");
+        }
+    }
+    return requests;
+}
+
+void LogIn(const std::wstring& userId, const std::wstring& password) {
+    const HWND login = WaitForDialog(IDC_LOGIN_PASSWORD);
+    Click(login, IDC_LOGIN_USER_ID);
+    driver::Press({VK_CONTROL, 'A'});
+    driver::Type(userId);
+    Click(login, IDC_LOGIN_PASSWORD);
+    driver::Type(password);
+    Click(login, IDC_LOGIN_OK);
+}
+
+bool IsRowChecked(HWND dialog, int row) {
+    return ListView_GetCheckState(ListOf(dialog), row) != FALSE;
+}
+
+TEST(DeleteMode, ReturnsTheTickedHostDevicesOnceTheUserAgrees) {
+    const std::vector<lab::Printer> printers = lab::Printer::StartAll({{.host = 10}, {.host = 11}});
+    OpenDialog open(Options(
+        2, "<devicelist>" + HostDevice(printers[0].Address()) + HostDevice(printers[1].Address()) + "</devicelist>"));
+    const HWND dialog = WaitForDialog(IDC_SEL_DELETE);
+    ASSERT_THAT(Column(dialog, kDeleteAddressColumn),
+                UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
+    EXPECT_FALSE(IsEnabled(dialog, IDC_SEL_DELETE));
+    const int row = RowOf(dialog, printers[1].Address(), kDeleteAddressColumn);
+    ClickCheckBox(dialog, row);
+    ASSERT_TRUE(IsEnabled(dialog, IDC_SEL_DELETE));
+
+    for (const int answer : {IDC_POPUP_CANCEL, IDC_POPUP_OK}) {
+        Click(dialog, IDC_SEL_DELETE);
+        Click(WaitForDialog(IDC_POPUP_MESSAGE), answer);
+    }
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[1].Address()));
+}
+
+TEST(ProfileMode, TheFirstPrintersLoginIsAcceptedOrRefusedWith1323) {
+    const lab::Printer printer = LoginPrinter(20, "admin:secret");
+    struct Case {
+        const wchar_t* password;
+        int dialogResult;
+        int resultCode;
+    };
+    for (const Case& each : {Case{L"secret", IDOK, SCOUTWIN_OK}, Case{L"wrong", IDCANCEL, SCOUTWIN_LOGIN_REFUSED}}) {
+        SCOPED_TRACE(platform::Encode(each.password, CP_UTF8));
+        const size_t sent = LoginRequests(printer).size();
+        AnsweringSink sink;
+        sink.answers = {{L"savebtn.onclick", IDYES}, {L"loginwindow.failauthentication", IDOK}};
+        OpenDialog open(
+            Options(3, "<login_id>admin</login_id><devicelist>" + HostDevice(printer.Address()) + "</devicelist>"),
+            &sink);
+        LogIn(L"admin", each.password);
+        if (each.dialogResult == IDOK) {
+            const HWND dialog = WaitForDialog(IDC_SAVE_PROFILE);
+            EXPECT_TRUE(IsRowChecked(dialog, 0));
+            Click(dialog, IDC_SAVE_PROFILE);
+        }
+        EXPECT_EQ(open.Result(), each.dialogResult);
+        EXPECT_EQ(open.resultCode, each.resultCode);
+        const lab::Strings requests = LoginRequests(printer);
+        EXPECT_THAT(lab::Strings(requests.begin() + static_cast<std::ptrdiff_t>(sent), requests.end()),
+                    ElementsAre("without", "with login"));
+        if (each.dialogResult == IDOK) {
+            EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printer.Address()));
+            EXPECT_EQ(open.result.Document().attributes.at("loginpassword"), "secret");
+            EXPECT_THAT(sink.Events(), ElementsAre(L"savebtn.onclick"));
+        } else {
+            EXPECT_THAT(open.result.Each("ipaddress"), IsEmpty());
+            EXPECT_THAT(sink.Events(), ElementsAre(L"loginwindow.failauthentication"));
+        }
+    }
+}
+
+// A USB printer's address is a port name, which no web server should be asked about, whatever it resolves to.
+TEST(ProfileMode, AskNoLoginOfAUsbPrinter) {
+    lab::Printer printer({.host = 30, .hostName = "USB001", .hasIPv6 = false, .web = "http"});
+    printer.Serve(kLoginPath, {.login = "admin:secret"});
+    for (const char* iotype : {"", "Local", "Network"}) {
+        SCOPED_TRACE(iotype);
+        AnsweringSink sink;
+        sink.answers = {{L"savebtn.onclick", IDYES}};
+        OpenDialog open(Options(4, "<devicelist>" + HostDevice("USB001", iotype) + "</devicelist>"), &sink);
+        const HWND dialog = WaitForDialog(IDC_SAVE_PROFILE);
+        EXPECT_TRUE(IsRowChecked(dialog, 0));
+        Click(dialog, IDC_SAVE_PROFILE);
+        EXPECT_EQ(open.Result(), IDOK);
+        EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("USB001"));
+    }
+    EXPECT_THAT(LoginRequests(printer), IsEmpty());
+}
+
+// The host's login serves every printer found. One that refuses it can be logged in by hand, and every row that has
+// its login can be ticked.
+TEST(ProfileMode, ASearchProbesEachPrinterAndLeavesTheRowsTickable) {
+    const lab::Printer open1 = LoginPrinter(40, "");
+    const lab::Printer known = LoginPrinter(41, "admin:secret");
+    const lab::Printer other = LoginPrinter(42, "other:pass");
+    AnsweringSink sink;
+    sink.answers = {{L"savebtn.onclick", IDYES}};
+    OpenDialog open(Options(4, "<login_id>admin</login_id><login_password>secret</login_password>"), &sink);
+    const HWND dialog = WaitForDialog(IDC_ADVANCE);
+    Click(dialog, IDC_ADVANCE);
+    WaitUntilEnabled(dialog, IDC_SEARCH_NOW);
+    Click(dialog, IDC_SEARCH_NOW);
+    WaitForSearch(dialog);
+    const auto row = [&](const lab::Printer& printer) {
+        return RowOf(dialog, printer.Address(), kProfileAddressColumn);
+    };
+    ASSERT_EQ(RowCount(dialog), 3);
+    EXPECT_THAT(LoginRequests(open1), ElementsAre("with login"));
+    EXPECT_THAT(LoginRequests(known), ElementsAre("with login"));
+
+    for (const lab::Printer* printer : {&open1, &known, &other}) {
+        ClickCheckBox(dialog, row(*printer));
+    }
+    EXPECT_TRUE(IsRowChecked(dialog, row(open1)));
+    EXPECT_TRUE(IsRowChecked(dialog, row(known)));
+    EXPECT_FALSE(IsRowChecked(dialog, row(other))) << "it has not had its login";
+
+    ClickRow(dialog, row(other), 3);
+    ASSERT_TRUE(IsEnabled(dialog, IDC_LOGIN));
+    Click(dialog, IDC_LOGIN);
+    LogIn(L"other", L"pass");
+    driver::Settle(dialog);
+    EXPECT_FALSE(IsEnabled(dialog, IDC_LOGIN));
+    ClickCheckBox(dialog, row(other));
+    EXPECT_TRUE(IsRowChecked(dialog, row(other)));
+    ClickCheckBox(dialog, row(open1));
+
+    Click(dialog, IDC_SAVE);
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_THAT(open.result.Each("ipaddress"), UnorderedElementsAre(known.Address(), other.Address()));
+    EXPECT_THAT(open.result.Document().attributes.at("loginid"), "admin");
+    EXPECT_THAT(open.result.Text(), testing::Not(HasSubstr(L"pass<")));
+}
+
+}  // namespace
+}  // namespace dialog

@@ -1,0 +1,305 @@
+// The saved-list mode and the properties of one device, as a user works with them through the release DLL.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "dialog/DialogFixture.h"
+#include "lab/Printer.h"
+
+namespace dialog {
+namespace {
+
+namespace fs = std::filesystem;
+using driver::Click;
+using driver::WaitForDialog;
+using e2e::ReadDocument;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+constexpr int kNameColumn = 2;
+constexpr int kAddressColumn = 3;
+
+std::string Device(const Fields& fields, const std::string& name = "device") {
+    std::string markup = '<' + name + '>';
+    for (const auto& [field, text] : fields) {
+        markup += '<' + field + '>' + text + "</" + field + '>';
+    }
+    return markup + "</" + name + '>';
+}
+
+// As the device would have been saved long ago, with the user's own texts.
+std::string SavedPrinter(const lab::Printer& printer, const std::string& user) {
+    std::string mac = printer.Mac();
+    std::erase(mac, ':');
+    return Device({{"devicename", "old name " + user},
+                   {"iotype", "Network"},
+                   {"ipaddress", printer.Address()},
+                   {"macaddress", mac},
+                   {"comment", "comment " + user},
+                   {"userlocation", "room " + user}});
+}
+
+// Printers with a picture of themselves: a red square.
+std::vector<lab::Printer> PicturedPrinters(std::vector<lab::PrinterDescription> descriptions) {
+    for (lab::PrinterDescription& description : descriptions) {
+        description.objects.push_back("1.3.6.1.4.1.587.11.5.11.64.1.2.1.9.1 text x1.gif");
+        description.web = "http";
+    }
+    std::vector<lab::Printer> printers = lab::Printer::StartAll(descriptions);
+    const std::string picture = lab::Output({"convert", "-size", "40x40", "xc:red", "gif:-"});
+    for (const lab::Printer& printer : printers) {
+        printer.Serve("/images/x1.gif", {.body = picture});
+    }
+    return printers;
+}
+
+int PictureRequests(const lab::Printer& printer) {
+    const std::vector<lab::WebRequest> requests = printer.WebRequests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const lab::WebRequest& request) {
+        return request.path == "/images/x1.gif";
+    }));
+}
+
+// The cached pictures, relative to the folder of all of them.
+lab::Strings PictureFiles() {
+    lab::Strings files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(e2e::NarvFolder(), error)) {
+        if (entry.path().filename() == "Image.gif") {
+            files.push_back(platform::Encode(fs::relative(entry.path(), e2e::NarvFolder()).wstring(), CP_UTF8));
+        }
+    }
+    return files;
+}
+
+// Waits for the properties dialog, and tells whether it shows the device's picture.
+bool ShowsRedPicture(HWND& properties) {
+    properties = WaitForDialog(IDC_PROPERTIES_PICTURE);
+    return driver::PixelAt(driver::Control(properties, IDC_PROPERTIES_PICTURE), {90, 53}) == RGB(255, 0, 0);
+}
+
+void AnswerPopup(bool yes) {
+    const HWND popup = WaitForDialog(IDC_POPUP_MESSAGE);
+    Click(popup, yes ? IDC_POPUP_OK : IDC_POPUP_CANCEL);
+}
+
+class SavedListDialog : public testing::Test {
+protected:
+    std::wstring Options(const std::string& more = {}) const {
+        return L"<option><dialogmode>5</dialogmode><appname>" + m_app + L"</appname>" + Wide(more) + L"</option>";
+    }
+
+    void Store(const std::string& devices) const {
+        e2e::WriteBytes(m_file, "<devicelist>" + devices + "</devicelist>");
+    }
+    lab::Strings Saved(const std::string& field) const { return ReadDocument(m_file).Each("device", field); }
+
+    // Waits until the refresh that opening starts has reached every row.
+    static HWND WaitForRefreshedList() {
+        const HWND dialog = WaitForDialog(IDC_SEL_OK);
+        WaitUntilEnabled(dialog, IDC_SEL_REFRESH);
+        return dialog;
+    }
+
+    const std::wstring m_app = TestName();
+    const fs::path m_file = e2e::SavedListPath(m_app);
+};
+
+TEST_F(SavedListDialog, RefreshesTheRowsAndOkSavesTheSelectedDeviceAfterASort) {
+    std::vector<lab::Printer> printers = lab::Printer::StartAll(
+        {{.host = 10, .name = "hall"}, {.host = 11, .name = "attic"}, {.host = 12, .name = "gone"}});
+    printers[2].Stop();
+    Store(SavedPrinter(printers[0], "1") + SavedPrinter(printers[1], "2") + SavedPrinter(printers[2], "3"));
+
+    OpenDialog open(Options());
+    const HWND dialog = WaitForRefreshedList();
+    EXPECT_THAT(Column(dialog, kAddressColumn),
+                UnorderedElementsAre(printers[0].Address(), printers[1].Address(), printers[2].Address()));
+    EXPECT_EQ(CellText(dialog, RowOf(dialog, printers[0].Address()), kNameColumn), L"hall");
+    EXPECT_EQ(CellText(dialog, RowOf(dialog, printers[1].Address()), kNameColumn), L"attic");
+    EXPECT_EQ(CellText(dialog, RowOf(dialog, printers[2].Address()), kNameColumn), L"old name 3");
+
+    ClickRow(dialog, RowOf(dialog, printers[1].Address()));
+    for (const int column : {kNameColumn, kNameColumn, kAddressColumn}) {
+        driver::ClickHeader(ListOf(dialog), column);
+    }
+    WaitUntilEnabled(dialog, IDC_SEL_OK);
+    Click(dialog, IDC_SEL_OK);
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
+
+    EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[1].Address()));
+    EXPECT_THAT(open.result.Each("devicename"), ElementsAre("attic"));
+    const e2e::Element saved = ReadDocument(m_file);
+    EXPECT_THAT(saved.Each("selecteddevice", "ipaddress"), ElementsAre(printers[1].Address()));
+    EXPECT_THAT(Saved("devicename"), UnorderedElementsAre("hall", "attic", "old name 3"));
+    EXPECT_THAT(Saved("comment"), UnorderedElementsAre("comment 1", "comment 2", "comment 3"));
+    EXPECT_THAT(Saved("userlocation"), UnorderedElementsAre("room 1", "room 2", "room 3"));
+}
+
+TEST_F(SavedListDialog, DeletedDevicesAreGoneFromTheFileOnlyAfterOk) {
+    const std::vector<lab::Printer> printers = lab::Printer::StartAll({{.host = 20}, {.host = 21}, {.host = 22}});
+    Store(SavedPrinter(printers[0], "1") + SavedPrinter(printers[1], "2") + SavedPrinter(printers[2], "3"));
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        OpenDialog open(Options());
+        const HWND dialog = WaitForRefreshedList();
+        ClickRow(dialog, RowOf(dialog, printers[1].Address()));
+        Click(dialog, IDC_SEL_DELETE);
+        AnswerPopup(false);
+        EXPECT_EQ(RowCount(dialog), 3);
+        Click(dialog, IDC_SEL_DELETE);
+        AnswerPopup(true);
+        EXPECT_THAT(Column(dialog, kAddressColumn), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
+        if (!confirm) {
+            Click(dialog, IDC_CANCEL);
+            EXPECT_EQ(open.Result(), IDCANCEL);
+            EXPECT_THAT(open.result.Each("ipaddress"),
+                        UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
+            EXPECT_THAT(Saved("ipaddress"),
+                        UnorderedElementsAre(printers[0].Address(), printers[1].Address(), printers[2].Address()));
+            continue;
+        }
+        ClickRow(dialog, RowOf(dialog, printers[2].Address()));
+        WaitUntilEnabled(dialog, IDC_SEL_OK);
+        Click(dialog, IDC_SEL_OK);
+        EXPECT_EQ(open.Result(), IDOK);
+        EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[2].Address()));
+        EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
+    }
+}
+
+TEST_F(SavedListDialog, TheNestedSearchAddsAPrinterThatOkThenSaves) {
+    const std::vector<lab::Printer> printers = lab::Printer::StartAll(
+        {{.host = 30, .name = "saved", .hasIPv6 = false}, {.host = 31, .name = "new", .hasIPv6 = false}});
+    Store(SavedPrinter(printers[0], "1"));
+
+    OpenDialog open(Options());
+    const HWND dialog = WaitForRefreshedList();
+    Click(dialog, IDC_SEL_ADD);
+    const HWND nested = WaitForDialog(IDC_ADD);
+    ASSERT_NE(nested, dialog);
+    WaitForSearch(nested);
+    // The printer that is listed already is not offered again.
+    EXPECT_THAT(Column(nested, kAddressColumn), ElementsAre(printers[1].Address()));
+    ClickCheckBox(nested, 0);
+    Click(nested, IDC_ADD);
+
+    ASSERT_TRUE(lab::Eventually([&] { return RowCount(dialog) == 2; }));
+    EXPECT_THAT(Column(dialog, kAddressColumn), UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
+    EXPECT_EQ(e2e::ReadBytes(m_file).find(printers[1].Address()), std::string::npos) << "saved before OK";
+    ClickRow(dialog, RowOf(dialog, printers[1].Address()));
+    WaitUntilEnabled(dialog, IDC_SEL_OK);
+    Click(dialog, IDC_SEL_OK);
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_THAT(open.result.Each("devicename"), ElementsAre("new"));
+    EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
+}
+
+TEST_F(SavedListDialog, PropertiesShowThePictureAndEditTheSelectedDevice) {
+    const lab::Printer pictured = std::move(PicturedPrinters({{.host = 40}}).front());
+    const lab::Printer other({.host = 41});
+    Store(SavedPrinter(other, "1") + SavedPrinter(pictured, "2"));
+
+    OpenDialog open(Options("<properties>1</properties>"));
+    const HWND dialog = WaitForRefreshedList();
+    ClickRow(dialog, RowOf(dialog, pictured.Address()));
+    driver::ClickHeader(ListOf(dialog), kAddressColumn);
+    driver::ClickHeader(ListOf(dialog), kAddressColumn);
+    WaitUntilEnabled(dialog, IDC_PROPERTIES);
+    Click(dialog, IDC_PROPERTIES);
+    HWND properties = nullptr;
+    EXPECT_TRUE(ShowsRedPicture(properties));
+    EXPECT_EQ(driver::TextOf(properties, IDC_PROPERTIES_LOCATION), L"room 2");
+    Click(properties, IDC_PROPERTIES_LOCATION);
+    driver::Press({VK_END});
+    driver::Type(L" west");
+    Click(properties, IDC_PROPERTIES_OK);
+
+    WaitUntilEnabled(dialog, IDC_SEL_OK);
+    Click(dialog, IDC_SEL_OK);
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(pictured.Address()));
+    EXPECT_THAT(open.result.Each("userlocation"), ElementsAre("room 2 west"));
+    EXPECT_THAT(Saved("userlocation"), UnorderedElementsAre("room 1", "room 2 west"));
+    EXPECT_THAT(Saved("comment"), UnorderedElementsAre("comment 1", "comment 2"));
+}
+
+// The product name is as the device gave it, and must not lead the picture elsewhere.
+TEST(ShowPropertiesUI, ShowsTheDevicesPictureFromAFolderOfSafeNames) {
+    struct Case {
+        const char* productName;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"Quorvel X1", "Quorvel X1"},
+        {".. ..", "_____"},
+        {"..", "__"},
+        {R"(X1\..\..\..\Startup)", "X1_.._.._.._Startup"},
+        {"C:/X1", "C__X1"},
+        {"", "_"},
+    };
+    std::vector<lab::PrinterDescription> descriptions;
+    while (descriptions.size() < std::size(cases)) {
+        descriptions.push_back({.host = 50 + static_cast<int>(descriptions.size())});
+    }
+    const std::vector<lab::Printer> printers = PicturedPrinters(descriptions);
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const lab::Printer& printer = printers.at(index);
+        SCOPED_TRACE(printer.Address());
+        const std::wstring app = L"Pictures" + std::to_wstring(index);
+        const std::wstring options = L"<option><appname>" + app + L"</appname><devicelist><device><ipaddress>" +
+                                     printer.WideAddress() + L"</ipaddress><productname>" +
+                                     Wide(cases[index].productName) +
+                                     L"</productname><userlocation>desk</userlocation></device></devicelist></option>";
+        for (const bool again : {false, true}) {
+            e2e::Block result;
+            driver::ModalRun run([&] { return ShowPropertiesUI(options.c_str(), result.Variable(), nullptr); });
+            HWND properties = nullptr;
+            EXPECT_TRUE(ShowsRedPicture(properties));
+            EXPECT_EQ(PictureRequests(printer), 1) << "the cached picture serves again";
+            EXPECT_EQ(driver::TextOf(properties, IDC_PROPERTIES_LOCATION), L"desk");
+            Click(properties, again ? IDC_PROPERTIES_OK : IDC_PROPERTIES_CANCEL);
+            EXPECT_EQ(run.Result(), SCOUTWIN_OK);
+            EXPECT_EQ(result.IsNull(), !again);
+            if (again) {
+                EXPECT_THAT(result.Each("userlocation"), ElementsAre("desk"));
+                EXPECT_THAT(ReadDocument(e2e::SavedListPath(app)).Each("device", "ipaddress"),
+                            ElementsAre(printer.Address()));
+            }
+        }
+        EXPECT_THAT(PictureFiles(), testing::Contains(cases[index].folder + "\\" + printer.Address() + "\\Image.gif"));
+    }
+}
+
+// It may be a sound list that another program holds for a moment, so it must not be replaced by what could be read.
+TEST_F(SavedListDialog, AListThatCanNotBeReadIsLeftAlone) {
+    const lab::Printer printer({.host = 60});
+    Store(SavedPrinter(printer, "1"));
+    const std::string stored = e2e::ReadBytes(m_file);
+    const std::wstring hostDevice =
+        L"<devicelist><device><ipaddress>" + printer.WideAddress() + L"</ipaddress></device></devicelist>";
+    {
+        const platform::FileHandle lock = e2e::LockAgainstOthers(m_file);
+        OpenDialog open(Options(platform::Encode(hostDevice, CP_UTF8)));
+        const HWND dialog = WaitForRefreshedList();
+        ClickRow(dialog, RowOf(dialog, printer.Address()));
+        WaitUntilEnabled(dialog, IDC_SEL_OK);
+        Click(dialog, IDC_SEL_OK);
+        EXPECT_EQ(open.Result(), IDOK);
+        EXPECT_EQ(open.resultCode, ERROR_SHARING_VIOLATION);
+        EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printer.Address()));
+
+        e2e::Block result;
+        EXPECT_EQ(ShowPropertiesUI(Options(platform::Encode(hostDevice, CP_UTF8)).c_str(), result.Variable(), nullptr),
+                  ERROR_SHARING_VIOLATION);
+        EXPECT_TRUE(result.IsNull());
+    }
+    EXPECT_EQ(e2e::ReadBytes(m_file), stored);
+}
+
+}  // namespace
+}  // namespace dialog
