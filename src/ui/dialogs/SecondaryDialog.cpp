@@ -15,10 +15,6 @@ constexpr COLORREF kBand = RGB(227, 227, 227);
 constexpr COLORREF kLabelText = RGB(31, 31, 31);
 constexpr COLORREF kEditText = RGB(51, 51, 51);
 
-// Time for a host's skin engine to settle before the window changes again.
-constexpr DWORD kPauseAfterSkin = 10;
-constexpr DWORD kPauseAfterShadow = 100;
-
 }  // namespace
 
 SecondaryDialog::SecondaryDialog(const Frame& frame, const DialogContext& context)
@@ -43,7 +39,7 @@ void SecondaryDialog::InitFrame() {
         OfferSkinToHost(*m_context.hostSink, m_btnOk.Handle(), L"");
         OfferSkinToHost(*m_context.hostSink, m_btnCancel.Handle(), L"");
     }
-    Sleep(kPauseAfterSkin);
+    Sleep(kSettlingPause);
     CreateDropShadow(m_shadow, Handle());
     Sleep(kPauseAfterShadow);
 }

@@ -18,4 +18,8 @@ bool OfferSkinToHost(HostEventSink& sink, HWND window, const std::wstring& iniNa
 
 void CreateDropShadow(platform::CWndShadow& shadow, HWND dialog);
 
+// Time for the window, and a host's skin engine, to settle before the window changes again.
+inline constexpr DWORD kSettlingPause = 10;
+inline constexpr DWORD kPauseAfterShadow = 100;
+
 }  // namespace ui

@@ -153,6 +153,7 @@ void View::BindControls() {
 void View::InitFrame() {
     const HWND dialog = m_context.window.Handle();
     m_scaler.Apply(m_context.resourceModule, dialog, IDD_SEARCH, kDotsPerInch);
+    Sleep(kSettlingPause);
     OutputDebugStringW(L"In Searchdlg(line no:1298) dlg->OnInitDailog");
     Skin();
     if (HostEventSink* const sink = m_context.Sink()) {
@@ -162,6 +163,7 @@ void View::InitFrame() {
         }
     }
     CreateDropShadow(m_shadow, dialog);
+    Sleep(kPauseAfterShadow);
     SetControlFonts();
     m_editAddress.LimitText(kLongestAddress);
     if (m_context.IsRightToLeft()) {
