@@ -5,9 +5,9 @@
 #include "deviceiolib/DeviceProtocolUSB.h"
 #include "deviceiolib/Logging.h"
 #include "deviceiolib/USB/BulkUSBDevMon.h"
+#include "platform/Bytes.h"
 #include "platform/ScopeExit.h"
 #include "platform/Text.h"
-#include "search/DeviceText.h"
 
 namespace deviceiolib {
 namespace {
@@ -87,7 +87,7 @@ DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetCAPXML(std::wstring& xml) {
         method.Error(L"Getting of CAP XML failed for the Device.Device offline or Cable removed or Busy");
         return result;
     }
-    xml = platform::Decode(search::UpToFirstZero(received), CP_UTF8);
+    xml = platform::Decode(platform::UpToFirstZero(received), CP_UTF8);
     method.Info(L"Get CAP XML success. CAP XML content = \r\n%ts", xml);
     return DEVICEPROTOCOL_SUCCESS;
 }
@@ -130,7 +130,7 @@ DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetUSBBulkData(USBBULK_TYPE type, const
         return result;
     }
     // Hosts count on a terminator within the length of bytes, and on none within that of a text.
-    received.resize(twoCommands ? search::UpToFirstZero(received).size() : received.size() + 1);
+    received.resize(twoCommands ? platform::UpToFirstZero(received).size() : received.size() + 1);
     data = std::move(received);
     method.Info(L"GetUSBBulkData Success");
     return DEVICEPROTOCOL_SUCCESS;

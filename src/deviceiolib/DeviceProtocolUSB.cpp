@@ -7,8 +7,8 @@
 #include "Cmn/USBSDK/SUSBDevice.h"
 #include "deviceiolib/Logging.h"
 #include "deviceiolib/USB/USBControlIO.h"
+#include "platform/Bytes.h"
 #include "platform/Text.h"
-#include "search/DeviceText.h"
 
 namespace deviceiolib {
 namespace {
@@ -45,7 +45,7 @@ DEVICEPROTOCOL_RESULT DeliverText(const MethodLogger& method, const std::optiona
     if (!reply) {
         return Unreachable(method);
     }
-    text = platform::Decode(search::UpToFirstZero(*reply), CP_ACP);
+    text = platform::Decode(platform::UpToFirstZero(*reply), CP_ACP);
     method.Info(text.empty() ? emptyLine : successLine, text);
     return text.empty() ? DEVICEPROTOCOL_INVALID_DATA : DEVICEPROTOCOL_SUCCESS;
 }
@@ -75,7 +75,7 @@ DEVICEPROTOCOL_RESULT ReadDocument(const MethodLogger& method, USBControlIO& dev
             return Unreachable(method);
         }
     }
-    xml = platform::Decode(search::UpToFirstZero(document), CP_UTF8);
+    xml = platform::Decode(platform::UpToFirstZero(document), CP_UTF8);
     return DEVICEPROTOCOL_SUCCESS;
 }
 

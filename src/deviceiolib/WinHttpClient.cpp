@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "platform/Bytes.h"
 #include "platform/GlobalMemory.h"
 #include "platform/Text.h"
-#include "search/DeviceText.h"
 
 namespace deviceiolib {
 namespace {
@@ -55,7 +55,7 @@ bool IsCutShort(HINTERNET request, const HttpResponse& response) {
 std::wstring DecodeBody(const HttpResponse& response) {
     constexpr std::wstring_view kUtf8 = L"utf-8";
     const bool isUtf8 = platform::EqualsNoCase(response.fields.charset.substr(0, kUtf8.size()), kUtf8);
-    return platform::Decode(search::UpToFirstZero(response.body), isUtf8 ? CP_UTF8 : CP_ACP);
+    return platform::Decode(platform::UpToFirstZero(response.body), isUtf8 ? CP_UTF8 : CP_ACP);
 }
 
 bool IsUnfinishedPage(std::wstring_view text) {

@@ -24,6 +24,12 @@ inline std::string_view AsText(ByteView bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The text that a buffer holds up to its first zero byte, or all of it when there is none.
+inline std::string_view UpToFirstZero(ByteView bytes) {
+    const std::string_view text = AsText(bytes);
+    return text.substr(0, text.find('\0'));
+}
+
 // The caller has checked that sizeof(T) bytes are there.
 template <std::unsigned_integral T>
 constexpr T LoadBigEndian(const uint8_t* bytes) {

@@ -55,11 +55,6 @@ void ReadNameField(std::wstring_view field, DeviceNames& names) {
 
 }  // namespace
 
-std::string_view UpToFirstZero(platform::ByteView bytes) {
-    const std::string_view text = platform::AsText(bytes);
-    return text.substr(0, text.find('\0'));
-}
-
 std::optional<size_t> FindNoCase(std::string_view text, std::string_view word) {
     const auto isSameLetter = [](char left, char right) { return UpperCase(left) == UpperCase(right); };
     const auto* match = std::search(text.begin(), text.end(), word.begin(), word.end(), isSameLetter);

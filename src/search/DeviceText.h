@@ -10,8 +10,6 @@
 
 namespace search {
 
-std::string_view UpToFirstZero(platform::ByteView bytes);
-
 // An empty word is found at the start of any text but an empty one.
 std::optional<size_t> FindNoCase(std::string_view text, std::string_view word);
 

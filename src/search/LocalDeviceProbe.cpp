@@ -46,7 +46,7 @@ Bytes AskVendor(const std::wstring& devicePath, const VendorRequest& request) {
 }
 
 std::wstring TerminatedText(ByteView bytes, unsigned codePage) {
-    return platform::Decode(UpToFirstZero(bytes).substr(0, kLongestText), codePage);
+    return platform::Decode(platform::UpToFirstZero(bytes).substr(0, kLongestText), codePage);
 }
 
 // Nothing when the printer can't be opened.

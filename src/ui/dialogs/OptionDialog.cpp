@@ -1,8 +1,9 @@
 #include "ui/dialogs/OptionDialog.h"
 
-#include <array>
+#include <string>
 
 #include "devicelist/UserSettings.h"
+#include "platform/ErrorText.h"
 #include "platform/window/Geometry.h"
 #include "search/StoredCommunity.h"
 #include "ui/controls/Appearance.h"
@@ -20,10 +21,8 @@ constexpr SIZE kCenteredSize{444, 518};
 constexpr int kFinalHeight = 538;
 
 std::wstring SystemErrorText(DWORD error) {
-    std::array<wchar_t, 512> text{};
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text.data(), text.size(), nullptr);
-    return length != 0 ? std::wstring(text.data(), length) : std::to_wstring(error);
+    const std::wstring text = platform::SystemMessage(error);
+    return text.empty() ? std::to_wstring(error) : text;
 }
 
 }  // namespace

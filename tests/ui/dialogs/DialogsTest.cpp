@@ -244,7 +244,9 @@ TEST_F(Options, AFailedWriteIsShownAndTheDialogStaysOpen) {
         ModalRun run = Open();
         const HWND dialog = WaitForDialog(IDC_OPTIONS_NOTE);
         Press({VK_RETURN});
-        EXPECT_THAT(TextOf(WaitForDialog(IDC_POPUP_MESSAGE), IDC_POPUP_MESSAGE), testing::HasSubstr(L"volatile"));
+        // The system's message, without the line end that it comes with.
+        EXPECT_THAT(TextOf(WaitForDialog(IDC_POPUP_MESSAGE), IDC_POPUP_MESSAGE),
+                    testing::AllOf(testing::HasSubstr(L"volatile"), testing::Not(testing::EndsWith(L"\n"))));
         EXPECT_FALSE(IsWindowEnabled(dialog));
         Press({VK_RETURN});
 

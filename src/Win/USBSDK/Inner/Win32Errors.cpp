@@ -1,6 +1,6 @@
 #include "Win/USBSDK/Inner/Win32Errors.h"
 
-#include "platform/UniqueResource.h"
+#include "platform/ErrorText.h"
 
 namespace QuorvelFramework::USBSDK::Inner {
 
@@ -26,16 +26,9 @@ SUSBResult Win32ErrorToUSBResult(DWORD error) {
 }
 
 SString FormatWin32Error(DWORD error) {
-    platform::Unique<wchar_t*, LocalFree> buffer;
-    // Some messages have inserts, for which there are no arguments here.
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
-    std::wstring_view text(buffer.Get(), length);
-    for (const wchar_t ending : {L'\n', L'\r', L'.'}) {
-        if (text.ends_with(ending)) {
-            text.remove_suffix(1);
-        }
+    SString text = platform::SystemMessage(error, LANG_USER_DEFAULT);
+    if (text.ends_with(L'.')) {
+        text.pop_back();
     }
     return text;
 }
