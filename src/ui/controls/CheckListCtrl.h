@@ -159,7 +159,14 @@ private:
     void DrawCheckBox(HDC dc, int row, const RECT& bounds) const;
     void DrawRowLines(HDC dc, const RECT& bounds) const;
 
+    // The list view repaints and resets its scroll bars after each new row, which under Wine costs milliseconds. While
+    // a search lists its rows that waits for this timer, the search's end or the user, whichever comes first.
+    void HoldRedraw();
+    void ResumeRedraw();
+
     static constexpr UINT_PTR kToolTipTimer = 1002;
+    static constexpr UINT_PTR kRedrawTimer = 1003;
+    static constexpr UINT kRedrawDelayMilliseconds = 100;
 
     CheckListOwner& m_owner;
     CCheckHeadCtrl m_header;
@@ -174,6 +181,7 @@ private:
     bool m_showStatusIcon = false;
     bool m_checkHeaderReady = false;
     bool m_searchRunning = false;
+    bool m_redrawHeld = false;
 
     search::PrinterList m_records;
     RowTexts m_rowAddresses;
