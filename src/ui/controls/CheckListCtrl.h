@@ -40,6 +40,8 @@ public:
 
     // While a search runs the boxes are drawn unchecked, and there are no status icons and no balloon.
     void SetSearchRunning(bool running);
+    // Shows at once the rows that a running search has listed, and the list's true scroll bars.
+    void ResumeRedraw();
     bool IsSearchRunning() const { return m_searchRunning; }
     void EnableSort(bool enable);
     // Sorts by the header's current column, if there is one.
@@ -160,9 +162,8 @@ private:
     void DrawRowLines(HDC dc, const RECT& bounds) const;
 
     // The list view repaints and resets its scroll bars after each new row, which under Wine costs milliseconds. While
-    // a search lists its rows that waits for this timer, the search's end or the user, whichever comes first.
+    // a search lists its rows that waits for a timer, the search's end or the user, whichever comes first.
     void HoldRedraw();
-    void ResumeRedraw();
 
     static constexpr UINT_PTR kToolTipTimer = 1002;
     static constexpr UINT_PTR kRedrawTimer = 1003;
