@@ -1,6 +1,11 @@
 // The four exports that show the search dialog, and a host in C that takes part through an event sink.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "dialog/DialogUser.h"
 #include "e2e/support/Block.h"
 #include "lab/Printer.h"
@@ -166,6 +171,32 @@ std::pair<int, std::wstring> ChooseBothInto(int length) {
     return {code, buffer};
 }
 
+// The document with its devices in a fixed order: the printers are listed in the order that they answer.
+std::wstring WithDevicesSorted(const std::wstring& document) {
+    constexpr std::wstring_view kStart = L"<device>";
+    constexpr std::wstring_view kEnd = L"</device>";
+    std::vector<std::pair<size_t, size_t>> places;
+    for (size_t start = document.find(kStart); start != std::wstring::npos; start = document.find(kStart, start + 1)) {
+        const size_t end = document.find(kEnd, start);
+        if (end == std::wstring::npos) {
+            break;
+        }
+        places.emplace_back(start, end + kEnd.size());
+    }
+    std::vector<std::wstring> devices;
+    for (const auto& [start, end] : places) {
+        devices.push_back(document.substr(start, end - start));
+    }
+    std::sort(devices.begin(), devices.end());
+    std::wstring sorted;
+    size_t copied = 0;
+    for (size_t index = 0; index < places.size(); ++index) {
+        sorted += document.substr(copied, places[index].first - copied) + devices[index];
+        copied = places[index].second;
+    }
+    return sorted + document.substr(copied);
+}
+
 TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeDocument) {
     const auto printers = Printer::StartAll({{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}});
     const auto [code, roomy] = ChooseBothInto(20000);
@@ -176,7 +207,9 @@ TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeD
 
     const int length = static_cast<int>(document.size());
     EXPECT_EQ(ChooseBothInto(length), std::pair(int{SCOUTWIN_BUFFER_TOO_SMALL}, std::wstring(length, L'*')));
-    EXPECT_EQ(ChooseBothInto(length + 1), std::pair(int{SCOUTWIN_OK}, document + L'\0'));
+    const auto [fitCode, fitting] = ChooseBothInto(length + 1);
+    EXPECT_EQ(fitCode, SCOUTWIN_OK);
+    EXPECT_EQ(WithDevicesSorted(fitting), WithDevicesSorted(document + L'\0'));
 }
 
 TEST(HostInC, ATableOfFourSlotsFiltersNamesAndTakesTheEvents) {

@@ -55,7 +55,9 @@ protected:
     LRESULT Default(const Message& message) const;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam, UINT_PTR hook, DWORD_PTR);
+    static LRESULT CALLBACK Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam);
+    // Hands the message to the hook below `after`, or to the window's own procedure below the last one.
+    static LRESULT Pass(HWND window, const MessageHook* after, const Message& message);
     void Unhook();
 
     HWND m_window = nullptr;

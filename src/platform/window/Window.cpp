@@ -1,12 +1,47 @@
 #include "platform/window/Window.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/window/Geometry.h"
 
 namespace platform {
 namespace {
 
-constexpr wchar_t kObjectProperty[] = L"Scoutwin.Window";
 constexpr DWORD kHoverMilliseconds = 1;
+
+// The object of each attached window. A window property would do the same, but every look-up of one is a round trip to
+// the window server, and notifications and queued messages look up their window's object each time.
+class AttachedObjects {
+public:
+    static AttachedObjects& Instance() {
+        static AttachedObjects objects;
+        return objects;
+    }
+
+    void Set(HWND window, Window* object) {
+        const std::lock_guard lock(m_mutex);
+        m_objects[window] = object;
+    }
+
+    // By the object: its window's handle may have gone to another window since, and it may not have heard of its
+    // window's end. There are a few dozen windows at most.
+    void Remove(const Window* object) {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_objects, [object](const auto& entry) { return entry.second == object; });
+    }
+
+    // An object that has lost its window, even without hearing of it, no longer answers for the handle.
+    Window* Find(HWND window) {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_objects.find(window);
+        return found != m_objects.end() && found->second->Handle() == window ? found->second : nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<HWND, Window*> m_objects;
+};
 
 // The child window that a message to its parent is about, or null.
 HWND SenderOf(const Message& message) {
@@ -22,22 +57,21 @@ HWND SenderOf(const Message& message) {
 }  // namespace
 
 Window::~Window() {
-    if (Handle() != nullptr) {
-        RemovePropW(Handle(), kObjectProperty);
-    }
+    AttachedObjects::Instance().Remove(this);
 }
 
 bool Window::Attach(HWND window) {
+    AttachedObjects::Instance().Remove(this);
     if (!Hook(window)) {
         return false;
     }
-    SetPropW(window, kObjectProperty, this);
+    AttachedObjects::Instance().Set(window, this);
     PreSubclassWindow();
     return true;
 }
 
 Window* Window::FromHandle(HWND window) {
-    return window != nullptr ? static_cast<Window*>(GetPropW(window, kObjectProperty)) : nullptr;
+    return window != nullptr ? AttachedObjects::Instance().Find(window) : nullptr;
 }
 
 bool Window::PreTranslateMessage(MSG&) {
@@ -46,7 +80,7 @@ bool Window::PreTranslateMessage(MSG&) {
 
 LRESULT Window::OnMessage(const Message& message) {
     if (message.id == WM_NCDESTROY) {
-        RemovePropW(Handle(), kObjectProperty);
+        AttachedObjects::Instance().Remove(this);
     }
     // Only the direct parent reflects: some controls pass their children's messages further up.
     if (Window* const child = FromHandle(SenderOf(message)); child != nullptr && child->Parent() == Handle()) {

@@ -82,6 +82,11 @@ void CCheckHeadCtrl::ToggleAllRows() {
 }
 
 void CCheckHeadCtrl::SortRecordList() {
+    // The rows' states are kept in the records only for refilling the list after a sort. Asking the list view for
+    // them costs a message for each row, and a search lists each printer through here.
+    if (m_sortColumn == kNoItem) {
+        return;
+    }
     // Sorting a std::list leaves its elements at their addresses.
     const PrinterInfo* const current = m_list.RecordAt(m_list.m_currentRow);
     std::set<const PrinterInfo*> inCheckedRows;
@@ -93,9 +98,6 @@ void CCheckHeadCtrl::SortRecordList() {
         if (m_list.m_checkedRows.contains(row++)) {
             inCheckedRows.insert(&record);
         }
-    }
-    if (m_sortColumn == kNoItem) {
-        return;
     }
 
     m_list.m_records.sort([this](const PrinterInfo& x, const PrinterInfo& y) {

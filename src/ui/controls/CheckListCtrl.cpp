@@ -45,6 +45,7 @@ void CCheckListCtrl::InitCheckHeader() {
 void CCheckListCtrl::SetSearchRunning(bool running) {
     m_searchRunning = running;
     if (!running) {
+        ResumeRedraw();
         Invalidate();
         m_header.Invalidate();
     }
@@ -79,9 +80,27 @@ void CCheckListCtrl::InsertRecord(int row, const search::PrinterInfo& record) {
         texts->rows.emplace(texts->rows.begin() + row);
     }
     RenumberRows([row](int other) { return other >= row ? other + 1 : other; });
+    if (m_searchRunning) {
+        HoldRedraw();
+    }
     InsertRow(row);
     SetRowCheckState(row, false);
     WriteRow(row, inserted);
+}
+
+void CCheckListCtrl::HoldRedraw() {
+    if (!std::exchange(m_redrawHeld, true)) {
+        Send(WM_SETREDRAW, FALSE);
+        StartTimer(kRedrawTimer, kRedrawDelayMilliseconds);
+    }
+}
+
+void CCheckListCtrl::ResumeRedraw() {
+    if (std::exchange(m_redrawHeld, false)) {
+        StopTimer(kRedrawTimer);
+        Send(WM_SETREDRAW, TRUE);
+        Invalidate(false);
+    }
 }
 
 void CCheckListCtrl::ReplaceRecord(int row, const search::PrinterInfo& record) {
@@ -137,6 +156,8 @@ void CCheckListCtrl::SetSelectedRow(int row) {
     if (row < 0 || row >= RowCount()) {
         return;
     }
+    // The row is to be scrolled to, which needs the list's true size.
+    ResumeRedraw();
     SetCurrentRow(row);
     MarkRow(row, true);
     SetRowAddressText(CellText(row, kAddressColumn), row);
@@ -249,6 +270,13 @@ std::optional<LRESULT> CCheckListCtrl::OnChildNotify(const platform::Message& me
 }
 
 LRESULT CCheckListCtrl::OnMessage(const platform::Message& message) {
+    const bool isInput = (message.id >= WM_KEYFIRST && message.id <= WM_KEYLAST) ||
+                         (message.id > WM_MOUSEMOVE && message.id <= WM_MOUSELAST) || message.id == WM_HSCROLL ||
+                         message.id == WM_VSCROLL;
+    if (isInput) {
+        // What the user is to act on is on the screen first.
+        ResumeRedraw();
+    }
     switch (message.id) {
         case WM_SETFOCUS:
         case WM_RBUTTONDOWN:
@@ -280,6 +308,9 @@ LRESULT CCheckListCtrl::OnMessage(const platform::Message& message) {
         case WM_TIMER:
             if (message.wParam == kToolTipTimer) {
                 ShowToolTip();
+            } else if (message.wParam == kRedrawTimer) {
+                ResumeRedraw();
+                return 0;
             }
             break;
         case WM_ERASEBKGND:

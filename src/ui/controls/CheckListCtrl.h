@@ -40,6 +40,8 @@ public:
 
     // While a search runs the boxes are drawn unchecked, and there are no status icons and no balloon.
     void SetSearchRunning(bool running);
+    // Shows at once the rows that a running search has listed, and the list's true scroll bars.
+    void ResumeRedraw();
     bool IsSearchRunning() const { return m_searchRunning; }
     void EnableSort(bool enable);
     // Sorts by the header's current column, if there is one.
@@ -159,7 +161,13 @@ private:
     void DrawCheckBox(HDC dc, int row, const RECT& bounds) const;
     void DrawRowLines(HDC dc, const RECT& bounds) const;
 
+    // The list view repaints and resets its scroll bars after each new row, which under Wine costs milliseconds. While
+    // a search lists its rows that waits for a timer, the search's end or the user, whichever comes first.
+    void HoldRedraw();
+
     static constexpr UINT_PTR kToolTipTimer = 1002;
+    static constexpr UINT_PTR kRedrawTimer = 1003;
+    static constexpr UINT kRedrawDelayMilliseconds = 100;
 
     CheckListOwner& m_owner;
     CCheckHeadCtrl m_header;
@@ -174,6 +182,7 @@ private:
     bool m_showStatusIcon = false;
     bool m_checkHeaderReady = false;
     bool m_searchRunning = false;
+    bool m_redrawHeld = false;
 
     search::PrinterList m_records;
     RowTexts m_rowAddresses;

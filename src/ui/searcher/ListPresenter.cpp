@@ -61,6 +61,8 @@ void ListPresenter::AdjustListLayout() {
         const Layout& layout = LayoutOf(m_context.Mode());
         const devicelist::ColumnWidths widths = ColumnWidths();
         const bool fits = std::accumulate(widths.begin(), widths.end(), 0) <= platform::Width(layout.list);
+        // Moved as it shows itself, not while it holds its redraw.
+        m_list.ResumeRedraw();
         m_list.Move(fits ? layout.list : layout.scrollingList);
     }
 }

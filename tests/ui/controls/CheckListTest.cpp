@@ -257,6 +257,35 @@ TEST(CheckList, EachModeShowsItsStatusIconsExceptDuringASearch) {
     }
 }
 
+// The rows that the list view's scroll range covers: whether it has caught up with its rows.
+int ScrolledRows(const CCheckListCtrl& list) {
+    SCROLLINFO info{sizeof info, SIF_RANGE};
+    return GetScrollInfo(list.Handle(), SB_VERT, &info) ? info.nMax + 1 : 0;
+}
+
+// While a search runs the list holds its redraw after a new row, for a moment or until the search ends.
+TEST(CheckList, RowsListedDuringASearchShowWithoutWaitingForItsEnd) {
+    ListDialog open(DialogMode::Add, {});
+    const auto listRows = [&open](int first, int count) {
+        for (int host = first; host < first + count; ++host) {
+            open.list.InsertRecord(0, Device(std::to_wstring(host), L"10.0.0." + std::to_wstring(host)));
+        }
+    };
+    open.dialog.Do([&] {
+        open.list.SetSearchRunning(true);
+        listRows(1, 20);
+    });
+    EXPECT_TRUE(lab::Eventually([&] { return open.dialog.Ask([&] { return ScrolledRows(open.list); }) == 20; },
+                                std::chrono::seconds(5)));
+
+    const int shownAtTheEnd = open.dialog.Ask([&] {
+        listRows(21, 20);
+        open.list.SetSearchRunning(false);
+        return ScrolledRows(open.list);
+    });
+    EXPECT_EQ(shownAtTheEnd, 40);
+}
+
 TEST(CheckList, AStatusResultShowsAtOnceOnTheRowOfItsDevice) {
     ListDialog open(DialogMode::Select, FiveDevices());
     open.dialog.Do([&] { open.list.UpdateDeviceIcon(Device(L"renamed", L"9.0.0.1", search::kResultNotOperating)); });
