@@ -1,12 +1,9 @@
 // The four exports that show the search dialog, and a host in C that takes part through an event sink.
 #include <gmock/gmock.h>
 
-#include "dialog/DialogUser.h"
-#include "e2e/support/Block.h"
+#include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 #include "platform/Handle.h"
-#include "ui/driver/Driver.h"
-#include "ui/resources/ResourceIds.h"
 
 extern "C" {
 HostEventSink* DialogSinkInC(void);
@@ -14,9 +11,9 @@ int DialogSinkInitCalls(void);
 const wchar_t* DialogSinkEvents(void);
 }
 
+namespace dialog {
 namespace {
 
-using dialog::SearchDialog;
 using e2e::Block;
 using lab::Printer;
 using testing::ElementsAre;
@@ -95,7 +92,7 @@ TEST(DeviceListExports, EachShowsTheDialogAndHandsBackTheTickedPrinter) {
         SCOPED_TRACE(name);
         Call run(call, kOptions);
         const SearchDialog dialog;
-        ASSERT_EQ(dialog.Rows().size(), 1U);
+        ASSERT_EQ(dialog.RowCount(), 1);
         dialog.ClickRow(0);
         dialog.Click(IDC_ADD);
         const Outcome outcome = run.Result();
@@ -181,16 +178,13 @@ TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeD
 
 TEST(HostInC, ATableOfFourSlotsFiltersNamesAndTakesTheEvents) {
     const auto printers = Printer::StartAll({{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}});
-    HostEventSink* const sink = DialogSinkInC();
-    Block list;
-    int result = kNoResult;
-    driver::ModalRun run([&] { return GetDeviceList2(nullptr, 1033, kOptions, &result, list.Variable(), sink); });
+    OpenDialog open(kOptions, {.sink = DialogSinkInC()});
     const SearchDialog dialog;
 
     const auto rows = dialog.Rows();
     ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(rows[0].columns[0], L"From C");
-    EXPECT_EQ(rows[0].columns[2], L"198.18.0.10");
+    EXPECT_EQ(rows[0].columns[0], "From C");
+    EXPECT_EQ(rows[0].columns[2], "198.18.0.10");
     EXPECT_EQ(DialogSinkInitCalls(), 2);
     EXPECT_THAT(DialogSinkEvents(), HasSubstr(L"LoadNARVSchema.Event|"));
 
@@ -203,9 +197,10 @@ TEST(HostInC, ATableOfFourSlotsFiltersNamesAndTakesTheEvents) {
     dialog.ClickTab(0);
     dialog.ClickRow(0);
     dialog.Click(IDC_ADD);
-    EXPECT_EQ(run.Result(), SCOUTWIN_OK);
-    EXPECT_EQ(result, IDOK);
-    EXPECT_THAT(list.Each("ipaddress"), ElementsAre("198.18.0.10"));
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
+    EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("198.18.0.10"));
 }
 
 }  // namespace
+}  // namespace dialog
