@@ -1,6 +1,8 @@
 // The four exports that show the search dialog, and a host in C that takes part through an event sink.
 #include <gmock/gmock.h>
 
+#include <cwchar>
+
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 #include "platform/Handle.h"
@@ -163,6 +165,16 @@ std::pair<int, std::wstring> ChooseBothInto(int length) {
     return {code, buffer};
 }
 
+// The text of each device element of a document.
+std::vector<std::wstring> Devices(const std::wstring& document) {
+    std::vector<std::wstring> devices;
+    for (size_t start = document.find(L"<device>"); start != std::wstring::npos;
+         start = document.find(L"<device>", start + 1)) {
+        devices.push_back(document.substr(start, document.find(L"</device>", start) - start));
+    }
+    return devices;
+}
+
 TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeDocument) {
     const auto printers = Printer::StartAll({{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}});
     const auto [code, roomy] = ChooseBothInto(20000);
@@ -173,7 +185,12 @@ TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeD
 
     const int length = static_cast<int>(document.size());
     EXPECT_EQ(ChooseBothInto(length), std::pair(int{SCOUTWIN_BUFFER_TOO_SMALL}, std::wstring(length, L'*')));
-    EXPECT_EQ(ChooseBothInto(length + 1), std::pair(int{SCOUTWIN_OK}, document + L'\0'));
+    // The two rows may come in the other order this time, which changes no length.
+    const auto [fitting, exact] = ChooseBothInto(length + 1);
+    EXPECT_EQ(fitting, SCOUTWIN_OK);
+    EXPECT_EQ(exact.back(), L'\0');
+    EXPECT_EQ(std::wcslen(exact.c_str()), document.size());
+    EXPECT_THAT(Devices(exact.c_str()), testing::UnorderedElementsAreArray(Devices(document)));
 }
 
 TEST(HostInC, ATableOfFourSlotsFiltersNamesAndTakesTheEvents) {
