@@ -136,6 +136,37 @@ TEST_F(StoppedDialog, SearchNowEndsPromptlyHoweverItIsInterrupted) {
     ExpectNoThreadLeft();
 }
 
+// A search of an address where nothing answers ends in a notice and a result with that address, but not once the
+// dialog has been closed.
+TEST_F(StoppedDialog, AnAddressSearchThatIsClosedLeavesTheResultOfTheClose) {
+    const lab::Printer silent({.host = 40, .script = "silent"});
+    const std::wstring options = L"<option><dialogmode>1</dialogmode><appname>" + TestName() + L"</appname></option>";
+    CountThreadsAfterAFirstDialog(options, IDC_ADD, IDC_CANCEL);
+    int searching = 0;
+    for (const int moment : kMoments) {
+        SCOPED_TRACE(testing::Message() << "at " << moment << " ms");
+        OpenDialog open(options);
+        const SearchDialog dialog(IDC_ADD);
+        dialog.ClickTab(1);
+        dialog.TypeAddress(silent.WideAddress());
+        dialog.Click(IDC_SEARCH_BY_ADDRESS);
+        Sleep(moment);
+        const Clock::time_point since = Clock::now();
+        searching += dialog.IsEnabled(IDC_CANCEL) ? 0 : 1;
+        // When the search has ended already, its notice is up, and the user answers it first.
+        if (const HWND notice = driver::FindDialog(IDC_POPUP_MESSAGE)) {
+            driver::Click(notice, IDC_POPUP_OK);
+        }
+        PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
+        ExpectClosedPromptly(open, since);
+        EXPECT_EQ(open.dialogResult, IDCANCEL);
+        EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
+        EXPECT_EQ(driver::FindDialog(IDC_POPUP_MESSAGE), nullptr) << "a notice of the closed dialog";
+    }
+    EXPECT_GT(searching, 0);
+    ExpectNoThreadLeft();
+}
+
 TEST_F(StoppedDialog, ARefreshOfTheSavedListEndsPromptlyHoweverItIsInterrupted) {
     const std::vector<lab::Printer> printers = TroublesomePrinters();
     const std::wstring app = TestName();
