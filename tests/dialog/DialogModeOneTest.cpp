@@ -112,7 +112,7 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     driver::Press({VK_RETURN});
     dialog.WaitForSearch();
     driver::Press({VK_ESCAPE});
-    EXPECT_FALSE(open.run.HasEnded());
+    EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
     auto rows = dialog.Rows();
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].columns[2], "198.18.0.30");
