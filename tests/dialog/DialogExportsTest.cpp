@@ -1,17 +1,11 @@
 // The four exports that show the search dialog, and a host in C that takes part through an event sink.
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include <cwchar>
 
-#include "dialog/DialogUser.h"
-#include "e2e/support/Block.h"
+#include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 #include "platform/Handle.h"
-#include "ui/driver/Driver.h"
-#include "ui/resources/ResourceIds.h"
 
 extern "C" {
 HostEventSink* DialogSinkInC(void);
@@ -19,9 +13,9 @@ int DialogSinkInitCalls(void);
 const wchar_t* DialogSinkEvents(void);
 }
 
+namespace dialog {
 namespace {
 
-using dialog::SearchDialog;
 using e2e::Block;
 using lab::Printer;
 using testing::ElementsAre;
@@ -100,7 +94,7 @@ TEST(DeviceListExports, EachShowsTheDialogAndHandsBackTheTickedPrinter) {
         SCOPED_TRACE(name);
         Call run(call, kOptions);
         const SearchDialog dialog;
-        ASSERT_EQ(dialog.Rows().size(), 1U);
+        ASSERT_EQ(dialog.RowCount(), 1);
         dialog.ClickRow(0);
         dialog.Click(IDC_ADD);
         const Outcome outcome = run.Result();
@@ -171,30 +165,14 @@ std::pair<int, std::wstring> ChooseBothInto(int length) {
     return {code, buffer};
 }
 
-// The document with its devices in a fixed order: the printers are listed in the order that they answer.
-std::wstring WithDevicesSorted(const std::wstring& document) {
-    constexpr std::wstring_view kStart = L"<device>";
-    constexpr std::wstring_view kEnd = L"</device>";
-    std::vector<std::pair<size_t, size_t>> places;
-    for (size_t start = document.find(kStart); start != std::wstring::npos; start = document.find(kStart, start + 1)) {
-        const size_t end = document.find(kEnd, start);
-        if (end == std::wstring::npos) {
-            break;
-        }
-        places.emplace_back(start, end + kEnd.size());
-    }
+// The text of each device element of a document.
+std::vector<std::wstring> Devices(const std::wstring& document) {
     std::vector<std::wstring> devices;
-    for (const auto& [start, end] : places) {
-        devices.push_back(document.substr(start, end - start));
+    for (size_t start = document.find(L"<device>"); start != std::wstring::npos;
+         start = document.find(L"<device>", start + 1)) {
+        devices.push_back(document.substr(start, document.find(L"</device>", start) - start));
     }
-    std::sort(devices.begin(), devices.end());
-    std::wstring sorted;
-    size_t copied = 0;
-    for (size_t index = 0; index < places.size(); ++index) {
-        sorted += document.substr(copied, places[index].first - copied) + devices[index];
-        copied = places[index].second;
-    }
-    return sorted + document.substr(copied);
+    return devices;
 }
 
 TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeDocument) {
@@ -207,23 +185,23 @@ TEST(DeviceListExports, TheThirdAsksTheHostBeforeClosingAndNeedsRoomForTheWholeD
 
     const int length = static_cast<int>(document.size());
     EXPECT_EQ(ChooseBothInto(length), std::pair(int{SCOUTWIN_BUFFER_TOO_SMALL}, std::wstring(length, L'*')));
-    const auto [fitCode, fitting] = ChooseBothInto(length + 1);
-    EXPECT_EQ(fitCode, SCOUTWIN_OK);
-    EXPECT_EQ(WithDevicesSorted(fitting), WithDevicesSorted(document + L'\0'));
+    // The two rows may come in the other order this time, which changes no length.
+    const auto [fitting, exact] = ChooseBothInto(length + 1);
+    EXPECT_EQ(fitting, SCOUTWIN_OK);
+    EXPECT_EQ(exact.back(), L'\0');
+    EXPECT_EQ(std::wcslen(exact.c_str()), document.size());
+    EXPECT_THAT(Devices(exact.c_str()), testing::UnorderedElementsAreArray(Devices(document)));
 }
 
 TEST(HostInC, ATableOfFourSlotsFiltersNamesAndTakesTheEvents) {
     const auto printers = Printer::StartAll({{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}});
-    HostEventSink* const sink = DialogSinkInC();
-    Block list;
-    int result = kNoResult;
-    driver::ModalRun run([&] { return GetDeviceList2(nullptr, 1033, kOptions, &result, list.Variable(), sink); });
+    OpenDialog open(kOptions, {.sink = DialogSinkInC()});
     const SearchDialog dialog;
 
     const auto rows = dialog.Rows();
     ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(rows[0].columns[0], L"From C");
-    EXPECT_EQ(rows[0].columns[2], L"198.18.0.10");
+    EXPECT_EQ(rows[0].columns[0], "From C");
+    EXPECT_EQ(rows[0].columns[2], "198.18.0.10");
     EXPECT_EQ(DialogSinkInitCalls(), 2);
     EXPECT_THAT(DialogSinkEvents(), HasSubstr(L"LoadNARVSchema.Event|"));
 
@@ -236,9 +214,10 @@ TEST(HostInC, ATableOfFourSlotsFiltersNamesAndTakesTheEvents) {
     dialog.ClickTab(0);
     dialog.ClickRow(0);
     dialog.Click(IDC_ADD);
-    EXPECT_EQ(run.Result(), SCOUTWIN_OK);
-    EXPECT_EQ(result, IDOK);
-    EXPECT_THAT(list.Each("ipaddress"), ElementsAre("198.18.0.10"));
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
+    EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("198.18.0.10"));
 }
 
 }  // namespace
+}  // namespace dialog

@@ -1,12 +1,11 @@
 // What the tests of the search dialog share: a host that opens it through the release DLL on a thread of its own, an
-// event sink that answers like a user, and ways to read the device list as it is shown.
+// event sink that answers like a user, and the user, who works the dialog by mouse and keys and reads what it shows.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <scoutwin.h>
 
-#include <commctrl.h>
-
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,115 +24,100 @@ namespace dialog {
 struct AnsweringSink final : HostEventSink {
     BOOL __thiscall FilterDevice(HGLOBAL, HGLOBAL*) override { return TRUE; }
     void __thiscall InitWindow(HWND) override {}
-    int __thiscall HandleEvent(const wchar_t* name, const wchar_t*, void*, BOOL* handled) override {
-        const std::lock_guard lock(mutex);
-        events.emplace_back(name);
-        const auto answer = answers.find(name);
-        if (answer == answers.end()) {
-            return 0;
-        }
-        *handled = TRUE;
-        return answer->second;
-    }
+    int __thiscall HandleEvent(const wchar_t* name, const wchar_t*, void*, BOOL* handled) override;
     void __thiscall LayoutWindow(HWND) override {}
 
     // Those that a user could see, without the skinning.
-    std::vector<std::wstring> Events() {
-        const std::lock_guard lock(mutex);
-        std::vector<std::wstring> seen;
-        for (const std::wstring& event : events) {
-            if (event != L"LoadNARVSchema.Event") {
-                seen.push_back(event);
-            }
-        }
-        return seen;
-    }
+    std::vector<std::wstring> Events();
 
     std::map<std::wstring, int> answers;
     std::mutex mutex;
     std::vector<std::wstring> events;
 };
 
-// A host that shows the dialog with GetDeviceList2 and keeps what it hands back.
+// What the host hands the dialog besides its options. A host with a filter callback calls GetDeviceList, any other
+// GetDeviceList2 with its sink, if it has one.
+struct Host {
+    LANGID language = 1033;
+    DeviceFilterCallback filter = nullptr;
+    HostEventSink* sink = nullptr;
+};
+
+// A host that shows the dialog on a thread of its own, and keeps what it hands back.
 struct OpenDialog {
-    explicit OpenDialog(std::wstring optionXml, HostEventSink* eventSink = nullptr)
-        : options(std::move(optionXml)), sink(eventSink), run([this] {
-              resultCode = GetDeviceList2(nullptr, 1033, options.c_str(), &dialogResult, result.Variable(), sink);
-              return dialogResult;
-          }) {}
+    explicit OpenDialog(std::wstring optionXml, Host how = {});
 
     // The dialog's result, once it has closed.
     int Result() { return run.Result(); }
 
     const std::wstring options;
-    HostEventSink* const sink;
+    const Host host;
     int dialogResult = -2;
     int resultCode = -2;
     e2e::Block result;
     driver::ModalRun run;
 };
 
-inline HWND ListOf(HWND dialog) {
-    return driver::Control(dialog, IDC_DEVICE_LIST);
-}
+// One row of the device list: the texts of its columns 1 to 5, and its check box.
+struct Row {
+    lab::Strings columns;
+    bool checked = false;
+};
 
-inline int RowCount(HWND dialog) {
-    return ListView_GetItemCount(ListOf(dialog));
-}
+// The search dialog as its user sees it. Texts are UTF-8, and columns are counted as the list counts them: 0 holds the
+// check box.
+class SearchDialog {
+public:
+    static constexpr std::chrono::seconds kLongestSearch{60};
 
-inline std::wstring CellText(HWND dialog, int row, int column) {
-    wchar_t text[260] = {};
-    ListView_GetItemText(ListOf(dialog), row, column, text, std::size(text));
-    return text;
-}
+    // Waits for the dialog that has this control, and until it has no search running, such as the one that mode 1
+    // starts by itself.
+    explicit SearchDialog(int controlId = IDC_DEVICE_LIST);
+    // The dialog as soon as it shows, whatever it is doing.
+    static SearchDialog AsShown(int controlId = IDC_DEVICE_LIST);
 
-// One column of every row, as UTF-8 for the matchers.
-inline lab::Strings Column(HWND dialog, int column) {
-    lab::Strings texts;
-    for (int row = 0; row < RowCount(dialog); ++row) {
-        texts.push_back(platform::Encode(CellText(dialog, row, column), CP_UTF8));
-    }
-    return texts;
-}
+    HWND Handle() const { return m_window; }
+    HWND List() const;
 
-inline int RowOf(HWND dialog, const std::string& address, int addressColumn = 3) {
-    const lab::Strings addresses = Column(dialog, addressColumn);
-    const auto found = std::find(addresses.begin(), addresses.end(), address);
-    if (found == addresses.end()) {
-        throw std::runtime_error("no row shows " + address);
-    }
-    return static_cast<int>(found - addresses.begin());
-}
+    int RowCount() const;
+    std::string Cell(int row, int column) const;
+    bool IsChecked(int row) const;
+    std::vector<Row> Rows() const;
+    lab::Strings Column(int column) const;
+    // The row that shows this text in the column; throws when none does.
+    int RowOf(const std::string& text, int column = 3) const;
+    // The captions of the text columns.
+    lab::Strings Captions() const;
+    bool IsEnabled(int controlId) const;
 
-inline bool IsEnabled(HWND dialog, int controlId) {
-    return IsWindowEnabled(driver::Control(dialog, controlId)) != FALSE;
-}
+    // Waits for a button to become usable, as a user would.
+    void WaitUntilEnabled(int controlId, std::chrono::milliseconds limit = kLongestSearch) const;
+    // Waits until no search runs: Cancel can't be pressed while one does.
+    void WaitForSearch() const;
 
-// Waits for a button to become usable, as a user would.
-inline void WaitUntilEnabled(HWND dialog, int controlId, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    if (!lab::Eventually([&] { return IsEnabled(dialog, controlId); }, limit)) {
-        throw std::runtime_error("control " + std::to_string(controlId) + " stays disabled");
-    }
-    driver::Settle(dialog);
-}
+    // A tab is found by the caption that the dialog draws, counted from the left of a strip that begins at that row.
+    void ClickTab(int index, int stripTop = 0) const;
+    void ClickRow(int row, int column = 2) const;
+    // The box of a row in modes 1 to 4.
+    void ClickCheckBox(int row) const;
+    void Click(int controlId) const;
 
-// Cancel can't be pressed while a search runs.
-inline void WaitForSearch(HWND dialog) {
-    WaitUntilEnabled(dialog, IDC_CANCEL);
-}
+    // Types into the address box, or the two range boxes, as a user does after clicking them.
+    void TypeAddress(const std::wstring& address) const;
+    void TypeRange(const std::wstring& first, const std::wstring& last) const;
 
-inline void ClickRow(HWND dialog, int row, int column = 2) {
-    driver::Click(ListOf(dialog), driver::CellCenter(ListOf(dialog), row, column));
-}
+private:
+    explicit SearchDialog(HWND window) : m_window(window) {}
 
-// The box of a row in modes 1 to 4.
-inline void ClickCheckBox(HWND dialog, int row) {
-    constexpr int kBoxMiddle = 26;
-    driver::Click(ListOf(dialog), POINT{kBoxMiddle, driver::CellCenter(ListOf(dialog), row, 0).y});
-}
+    HWND m_window;
+};
 
 inline std::wstring Wide(const std::string& text) {
     return platform::Decode(text, CP_UTF8);
+}
+
+inline std::string Narrow(const std::wstring& text) {
+    return platform::Encode(text, CP_UTF8);
 }
 
 // The name of the running test, which makes an application name of its own.

@@ -59,24 +59,20 @@ void LogIn(const std::wstring& userId, const std::wstring& password) {
     Click(login, IDC_LOGIN_OK);
 }
 
-bool IsRowChecked(HWND dialog, int row) {
-    return ListView_GetCheckState(ListOf(dialog), row) != FALSE;
-}
-
 TEST(DeleteMode, ReturnsTheTickedHostDevicesOnceTheUserAgrees) {
     const std::vector<lab::Printer> printers = lab::Printer::StartAll({{.host = 10}, {.host = 11}});
     OpenDialog open(Options(
         2, "<devicelist>" + HostDevice(printers[0].Address()) + HostDevice(printers[1].Address()) + "</devicelist>"));
-    const HWND dialog = WaitForDialog(IDC_SEL_DELETE);
-    ASSERT_THAT(Column(dialog, kDeleteAddressColumn),
+    const SearchDialog dialog(IDC_SEL_DELETE);
+    ASSERT_THAT(dialog.Column(kDeleteAddressColumn),
                 UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
-    EXPECT_FALSE(IsEnabled(dialog, IDC_SEL_DELETE));
-    const int row = RowOf(dialog, printers[1].Address(), kDeleteAddressColumn);
-    ClickCheckBox(dialog, row);
-    ASSERT_TRUE(IsEnabled(dialog, IDC_SEL_DELETE));
+    EXPECT_FALSE(dialog.IsEnabled(IDC_SEL_DELETE));
+    const int row = dialog.RowOf(printers[1].Address(), kDeleteAddressColumn);
+    dialog.ClickCheckBox(row);
+    ASSERT_TRUE(dialog.IsEnabled(IDC_SEL_DELETE));
 
     for (const int answer : {IDC_POPUP_CANCEL, IDC_POPUP_OK}) {
-        Click(dialog, IDC_SEL_DELETE);
+        dialog.Click(IDC_SEL_DELETE);
         Click(WaitForDialog(IDC_POPUP_MESSAGE), answer);
     }
     EXPECT_EQ(open.Result(), IDOK);
@@ -97,12 +93,12 @@ TEST(ProfileMode, TheFirstPrintersLoginIsAcceptedOrRefusedWith1323) {
         sink.answers = {{L"savebtn.onclick", IDYES}, {L"loginwindow.failauthentication", IDOK}};
         OpenDialog open(
             Options(3, "<login_id>admin</login_id><devicelist>" + HostDevice(printer.Address()) + "</devicelist>"),
-            &sink);
+            {.sink = &sink});
         LogIn(L"admin", each.password);
         if (each.dialogResult == IDOK) {
-            const HWND dialog = WaitForDialog(IDC_SAVE_PROFILE);
-            EXPECT_TRUE(IsRowChecked(dialog, 0));
-            Click(dialog, IDC_SAVE_PROFILE);
+            const SearchDialog dialog(IDC_SAVE_PROFILE);
+            EXPECT_TRUE(dialog.IsChecked(0));
+            dialog.Click(IDC_SAVE_PROFILE);
         }
         EXPECT_EQ(open.Result(), each.dialogResult);
         EXPECT_EQ(open.resultCode, each.resultCode);
@@ -128,10 +124,10 @@ TEST(ProfileMode, AskNoLoginOfAUsbPrinter) {
         SCOPED_TRACE(iotype);
         AnsweringSink sink;
         sink.answers = {{L"savebtn.onclick", IDYES}};
-        OpenDialog open(Options(4, "<devicelist>" + HostDevice("USB001", iotype) + "</devicelist>"), &sink);
-        const HWND dialog = WaitForDialog(IDC_SAVE_PROFILE);
-        EXPECT_TRUE(IsRowChecked(dialog, 0));
-        Click(dialog, IDC_SAVE_PROFILE);
+        OpenDialog open(Options(4, "<devicelist>" + HostDevice("USB001", iotype) + "</devicelist>"), {.sink = &sink});
+        const SearchDialog dialog(IDC_SAVE_PROFILE);
+        EXPECT_TRUE(dialog.IsChecked(0));
+        dialog.Click(IDC_SAVE_PROFILE);
         EXPECT_EQ(open.Result(), IDOK);
         EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("USB001"));
     }
@@ -146,37 +142,37 @@ TEST(ProfileMode, ASearchProbesEachPrinterAndLeavesTheRowsTickable) {
     const lab::Printer other = LoginPrinter(42, "other:pass");
     AnsweringSink sink;
     sink.answers = {{L"savebtn.onclick", IDYES}};
-    OpenDialog open(Options(4, "<login_id>admin</login_id><login_password>secret</login_password>"), &sink);
-    const HWND dialog = WaitForDialog(IDC_ADVANCE);
-    Click(dialog, IDC_ADVANCE);
-    WaitUntilEnabled(dialog, IDC_SEARCH_NOW);
-    Click(dialog, IDC_SEARCH_NOW);
-    WaitForSearch(dialog);
+    OpenDialog open(Options(4, "<login_id>admin</login_id><login_password>secret</login_password>"), {.sink = &sink});
+    const SearchDialog dialog(IDC_ADVANCE);
+    dialog.Click(IDC_ADVANCE);
+    dialog.WaitUntilEnabled(IDC_SEARCH_NOW);
+    dialog.Click(IDC_SEARCH_NOW);
+    dialog.WaitForSearch();
     const auto row = [&](const lab::Printer& printer) {
-        return RowOf(dialog, printer.Address(), kProfileAddressColumn);
+        return dialog.RowOf(printer.Address(), kProfileAddressColumn);
     };
-    ASSERT_EQ(RowCount(dialog), 3);
+    ASSERT_EQ(dialog.RowCount(), 3);
     EXPECT_THAT(LoginRequests(open1), ElementsAre("with login"));
     EXPECT_THAT(LoginRequests(known), ElementsAre("with login"));
 
     for (const lab::Printer* printer : {&open1, &known, &other}) {
-        ClickCheckBox(dialog, row(*printer));
+        dialog.ClickCheckBox(row(*printer));
     }
-    EXPECT_TRUE(IsRowChecked(dialog, row(open1)));
-    EXPECT_TRUE(IsRowChecked(dialog, row(known)));
-    EXPECT_FALSE(IsRowChecked(dialog, row(other))) << "it has not had its login";
+    EXPECT_TRUE(dialog.IsChecked(row(open1)));
+    EXPECT_TRUE(dialog.IsChecked(row(known)));
+    EXPECT_FALSE(dialog.IsChecked(row(other))) << "it has not had its login";
 
-    ClickRow(dialog, row(other), 3);
-    ASSERT_TRUE(IsEnabled(dialog, IDC_LOGIN));
-    Click(dialog, IDC_LOGIN);
+    dialog.ClickRow(row(other), 3);
+    ASSERT_TRUE(dialog.IsEnabled(IDC_LOGIN));
+    dialog.Click(IDC_LOGIN);
     LogIn(L"other", L"pass");
-    driver::Settle(dialog);
-    EXPECT_FALSE(IsEnabled(dialog, IDC_LOGIN));
-    ClickCheckBox(dialog, row(other));
-    EXPECT_TRUE(IsRowChecked(dialog, row(other)));
-    ClickCheckBox(dialog, row(open1));
+    driver::Settle(dialog.Handle());
+    EXPECT_FALSE(dialog.IsEnabled(IDC_LOGIN));
+    dialog.ClickCheckBox(row(other));
+    EXPECT_TRUE(dialog.IsChecked(row(other)));
+    dialog.ClickCheckBox(row(open1));
 
-    Click(dialog, IDC_SAVE);
+    dialog.Click(IDC_SAVE);
     EXPECT_EQ(open.Result(), IDOK);
     EXPECT_THAT(open.result.Each("ipaddress"), UnorderedElementsAre(known.Address(), other.Address()));
     EXPECT_THAT(open.result.Document().attributes.at("loginid"), "admin");

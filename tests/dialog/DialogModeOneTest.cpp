@@ -4,16 +4,12 @@
 #include <mutex>
 #include <regex>
 
-#include "dialog/DialogUser.h"
-#include "e2e/support/Block.h"
+#include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
-#include "ui/driver/Driver.h"
-#include "ui/resources/ResourceIds.h"
 
+namespace dialog {
 namespace {
 
-using dialog::SearchDialog;
-using e2e::Block;
 using lab::Printer;
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
@@ -57,21 +53,6 @@ private:
     static inline std::vector<std::wstring> s_asked;
 };
 
-struct Outcome {
-    int code = -1;
-    int dialogResult = 0;
-};
-
-// Runs GetDeviceList with these options on the dialog's own thread.
-driver::ModalRun Show(const std::wstring& options, Block& list, Outcome& outcome,
-                      DeviceFilterCallback filter = nullptr) {
-    return driver::ModalRun([&, options, filter] {
-        outcome.code =
-            GetDeviceList(nullptr, 1033, filter, options.c_str(), &outcome.dialogResult, list.Variable(), nullptr);
-        return outcome.code;
-    });
-}
-
 TEST(ModeOne, SearchNowListsWhatTheHostsFilterKeepsWithItsTextsAndAddReturnsTheTickedRows) {
     const auto printers = Printer::StartAll({
         {.host = 10, .model = "X7", .hasIPv6 = false},
@@ -85,40 +66,37 @@ TEST(ModeOne, SearchNowListsWhatTheHostsFilterKeepsWithItsTextsAndAddReturnsTheT
         L"<smallbutton1>Take</smallbutton1><column1>Desk</column1><column2>Model</column2><column3>Where</column3>"
         L"<column4>Serial</column4><devicelist><device><ipaddress>198.18.0.13</ipaddress>"
         L"<macaddress>00005E00530D</macaddress></device></devicelist></option>";
-    Block list;
-    Outcome outcome;
-    driver::ModalRun run = Show(options, list, outcome, Filter::Decide);
+    OpenDialog open(options, {.filter = Filter::Decide});
     const SearchDialog dialog;
 
     EXPECT_THAT(Filter::Asked(), UnorderedElementsAre(L"198.18.0.10", L"198.18.0.11", L"198.18.0.12", L"198.18.0.13"));
     const auto rows = dialog.Rows();
     ASSERT_EQ(rows.size(), 2U);
-    std::vector<std::vector<std::wstring>> texts;
-    for (const dialog::Row& row : rows) {
+    std::vector<lab::Strings> texts;
+    for (const Row& row : rows) {
         EXPECT_FALSE(row.checked);
         texts.push_back({row.columns.begin(), row.columns.begin() + 4});
     }
-    EXPECT_THAT(texts, UnorderedElementsAre(ElementsAre(L"Desk 10", L"X7", L"198.18.0.10", L"SN00010"),
-                                            ElementsAre(L"Desk 12", L"X9", L"198.18.0.12", L"SN00012")));
-    EXPECT_THAT(dialog.Captions(), testing::IsSupersetOf({L"Desk", L"Model", L"Where", L"Serial"}));
+    EXPECT_THAT(texts, UnorderedElementsAre(ElementsAre("Desk 10", "X7", "198.18.0.10", "SN00010"),
+                                            ElementsAre("Desk 12", "X9", "198.18.0.12", "SN00012")));
+    EXPECT_THAT(dialog.Captions(), testing::IsSupersetOf({"Desk", "Model", "Where", "Serial"}));
     EXPECT_EQ(driver::TextOf(dialog.Handle()), L"Pick printers");
     EXPECT_EQ(driver::TextOf(dialog.Handle(), IDC_ADD), L"Take");
-    EXPECT_FALSE(IsWindowEnabled(driver::Control(dialog.Handle(), IDC_ADD)));
+    EXPECT_FALSE(dialog.IsEnabled(IDC_ADD));
 
-    const int chosen = rows[0].columns[2] == L"198.18.0.12" ? 0 : 1;
+    const int chosen = rows[0].columns[2] == "198.18.0.12" ? 0 : 1;
     dialog.ClickRow(chosen);
     EXPECT_TRUE(dialog.Rows()[chosen].checked);
     dialog.Click(IDC_ADD);
-    EXPECT_EQ(run.Result(), SCOUTWIN_OK);
-    EXPECT_EQ(outcome.dialogResult, IDOK);
-    EXPECT_THAT(list.Each("ipaddress"), ElementsAre("198.18.0.12"));
-    EXPECT_THAT(list.Each("modelname"), ElementsAre("X9"));
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
+    EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("198.18.0.12"));
+    EXPECT_THAT(open.result.Each("modelname"), ElementsAre("X9"));
 }
 
 TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
-    Block list;
-    Outcome outcome;
-    driver::ModalRun run = Show(L"<option><dialogmode>1</dialogmode><appname>Later</appname></option>", list, outcome);
+    const std::wstring options = L"<option><dialogmode>1</dialogmode><appname>Later</appname></option>";
+    OpenDialog open(options);
     const SearchDialog dialog;
     EXPECT_TRUE(dialog.Rows().empty());
     std::vector<lab::PrinterDescription> descriptions{{.host = 30, .hasIPv6 = false}};
@@ -127,35 +105,54 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     }
     const auto printers = Printer::StartAll(descriptions);
 
-    // An address search keeps the rows that were there, and ticks what it found.
+    // Enter starts an address search, which keeps the rows that were there and ticks what it found. Escape closes
+    // nothing.
     dialog.ClickTab(1);
     dialog.TypeAddress(L"198.18.0.30");
-    dialog.Click(IDC_SEARCH_BY_ADDRESS);
+    driver::Press({VK_RETURN});
     dialog.WaitForSearch();
+    driver::Press({VK_ESCAPE});
+    EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
     auto rows = dialog.Rows();
     ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(rows[0].columns[2], L"198.18.0.30");
+    EXPECT_EQ(rows[0].columns[2], "198.18.0.30");
     EXPECT_TRUE(rows[0].checked);
 
-    // A range search starts from an empty list, and lists every printer that answers, however close together.
+    // A range that ends before it begins is refused with a message.
     dialog.ClickTab(2);
-    dialog.TypeRange(L"198.18.0.19", L"198.18.0.29");
+    dialog.TypeRange(L"198.18.0.29", L"198.18.0.19");
+    dialog.Click(IDC_SEARCH_BY_RANGE);
+    const HWND message = driver::WaitForDialog(IDC_POPUP_MESSAGE);
+    EXPECT_EQ(driver::TextOf(message), L"Add Device");
+    EXPECT_THAT(driver::TextOf(message, IDC_POPUP_MESSAGE), testing::HasSubstr(L"valid IP Range"));
+    driver::Press({VK_RETURN});
+    EXPECT_EQ(dialog.RowCount(), 1);
+
+    // A range search starts from an empty list, and lists every printer that answers, however close together. A
+    // network's own address is no place to begin.
+    dialog.TypeRange(L"198.18.0.0", L"198.18.0.29");
     dialog.Click(IDC_SEARCH_BY_RANGE);
     dialog.WaitForSearch();
-    EXPECT_THAT(dialog.Column(3), UnorderedElementsAre(L"198.18.0.20", L"198.18.0.21", L"198.18.0.22", L"198.18.0.23",
-                                                       L"198.18.0.24", L"198.18.0.25"));
+    EXPECT_EQ(driver::TextOf(dialog.Handle(), IDC_RANGE_START), L"198.18.0.1");
+    EXPECT_THAT(dialog.Column(3), UnorderedElementsAre("198.18.0.20", "198.18.0.21", "198.18.0.22", "198.18.0.23",
+                                                       "198.18.0.24", "198.18.0.25"));
     for (const int row : {0, 1}) {
-        EXPECT_FALSE(dialog.Rows()[row].checked);
+        EXPECT_FALSE(dialog.IsChecked(row));
         dialog.ClickRow(row);
     }
-    lab::Strings ticked;
-    for (const std::wstring& address : {dialog.Column(3).at(0), dialog.Column(3).at(1)}) {
-        ticked.emplace_back(address.begin(), address.end());
-    }
+    const lab::Strings ticked = {dialog.Cell(0, 3), dialog.Cell(1, 3)};
     dialog.Click(IDC_ADD);
-    EXPECT_EQ(run.Result(), SCOUTWIN_OK);
-    EXPECT_EQ(outcome.dialogResult, IDOK);
-    EXPECT_THAT(list.Each("ipaddress"), testing::UnorderedElementsAreArray(ticked));
+    EXPECT_EQ(open.Result(), IDOK);
+    EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
+    EXPECT_THAT(open.result.Each("ipaddress"), testing::UnorderedElementsAreArray(ticked));
+
+    // The next dialog offers the range that was searched.
+    OpenDialog next(options);
+    const SearchDialog nextDialog;
+    EXPECT_EQ(driver::TextOf(nextDialog.Handle(), IDC_RANGE_START), L"198.18.0.1");
+    EXPECT_EQ(driver::TextOf(nextDialog.Handle(), IDC_RANGE_END), L"198.18.0.29");
+    nextDialog.Click(IDC_CANCEL);
+    EXPECT_EQ(next.Result(), IDCANCEL);
 }
 
 // Gives every printer the same third column and its address as the fifth.
@@ -174,20 +171,19 @@ TEST(ModeOne, TheBasicColumnTellsPrintersApart) {
     const auto printers = Printer::StartAll(
         {{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}, {.host = 12, .hasIPv6 = false}});
     // A column outside the five is the third.
-    for (const auto& [column, rows] : {std::pair(5, 3U), std::pair(3, 1U), std::pair(9, 1U)}) {
+    for (const auto& [column, rows] : {std::pair(5, 3), std::pair(3, 1), std::pair(9, 1)}) {
         SCOPED_TRACE(column);
-        Block list;
-        Outcome outcome;
-        driver::ModalRun run = Show(L"<option><dialogmode>1</dialogmode><appname>Columns</appname><basiccolumn>" +
-                                        std::to_wstring(column) + L"</basiccolumn></option>",
-                                    list, outcome, SameThirdColumn);
+        OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Columns</appname><basiccolumn>" +
+                            std::to_wstring(column) + L"</basiccolumn></option>",
+                        {.filter = SameThirdColumn});
         const SearchDialog dialog;
-        EXPECT_EQ(dialog.Rows().size(), rows);
+        EXPECT_EQ(dialog.RowCount(), rows);
         dialog.Click(IDC_CANCEL);
-        EXPECT_EQ(run.Result(), SCOUTWIN_OK);
-        EXPECT_EQ(outcome.dialogResult, IDCANCEL);
-        EXPECT_THAT(list.Each("ipaddress"), testing::IsEmpty());
+        EXPECT_EQ(open.Result(), IDCANCEL);
+        EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
+        EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
     }
 }
 
 }  // namespace
+}  // namespace dialog

@@ -97,9 +97,9 @@ protected:
     lab::Strings Saved(const std::string& field) const { return ReadDocument(m_file).Each("device", field); }
 
     // Waits until the refresh that opening starts has reached every row.
-    static HWND WaitForRefreshedList() {
-        const HWND dialog = WaitForDialog(IDC_SEL_OK);
-        WaitUntilEnabled(dialog, IDC_SEL_REFRESH);
+    static SearchDialog WaitForRefreshedList() {
+        const SearchDialog dialog(IDC_SEL_OK);
+        dialog.WaitUntilEnabled(IDC_SEL_REFRESH);
         return dialog;
     }
 
@@ -114,19 +114,19 @@ TEST_F(SavedListDialog, RefreshesTheRowsAndOkSavesTheSelectedDeviceAfterASort) {
     Store(SavedPrinter(printers[0], "1") + SavedPrinter(printers[1], "2") + SavedPrinter(printers[2], "3"));
 
     OpenDialog open(Options());
-    const HWND dialog = WaitForRefreshedList();
-    EXPECT_THAT(Column(dialog, kAddressColumn),
+    const SearchDialog dialog = WaitForRefreshedList();
+    EXPECT_THAT(dialog.Column(kAddressColumn),
                 UnorderedElementsAre(printers[0].Address(), printers[1].Address(), printers[2].Address()));
-    EXPECT_EQ(CellText(dialog, RowOf(dialog, printers[0].Address()), kNameColumn), L"hall");
-    EXPECT_EQ(CellText(dialog, RowOf(dialog, printers[1].Address()), kNameColumn), L"attic");
-    EXPECT_EQ(CellText(dialog, RowOf(dialog, printers[2].Address()), kNameColumn), L"old name 3");
+    EXPECT_EQ(dialog.Cell(dialog.RowOf(printers[0].Address()), kNameColumn), "hall");
+    EXPECT_EQ(dialog.Cell(dialog.RowOf(printers[1].Address()), kNameColumn), "attic");
+    EXPECT_EQ(dialog.Cell(dialog.RowOf(printers[2].Address()), kNameColumn), "old name 3");
 
-    ClickRow(dialog, RowOf(dialog, printers[1].Address()));
+    dialog.ClickRow(dialog.RowOf(printers[1].Address()));
     for (const int column : {kNameColumn, kNameColumn, kAddressColumn}) {
-        driver::ClickHeader(ListOf(dialog), column);
+        driver::ClickHeader(dialog.List(), column);
     }
-    WaitUntilEnabled(dialog, IDC_SEL_OK);
-    Click(dialog, IDC_SEL_OK);
+    dialog.WaitUntilEnabled(IDC_SEL_OK);
+    dialog.Click(IDC_SEL_OK);
     EXPECT_EQ(open.Result(), IDOK);
     EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
 
@@ -146,16 +146,16 @@ TEST_F(SavedListDialog, DeletedDevicesAreGoneFromTheFileOnlyAfterOk) {
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "OK" : "Cancel");
         OpenDialog open(Options());
-        const HWND dialog = WaitForRefreshedList();
-        ClickRow(dialog, RowOf(dialog, printers[1].Address()));
-        Click(dialog, IDC_SEL_DELETE);
+        const SearchDialog dialog = WaitForRefreshedList();
+        dialog.ClickRow(dialog.RowOf(printers[1].Address()));
+        dialog.Click(IDC_SEL_DELETE);
         AnswerPopup(false);
-        EXPECT_EQ(RowCount(dialog), 3);
-        Click(dialog, IDC_SEL_DELETE);
+        EXPECT_EQ(dialog.RowCount(), 3);
+        dialog.Click(IDC_SEL_DELETE);
         AnswerPopup(true);
-        EXPECT_THAT(Column(dialog, kAddressColumn), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
+        EXPECT_THAT(dialog.Column(kAddressColumn), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
         if (!confirm) {
-            Click(dialog, IDC_CANCEL);
+            dialog.Click(IDC_CANCEL);
             EXPECT_EQ(open.Result(), IDCANCEL);
             EXPECT_THAT(open.result.Each("ipaddress"),
                         UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
@@ -163,9 +163,9 @@ TEST_F(SavedListDialog, DeletedDevicesAreGoneFromTheFileOnlyAfterOk) {
                         UnorderedElementsAre(printers[0].Address(), printers[1].Address(), printers[2].Address()));
             continue;
         }
-        ClickRow(dialog, RowOf(dialog, printers[2].Address()));
-        WaitUntilEnabled(dialog, IDC_SEL_OK);
-        Click(dialog, IDC_SEL_OK);
+        dialog.ClickRow(dialog.RowOf(printers[2].Address()));
+        dialog.WaitUntilEnabled(IDC_SEL_OK);
+        dialog.Click(IDC_SEL_OK);
         EXPECT_EQ(open.Result(), IDOK);
         EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[2].Address()));
         EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
@@ -178,22 +178,21 @@ TEST_F(SavedListDialog, TheNestedSearchAddsAPrinterThatOkThenSaves) {
     Store(SavedPrinter(printers[0], "1"));
 
     OpenDialog open(Options());
-    const HWND dialog = WaitForRefreshedList();
-    Click(dialog, IDC_SEL_ADD);
-    const HWND nested = WaitForDialog(IDC_ADD);
-    ASSERT_NE(nested, dialog);
-    WaitForSearch(nested);
+    const SearchDialog dialog = WaitForRefreshedList();
+    dialog.Click(IDC_SEL_ADD);
+    const SearchDialog nested(IDC_ADD);
+    ASSERT_NE(nested.Handle(), dialog.Handle());
     // The printer that is listed already is not offered again.
-    EXPECT_THAT(Column(nested, kAddressColumn), ElementsAre(printers[1].Address()));
-    ClickCheckBox(nested, 0);
-    Click(nested, IDC_ADD);
+    EXPECT_THAT(nested.Column(kAddressColumn), ElementsAre(printers[1].Address()));
+    nested.ClickCheckBox(0);
+    nested.Click(IDC_ADD);
 
-    ASSERT_TRUE(lab::Eventually([&] { return RowCount(dialog) == 2; }));
-    EXPECT_THAT(Column(dialog, kAddressColumn), UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
+    ASSERT_TRUE(lab::Eventually([&] { return dialog.RowCount() == 2; }));
+    EXPECT_THAT(dialog.Column(kAddressColumn), UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
     EXPECT_EQ(e2e::ReadBytes(m_file).find(printers[1].Address()), std::string::npos) << "saved before OK";
-    ClickRow(dialog, RowOf(dialog, printers[1].Address()));
-    WaitUntilEnabled(dialog, IDC_SEL_OK);
-    Click(dialog, IDC_SEL_OK);
+    dialog.ClickRow(dialog.RowOf(printers[1].Address()));
+    dialog.WaitUntilEnabled(IDC_SEL_OK);
+    dialog.Click(IDC_SEL_OK);
     EXPECT_EQ(open.Result(), IDOK);
     EXPECT_THAT(open.result.Each("devicename"), ElementsAre("new"));
     EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
@@ -205,12 +204,12 @@ TEST_F(SavedListDialog, PropertiesShowThePictureAndEditTheSelectedDevice) {
     Store(SavedPrinter(other, "1") + SavedPrinter(pictured, "2"));
 
     OpenDialog open(Options("<properties>1</properties>"));
-    const HWND dialog = WaitForRefreshedList();
-    ClickRow(dialog, RowOf(dialog, pictured.Address()));
-    driver::ClickHeader(ListOf(dialog), kAddressColumn);
-    driver::ClickHeader(ListOf(dialog), kAddressColumn);
-    WaitUntilEnabled(dialog, IDC_PROPERTIES);
-    Click(dialog, IDC_PROPERTIES);
+    const SearchDialog dialog = WaitForRefreshedList();
+    dialog.ClickRow(dialog.RowOf(pictured.Address()));
+    driver::ClickHeader(dialog.List(), kAddressColumn);
+    driver::ClickHeader(dialog.List(), kAddressColumn);
+    dialog.WaitUntilEnabled(IDC_PROPERTIES);
+    dialog.Click(IDC_PROPERTIES);
     HWND properties = nullptr;
     EXPECT_TRUE(ShowsRedPicture(properties));
     EXPECT_EQ(driver::TextOf(properties, IDC_PROPERTIES_LOCATION), L"room 2");
@@ -219,8 +218,8 @@ TEST_F(SavedListDialog, PropertiesShowThePictureAndEditTheSelectedDevice) {
     driver::Type(L" west");
     Click(properties, IDC_PROPERTIES_OK);
 
-    WaitUntilEnabled(dialog, IDC_SEL_OK);
-    Click(dialog, IDC_SEL_OK);
+    dialog.WaitUntilEnabled(IDC_SEL_OK);
+    dialog.Click(IDC_SEL_OK);
     EXPECT_EQ(open.Result(), IDOK);
     EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(pictured.Address()));
     EXPECT_THAT(open.result.Each("userlocation"), ElementsAre("room 2 west"));
@@ -285,10 +284,10 @@ TEST_F(SavedListDialog, AListThatCanNotBeReadIsLeftAlone) {
     {
         const platform::FileHandle lock = e2e::LockAgainstOthers(m_file);
         OpenDialog open(Options(platform::Encode(hostDevice, CP_UTF8)));
-        const HWND dialog = WaitForRefreshedList();
-        ClickRow(dialog, RowOf(dialog, printer.Address()));
-        WaitUntilEnabled(dialog, IDC_SEL_OK);
-        Click(dialog, IDC_SEL_OK);
+        const SearchDialog dialog = WaitForRefreshedList();
+        dialog.ClickRow(dialog.RowOf(printer.Address()));
+        dialog.WaitUntilEnabled(IDC_SEL_OK);
+        dialog.Click(IDC_SEL_OK);
         EXPECT_EQ(open.Result(), IDOK);
         EXPECT_EQ(open.resultCode, ERROR_SHARING_VIOLATION);
         EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printer.Address()));

@@ -3,16 +3,13 @@
 // and covers no other.
 #include <gmock/gmock.h>
 
-#include "dialog/DialogUser.h"
-#include "e2e/support/Block.h"
+#include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 #include "platform/window/DeviceContext.h"
-#include "ui/driver/Driver.h"
-#include "ui/resources/ResourceIds.h"
 
+namespace dialog {
 namespace {
 
-using dialog::SearchDialog;
 using lab::Printer;
 
 struct Language {
@@ -180,11 +177,7 @@ TEST(Screenshots, EveryModeInEachLanguageShowsItsControlsSideBySide) {
         for (const Shot& shot : kShots) {
             const std::string name = std::string("dialog-") + shot.name + "-" + language.name;
             SCOPED_TRACE(name);
-            const std::wstring options = Options(shot.mode);
-            e2e::Block list;
-            driver::ModalRun run([&] {
-                return GetDeviceList(nullptr, language.id, nullptr, options.c_str(), nullptr, list.Variable(), nullptr);
-            });
+            OpenDialog open(Options(shot.mode), {.language = language.id});
             const SearchDialog dialog;
             shot.act(dialog);
             dialog.WaitForSearch();
@@ -198,3 +191,4 @@ TEST(Screenshots, EveryModeInEachLanguageShowsItsControlsSideBySide) {
 }
 
 }  // namespace
+}  // namespace dialog

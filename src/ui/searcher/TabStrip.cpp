@@ -1,5 +1,6 @@
 #include "ui/searcher/TabStrip.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/window/DeviceContext.h"
@@ -17,8 +18,10 @@ constexpr int kFirstTabLeft = 15;
 constexpr int kTabPadding = 15;
 constexpr int kCaptionSpacing = 40;
 constexpr int kKoreanExtraWidth = 20;
-// What margins and spacing take of the list's width, when the last caption has to be cut.
+// What margins and spacing take of the list's width: the captions may have the rest. When they need more, the last
+// one is cut, and shorter still, so that its end stays clear of the strip's edge.
 constexpr int kStripOverhead = 90;
+constexpr int kCutCaptionClearance = 15;
 constexpr int kUnderlineHeight = 4;
 
 constexpr COLORREF kCurrentText = RGB(0, 91, 225);
@@ -30,12 +33,15 @@ constexpr COLORREF kUnderline = RGB(0, 74, 184);
 
 void TabStrip::MeasureTabText() {
     const auto dc = platform::WindowDC::OfClientArea(m_context.window.Handle());
-    int room = LayoutOf(m_context.Mode()).list.right - kStripOverhead;
+    const int room = LayoutOf(m_context.Mode()).list.right - kStripOverhead;
     for (const Tab tab : kTabs) {
         const std::wstring caption = m_context.LoadLangString(kCaptionIds.at(IndexOf(tab)));
         const int width = platform::MeasureText(dc, caption, m_view.m_fonts.font24.get()).cx;
-        m_tabTextWidths.at(IndexOf(tab)) = std::min(width + (IsKoreanUi() ? kKoreanExtraWidth : 0), room);
-        room -= m_tabTextWidths.at(IndexOf(tab));
+        m_tabTextWidths.at(IndexOf(tab)) = width + (IsKoreanUi() ? kKoreanExtraWidth : 0);
+    }
+    auto& [first, second, last] = m_tabTextWidths;
+    if (first + second + last > room) {
+        last = std::max(0, room - kCutCaptionClearance - first - second);
     }
 }
 
