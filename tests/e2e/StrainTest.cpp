@@ -145,17 +145,6 @@ public:
         m_calls.emplace_back(name, std::async(std::launch::async, std::move(call)));
     }
 
-    // Names each call that is still running.
-    std::vector<std::string> Running() const {
-        std::vector<std::string> running;
-        for (const auto& [name, call] : m_calls) {
-            if (call.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                running.push_back(name);
-            }
-        }
-        return running;
-    }
-
     // A call that hangs would keep the test from ending at all, so after the limit the process ends, failed.
     void WaitAll() {
         const auto deadline = std::chrono::steady_clock::now() + kCallLimit;
@@ -190,31 +179,38 @@ TEST(Strain, EveryCallEndsOnALossyNetworkWhilePrintersVanish) {
     std::optional<PacketLoss> loss;
     loss.emplace();
 
+    // Each call is made again and again until two printers are gone, and then once more.
+    std::atomic<bool> vanished = false;
+    std::atomic<int> searching = 0;
     Calls calls;
-    calls.Start("GetConnectedNWDevices", [] {
+    const auto repeat = [&](const std::string& name, bool isSearch, std::function<void()> call) {
+        calls.Start(name, [&vanished, &searching, isSearch, call = std::move(call)] {
+            for (bool last = false; !last;) {
+                last = vanished;
+                searching += isSearch;
+                call();
+                searching -= isSearch;
+            }
+        });
+    };
+    repeat("GetConnectedNWDevices", true, [] {
         Block list;
         GetConnectedNWDevices(list.Variable(), nullptr);
     });
-    calls.Start("GetMultiDeviceInformation", [&ports] {
+    repeat("GetMultiDeviceInformation", true, [&ports] {
         Block list;
         GetMultiDeviceInformation(ports.c_str(), L"Lossy", list.Variable(), nullptr, TRUE);
     });
-    calls.Start("RefreshDeviceList", [] { RefreshDeviceList(L"Lossy", L"<option><appname>Lossy</appname></option>"); });
-    // Each printer gets mixed calls until two of them are gone, and then one call of each kind more.
-    std::atomic<bool> vanished = false;
+    repeat("RefreshDeviceList", true,
+           [] { RefreshDeviceList(L"Lossy", L"<option><appname>Lossy</appname></option>"); });
     for (const CallTarget& target : targets) {
-        calls.Start("mixed calls to " + std::string(target.address.begin(), target.address.end()), [&vanished, target] {
-            int made = 0;
-            for (; !vanished; ++made) {
-                MakeMixedCalls(target, made, 1);
-            }
-            MakeMixedCalls(target, made, kMixedCallKinds);
-        });
+        repeat("mixed calls to " + std::string(target.address.begin(), target.address.end()), false,
+               [target] { MakeMixedCalls(target, 0, kMixedCallKinds); });
     }
 
     // Two printers go away mid-search: one for good, one to come back at another address.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_THAT(calls.Running(), testing::Contains("GetConnectedNWDevices")) << "the search ended too soon";
+    EXPECT_TRUE(lab::Eventually([&searching] { return searching > 0; }));
     printers[0].Stop();
     printers[1].MoveTo(20);
     vanished = true;
