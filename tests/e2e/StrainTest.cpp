@@ -16,6 +16,7 @@
 #include "e2e/MixedCalls.h"
 #include "e2e/ProcessCounters.h"
 #include "e2e/support/Block.h"
+#include "e2e/support/Profile.h"
 #include "lab/Printer.h"
 #include "platform/Module.h"
 
@@ -221,6 +222,15 @@ TEST(Strain, EveryCallEndsOnALossyNetworkWhilePrintersVanish) {
     // Once the network is whole again, the library still answers the printers that stayed.
     Block list;
     EXPECT_EQ(GetDeviceInformation(targets[2].address.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+
+    // The saved list that the searches and merges all wrote is a whole document, of these printers only.
+    std::vector<std::string> macs;
+    for (const CallTarget& target : targets) {
+        macs.emplace_back(target.mac.begin(), target.mac.end());
+    }
+    for (const std::string& mac : ReadDocument(SavedListPath(L"Lossy")).Each("device", "macaddress")) {
+        EXPECT_THAT(macs, testing::Contains(mac));
+    }
 }
 
 }  // namespace
