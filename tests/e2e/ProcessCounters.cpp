@@ -1,0 +1,75 @@
+#include "e2e/ProcessCounters.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// The handles of this process in the table that the system keeps of all processes' handles.
+size_t HandlesInSystemTable() {
+    constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+    constexpr auto kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+    struct Entry {
+        ULONG ownerPid;
+        BYTE objectType;
+        BYTE flags;
+        USHORT value;
+        void* object;
+        ULONG access;
+    };
+    std::vector<std::byte> buffer(1 << 16);
+    ULONG needed = 0;
+    NTSTATUS status = 0;
+    while ((status = NtQuerySystemInformation(kSystemHandleInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), &needed)) == kInfoLengthMismatch) {
+        buffer.resize(std::max<size_t>(2 * buffer.size(), needed));
+    }
+    if (status != 0) {
+        throw std::runtime_error("the system lists no handles");
+    }
+    const ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
+    const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+    const DWORD self = GetCurrentProcessId();
+    return std::count_if(entries, entries + count, [self](const Entry& entry) { return entry.ownerPid == self; });
+}
+
+}  // namespace
+
+ProcessCounters CurrentCounters() {
+    ProcessCounters counters;
+    DWORD handles = 0;
+    // Wine answers 0 here, and keeps the count in the system's table of handles instead.
+    counters.handles =
+        GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0 ? handles : HandlesInSystemTable();
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                              sizeof memory)) {
+        throw std::runtime_error("the process has no memory counters");
+    }
+    // Windows gives the commit charge in both fields; Wine fills only the older one.
+    counters.privateBytes = memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
+    return counters;
+}
+
+std::string Growth(const ProcessCounters& before, const ProcessCounters& after) {
+    std::string growth;
+    if (after.handles > before.handles + kHandleSlack) {
+        growth += "handles from " + std::to_string(before.handles) + " to " + std::to_string(after.handles) + "; ";
+    }
+    if (after.privateBytes >= before.privateBytes + kMemoryGrowthLimit) {
+        growth += "private bytes from " + std::to_string(before.privateBytes) + " to " +
+                  std::to_string(after.privateBytes) + "; ";
+    }
+    return growth;
+}
+
+}  // namespace e2e
