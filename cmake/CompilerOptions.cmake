@@ -19,6 +19,9 @@ add_compile_options(
 
 if(WIN32)
     add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+    # Without a futex, GCC 12's own semaphores can miss a wake-up. A std::stop_callback that ends while a stop runs it
+    # waits on one, and so a stopped worker could hang for good. The POSIX semaphores of winpthreads don't.
+    add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
     add_link_options(-static LINKER:--dynamicbase,--nxcompat)
 endif()
 

@@ -6,6 +6,7 @@
 #include "devicelist/HostMutexes.h"
 #include "devicelist/SameDevice.h"
 #include "platform/NamedMutex.h"
+#include "platform/Text.h"
 #include "search/LocalDeviceProbe.h"
 
 namespace devicelist {
@@ -16,6 +17,12 @@ using search::PrinterList;
 
 constexpr std::wstring_view kScannerPortMark = L"Usbscan";
 constexpr int kScannerMode = 2;
+
+// An address may have passed to another device since the record was saved. That one's data is not the record's.
+bool IsOwnDevice(const PrinterInfo& record, const PrinterInfo& found) {
+    return record.macaddress.empty() || found.macaddress.empty() ||
+           platform::EqualsNoCase(record.macaddress, found.macaddress);
+}
 
 bool IsScanner(const PrinterInfo& record) {
     return record.port.find(kScannerPortMark) != std::wstring::npos;
@@ -116,7 +123,8 @@ bool StatusRefresher::RefreshDeviceRecord(PrinterInfo& record) const {
     if (m_stop.stop_requested()) {
         return false;
     }
-    if (found && (!found->macaddress.empty() || search::IsUsbPortName(found->ipaddress))) {
+    if (found && (!found->macaddress.empty() || search::IsUsbPortName(found->ipaddress)) &&
+        IsOwnDevice(record, *found)) {
         if (!found->deviceid.empty()) {
             m_finder.FindScannerPort(*found);
         }

@@ -48,8 +48,9 @@ public:
     bool SetStatusOfAllPrinters(search::PrinterList& records, NetworkCheck check,
                                 const RefreshCallbacks& callbacks = {}) const;
 
-    // Replaces the record by that of the device now at its address, if there is one. The result code, the user's
-    // texts and the row's states stay. False when it could not look: it was stopped, or its turn did not come.
+    // Replaces the record by that of the device now at its address, unless that is another device by its MAC address.
+    // The result code, the user's texts and the row's states stay. False when it could not look: it was stopped, or
+    // its turn did not come.
     bool RefreshDeviceRecord(search::PrinterInfo& record) const;
 
     // Whether the device at the record's address or port is of the record's model.

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "devicelist/HostDevices.h"
+#include "e2e/support/Document.h"
+#include "e2e/support/Profile.h"
 #include "lab/Printer.h"
 
 namespace devicelist {
@@ -88,6 +91,30 @@ TEST_F(ListLoading, ANetworkDeviceWithoutAMacAddressIsAskedForIt) {
     m_saved = ReadOptionDeviceList(m_session.options, DeviceFinder(m_session.options));
     EXPECT_THAT(Saved(&PrinterInfo::macaddress), ElementsAre(L"00005E00530A", L""));
     EXPECT_THAT(Saved(&PrinterInfo::iotype), ElementsAre(L"Network", L"Local"));
+}
+
+// What the device answers now replaces what was saved of it, but the user's texts are no device's to give.
+TEST_F(ListLoading, AHostsDeviceIsRenewedInTheSavedListAndKeepsTheUsersTexts) {
+    const lab::Printer printer({.name = "hall"});
+    const auto saved = [](const std::string& address, const std::string& user) {
+        return "<device><devicename>old name</devicename><iotype>Network</iotype><ipaddress>" + address +
+               "</ipaddress><comment>comment " + user + "</comment><userlocation>room " + user +
+               "</userlocation></device>";
+    };
+    const std::wstring app = L"RenewedHostDevice";
+    const std::filesystem::path file = e2e::SavedListPath(app);
+    e2e::WriteBytes(file, "<devicelist>" + saved(printer.Address(), "1") + saved("198.18.0.99", "2") + "</devicelist>");
+    const std::wstring document = L"<option><appname>" + app + L"</appname><devicelist>" +
+                                  Device(printer.WideAddress()) + L"</devicelist></option>";
+    ASSERT_TRUE(SetOptionXml(document.c_str(), m_session.options));
+
+    const SavedList list = UpdateSavedListFromOptionDevices(m_session);
+    ASSERT_EQ(list.devices.size(), 2u);
+    EXPECT_EQ(list.devices.front().devicename, L"hall");
+    const e2e::Element stored = e2e::ReadDocument(file);
+    EXPECT_THAT(stored.Each("device", "devicename"), ElementsAre("hall", "old name"));
+    EXPECT_THAT(stored.Each("device", "comment"), ElementsAre("comment 1", "comment 2"));
+    EXPECT_THAT(stored.Each("device", "userlocation"), ElementsAre("room 1", "room 2"));
 }
 
 }  // namespace

@@ -136,6 +136,22 @@ TEST(StatusRefresher, AStopEndsTheWaitForAnotherRefresh) {
     EXPECT_FALSE(refreshed.get());
 }
 
+// The address may have passed to another printer since the record was saved, and OK renews every record.
+TEST(StatusRefresher, RenewsARecordOnlyWithTheDataOfItsOwnDevice) {
+    const lab::Printer printer({.name = "hall"});
+    const StatusRefresher refresher({});
+    for (const std::wstring mac : {L"00005E00530A", L"00005e00530a", L"", L"00005E0053FF"}) {
+        SCOPED_TRACE(mac);
+        PrinterInfo record = Saved(printer.WideAddress(), mac);
+        record.iotype = search::kIoTypeNetwork;
+        const bool another = mac == L"00005E0053FF";
+        EXPECT_TRUE(refresher.RefreshDeviceRecord(record));
+        EXPECT_EQ(record.devicename, another ? L"old" : L"hall");
+        EXPECT_EQ(record.macaddress, another ? mac : L"00005E00530A");
+        EXPECT_EQ(record.comment, L"mine");
+    }
+}
+
 TEST(StatusRefresher, TellsANetworkDevicesModelFromAnother) {
     const lab::Printer printer({.deviceId = "MFG:Quorvel;MDL:X1;"});
     const StatusRefresher refresher({}, {L"off", L"changed"});

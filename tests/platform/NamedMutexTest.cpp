@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 #include <sddl.h>
 
@@ -25,6 +26,20 @@ TEST(NamedMutex, IsSharedWithAnOwnerWhoGrantsOnlyTheRightToWait) {
         EXPECT_FALSE(std::async(std::launch::async, isFree).get());
     }
     EXPECT_TRUE(std::async(std::launch::async, isFree).get());
+}
+
+// A stop often comes just as the waiting thread wakes up for it. That thread must still go on, every time.
+TEST(NamedMutex, AStopEndsTheWaitForAMutexThatAnotherHolds) {
+    constexpr wchar_t kName[] = L"MutexThatAnotherHolds";
+    const NamedMutexLock held(kName, std::chrono::milliseconds(0));
+    ASSERT_TRUE(held);
+    for (int round = 0; round < 3000; ++round) {
+        std::stop_source stop;
+        std::thread waiter([&] { EXPECT_FALSE(NamedMutexLock(kName, std::chrono::hours(1), stop.get_token())); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop.request_stop();
+        waiter.join();
+    }
 }
 
 }  // namespace
