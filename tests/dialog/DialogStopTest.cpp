@@ -7,9 +7,7 @@
 
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
-#include "platform/Handle.h"
-
-#include <tlhelp32.h>
+#include "lab/ProcessCounters.h"
 
 namespace dialog {
 namespace {
@@ -20,16 +18,6 @@ using std::chrono::milliseconds;
 constexpr auto kPromptly = std::chrono::seconds(3);
 // Moments from the start of the work, in milliseconds, at which the user acts.
 constexpr int kMoments[] = {0, 20, 60, 150, 400, 900, 1600, 2500};
-
-int CountThreads() {
-    const platform::FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 entry = {.dwSize = sizeof(entry)};
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
-    }
-    return count;
-}
 
 // Printers that answer, answer late, answer only the search, or have gone.
 std::vector<lab::Printer> TroublesomePrinters() {
@@ -80,12 +68,12 @@ protected:
         dialog.WaitUntilEnabled(enabledWhenIdle);
         dialog.Click(IDC_CANCEL);
         EXPECT_EQ(first.Result(), IDCANCEL);
-        m_threads = CountThreads();
+        m_threads = lab::CountThreads();
     }
 
     void ExpectNoThreadLeft() const {
-        EXPECT_TRUE(lab::Eventually([&] { return CountThreads() <= m_threads; }, std::chrono::seconds(15)))
-            << CountThreads() << " threads, and " << m_threads << " before";
+        EXPECT_TRUE(lab::Eventually([&] { return lab::CountThreads() <= m_threads; }, std::chrono::seconds(15)))
+            << lab::CountThreads() << " threads, and " << m_threads << " before";
     }
 
 private:

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "e2e/MixedCalls.h"
-#include "e2e/ProcessCounters.h"
+#include "lab/ProcessCounters.h"
 
 namespace {
 
@@ -42,17 +42,17 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[4]);
 
     size_t wrong = Round(target, count);
-    const e2e::ProcessCounters before = e2e::CurrentCounters();
+    const lab::ProcessCounters before = lab::CurrentCounters();
     wrong += Round(target, count);
     wrong += Round(target, count);
-    const e2e::ProcessCounters after = e2e::CurrentCounters();
+    const lab::ProcessCounters after = lab::CurrentCounters();
 
     int status = 0;
     if (wrong != 0) {
         std::printf("strain_host: %zu wrong results\n", wrong);
         status |= kWrongResults;
     }
-    if (const std::string growth = e2e::Growth(before, after); !growth.empty()) {
+    if (const std::string growth = lab::Growth(before, after); !growth.empty()) {
         std::printf("strain_host: %s\n", growth.c_str());
         status |= kGrowth;
     }

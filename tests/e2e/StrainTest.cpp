@@ -14,15 +14,18 @@
 #include <thread>
 
 #include "e2e/MixedCalls.h"
-#include "e2e/ProcessCounters.h"
 #include "e2e/support/Block.h"
 #include "e2e/support/Profile.h"
 #include "lab/Printer.h"
+#include "lab/ProcessCounters.h"
 #include "platform/Module.h"
 
 namespace e2e {
 namespace {
 
+using lab::CurrentCounters;
+using lab::Growth;
+using lab::ProcessCounters;
 using testing::IsEmpty;
 
 constexpr int kThreads = 8;

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Handle.h"
+#include "lab/ProcessCounters.h"
+#include "platform/Windows.h"
 #include "smbport/support/Client.h"
-
-#include <tlhelp32.h>
 
 namespace smbtest {
 namespace {
@@ -14,16 +13,6 @@ int CountHandles() {
     for (uintptr_t value = 4; value < 0x2000; value += 4) {
         DWORD flags = 0;
         count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
-    }
-    return count;
-}
-
-int CountThreads() {
-    const platform::FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 entry = {.dwSize = sizeof(entry)};
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
     }
     return count;
 }
@@ -39,7 +28,7 @@ TEST(StartAndStop, LeaksNoThreadHandleOrSocket) {
     // The system and the runtime make a few handles of their own the first time that they need them.
     constexpr int kLateHandles = 5;
     const SambaServer server;
-    const int threads = CountThreads();
+    const int threads = lab::CountThreads();
     StartUseAndStop();
     const int handles = CountHandles();
     ASSERT_GT(handles, 0);
@@ -49,9 +38,9 @@ TEST(StartAndStop, LeaksNoThreadHandleOrSocket) {
     }
     EXPECT_LE(CountHandles(), handles + kLateHandles);
     // A thread that has ended can stay in the list for a moment.
-    ASSERT_TRUE(lab::Eventually([&] { return CountThreads() == threads; }));
+    ASSERT_TRUE(lab::Eventually([&] { return lab::CountThreads() == threads; }));
     const StartedPort port;
-    EXPECT_EQ(CountThreads(), threads + 1);
+    EXPECT_EQ(lab::CountThreads(), threads + 1);
 }
 
 }  // namespace

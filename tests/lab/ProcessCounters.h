@@ -1,10 +1,11 @@
-// What a process holds of the system, read from its own counters, so that a test can see a leak of handles or memory.
+// What a process holds of the system, read from its own counters, so that a test can see a leak of threads, handles or
+// memory.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace e2e {
+namespace lab {
 
 struct ProcessCounters {
     size_t handles = 0;
@@ -12,6 +13,9 @@ struct ProcessCounters {
 };
 
 ProcessCounters CurrentCounters();
+
+// The threads of this process, as the system lists them.
+int CountThreads();
 
 // A lock's first contention gives it an event of its own, for good, so a few handles may come after a warm-up. A
 // leak grows with the calls instead: by hundreds over a thousand of them.
@@ -21,4 +25,4 @@ constexpr size_t kMemoryGrowthLimit = 1 << 20;
 // What grew from one reading to a later one by more than steady use allows, as text; empty when nothing did.
 std::string Growth(const ProcessCounters& before, const ProcessCounters& after);
 
-}  // namespace e2e
+}  // namespace lab

@@ -1,8 +1,9 @@
-#include "e2e/ProcessCounters.h"
+#include "lab/ProcessCounters.h"
 
 #include <windows.h>
 
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+#include "platform/Handle.h"
+
+namespace lab {
 namespace {
 
 // The handles of this process in the table that the system keeps of all processes' handles.
@@ -60,6 +63,16 @@ ProcessCounters CurrentCounters() {
     return counters;
 }
 
+int CountThreads() {
+    const platform::FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 entry = {.dwSize = sizeof(entry)};
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
+        count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    }
+    return count;
+}
+
 std::string Growth(const ProcessCounters& before, const ProcessCounters& after) {
     std::string growth;
     if (after.handles > before.handles + kHandleSlack) {
@@ -72,4 +85,4 @@ std::string Growth(const ProcessCounters& before, const ProcessCounters& after) 
     return growth;
 }
 
-}  // namespace e2e
+}  // namespace lab
