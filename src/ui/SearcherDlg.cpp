@@ -4,7 +4,7 @@
 #include "devicelist/Language.h"
 #include "platform/Text.h"
 #include "ui/resources/ResourceIds.h"
-#include "ui/searcher/Parts.h"
+#include "ui/searcher/Collaborators.h"
 
 namespace ui {
 namespace {

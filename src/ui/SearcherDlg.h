@@ -19,7 +19,7 @@ namespace ui {
 
 namespace searcher {
 struct Context;
-struct Parts;
+struct Collaborators;
 }  // namespace searcher
 
 class CHalvix2_SearcherDlg : public platform::Dialog {
@@ -112,7 +112,7 @@ private:
     int* m_cacheStatusOut = nullptr;
 
     // The controls and all that works with them, from the moment that there is a window.
-    std::unique_ptr<searcher::Parts> m_parts;
+    std::unique_ptr<searcher::Collaborators> m_collaborators;
 };
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 #include "platform/Text.h"
 #include "search/Diagnostics.h"
 #include "ui/resources/ResourceIds.h"
-#include "ui/searcher/Parts.h"
+#include "ui/searcher/Collaborators.h"
 #include "ui/searcher/Properties.h"
 #include "ui/searcher/ResultCommands.h"
 
@@ -29,54 +29,54 @@ void CHalvix2_SearcherDlg::ShowPropertiesUI() {
 }
 
 void CHalvix2_SearcherDlg::DoDataExchange() {
-    m_parts = std::make_unique<searcher::Parts>(MakeContext());
-    m_parts->view.BindControls();
+    m_collaborators = std::make_unique<searcher::Collaborators>(MakeContext());
+    m_collaborators->view.BindControls();
 }
 
 bool CHalvix2_SearcherDlg::OnInitDialog() {
     search::ReloadLoggingConfiguration();
-    m_parts->view.InitFrame();
+    m_collaborators->view.InitFrame();
     if (!InitControls()) {
         OnCancel();
         return true;
     }
-    m_parts->view.ShowCurrentPanel();
-    searcher::LetHostArrange(m_parts->context);
-    if (Mode() == DialogMode::Add && m_parts->view.m_btnSearchNow.IsEnabled()) {
+    m_collaborators->view.ShowCurrentPanel();
+    searcher::LetHostArrange(m_collaborators->context);
+    if (Mode() == DialogMode::Add && m_collaborators->view.m_btnSearchNow.IsEnabled()) {
         Send(WM_COMMAND, IDC_SEARCH_NOW);
     }
     return true;
 }
 
 bool CHalvix2_SearcherDlg::InitControls() {
-    m_parts->view.InitTexts();
-    m_parts->tabs.MeasureTabText();
-    searcher::LayoutForMode(m_parts->context);
-    m_parts->list.InitListColumns();
-    m_parts->list.AdjustListLayout();
-    m_parts->view.InitButtonLooks();
+    m_collaborators->view.InitTexts();
+    m_collaborators->tabs.MeasureTabText();
+    searcher::LayoutForMode(m_collaborators->context);
+    m_collaborators->list.InitListColumns();
+    m_collaborators->list.AdjustListLayout();
+    m_collaborators->view.InitButtonLooks();
     const bool filled = FillInitialList();
-    m_parts->view.CheckbtnEnableState();
-    m_parts->view.UpdateLoginButton();
+    m_collaborators->view.CheckbtnEnableState();
+    m_collaborators->view.UpdateLoginButton();
     return filled;
 }
 
 bool CHalvix2_SearcherDlg::FillInitialList() {
     if (Mode() == DialogMode::Add) {
-        m_parts->search.LoadPresetList();
+        m_collaborators->search.LoadPresetList();
     } else if (Mode() == DialogMode::Delete) {
-        m_parts->list.ReadPresetDeviceList();
+        m_collaborators->list.ReadPresetDeviceList();
     } else if (Mode() == DialogMode::Select) {
-        m_parts->savedList.StartSavedListMode();
+        m_collaborators->savedList.StartSavedListMode();
     }
-    return !IsProfileMode(Mode()) || m_parts->profile.Start();
+    return !IsProfileMode(Mode()) || m_collaborators->profile.Start();
 }
 
 LRESULT CHalvix2_SearcherDlg::OnMessage(const platform::Message& message) {
-    if (!m_parts) {
+    if (!m_collaborators) {
         return Dialog::OnMessage(message);
     }
-    searcher::Parts& parts = *m_parts;
+    searcher::Collaborators& parts = *m_collaborators;
     switch (message.id) {
         case WM_PAINT:
             parts.painter.OnPaint();
@@ -137,7 +137,7 @@ LRESULT CHalvix2_SearcherDlg::OnMessage(const platform::Message& message) {
 }
 
 void CHalvix2_SearcherDlg::OnCommand(int id) {
-    searcher::Parts& parts = *m_parts;
+    searcher::Collaborators& parts = *m_collaborators;
     // The host is reading the result on another thread, or has it for good.
     if (parts.view.m_state.selectStarted || parts.view.m_state.closed) {
         return;
@@ -181,7 +181,7 @@ void CHalvix2_SearcherDlg::OnCommand(int id) {
 }
 
 HBRUSH CHalvix2_SearcherDlg::OnCtlColor(HDC dc, HWND control, HBRUSH brush) {
-    return m_parts ? m_parts->painter.OnCtlColor(dc, control, brush) : brush;
+    return m_collaborators ? m_collaborators->painter.OnCtlColor(dc, control, brush) : brush;
 }
 
 bool CHalvix2_SearcherDlg::PreTranslateMessage(MSG& message) {
@@ -199,7 +199,7 @@ bool CHalvix2_SearcherDlg::PreTranslateMessage(MSG& message) {
 }
 
 bool CHalvix2_SearcherDlg::OnKeyDown(MSG& message) {
-    searcher::View& view = m_parts->view;
+    searcher::View& view = m_collaborators->view;
     if (message.wParam == VK_UP || message.wParam == VK_DOWN) {
         view.m_list.HideToolTip();
     } else if (message.wParam == VK_SPACE && message.hwnd == view.m_list.Handle()) {
@@ -227,18 +227,18 @@ std::optional<std::wstring> CHalvix2_SearcherDlg::RunNestedDialog(const std::wst
 // Enter without a button of its own. It chooses no device, and the select mode can't be left without one.
 void CHalvix2_SearcherDlg::OnOK() {
     if (Mode() != DialogMode::Select) {
-        m_parts->list.WriteCheckedDeviceList(false);
+        m_collaborators->list.WriteCheckedDeviceList(false);
         Close(IDOK);
     }
 }
 
 void CHalvix2_SearcherDlg::OnCancel() {
     const platform::WaitCursor waitCursor;
-    m_parts->worker.Abandon();
+    m_collaborators->worker.Abandon();
     if (Mode() == DialogMode::Select) {
-        m_parts->list.GeneratePrinterInfo(false, false);
+        m_collaborators->list.GeneratePrinterInfo(false, false);
     } else {
-        m_parts->list.WriteCheckedDeviceList(false);
+        m_collaborators->list.WriteCheckedDeviceList(false);
     }
     Close(IDCANCEL);
 }
@@ -251,9 +251,9 @@ void CHalvix2_SearcherDlg::CloseIf(bool confirmed) {
 
 // The first close counts: the dialog may have been cancelled while one of its questions was open.
 void CHalvix2_SearcherDlg::Close(int result) {
-    if (!std::exchange(m_parts->view.m_state.closed, true)) {
-        m_parts->worker.Abandon();
-        m_parts->list.SaveColumnWidths();
+    if (!std::exchange(m_collaborators->view.m_state.closed, true)) {
+        m_collaborators->worker.Abandon();
+        m_collaborators->list.SaveColumnWidths();
         EndDialog(result);
     }
 }

@@ -8,10 +8,10 @@
 
 namespace ui::searcher {
 
-struct Parts {
-    explicit Parts(const Context& dialogContext) : context(dialogContext) {}
+struct Collaborators {
+    explicit Collaborators(const Context& dialogContext) : context(dialogContext) {}
     // The worker uses the controllers, which would go before it.
-    ~Parts() { worker.Abandon(); }
+    ~Collaborators() { worker.Abandon(); }
 
     const Context context;
     View view{context};
