@@ -29,9 +29,12 @@ void RestoreSelection(const std::wstring& address, bool fromFile, PrinterList& s
 
 }  // namespace
 
+bool NamesPrinterPort(const PrinterInfo& record) {
+    return record.ipaddress.find(L"USB") != std::wstring::npos || record.ipaddress.find(L"usb") != std::wstring::npos;
+}
+
 bool IsOnUsb(const PrinterInfo& record) {
-    const auto contains = [&](const wchar_t* word) { return record.ipaddress.find(word) != std::wstring::npos; };
-    return contains(L"USB") || contains(L"usb") || contains(L"Usbscan");
+    return NamesPrinterPort(record) || record.ipaddress.find(L"Usbscan") != std::wstring::npos;
 }
 
 void CompleteHostDevice(PrinterInfo& record, const DeviceFinder& finder) {

@@ -9,6 +9,9 @@
 
 namespace devicelist {
 
+// Whether its address is the port of a USB printer, as hosts spell those: with "USB" or "usb" in it.
+bool NamesPrinterPort(const search::PrinterInfo& record);
+
 // Whether its address is the port of a USB printer or scanner, as hosts spell those.
 bool IsOnUsb(const search::PrinterInfo& record);
 

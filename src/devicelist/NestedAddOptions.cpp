@@ -3,20 +3,17 @@
 #include <utility>
 
 #include "devicelist/DeviceListXml.h"
+#include "devicelist/ListLoading.h"
 
 namespace devicelist {
 namespace {
 
 using search::PrinterInfo;
 
-// Such a device shows no name in its first column; the nested dialog knows it by the port in its address.
-bool NamesPrinterPort(const PrinterInfo& record) {
-    return record.ipaddress.find(L"USB") != std::wstring::npos || record.ipaddress.find(L"usb") != std::wstring::npos;
-}
-
 void AppendOptionDeviceList(const platform::XmlElement& list, const search::PrinterList& devices) {
     list.SetAttribute(L"version", kDeviceListVersion);
     for (PrinterInfo record : devices) {
+        // A USB printer shows no name in its first column; the nested dialog knows it by the port in its address.
         if (NamesPrinterPort(record)) {
             record.column1.clear();
         }
