@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "Win/USBSDK/Inner/OverlappedIo.h"
 #include "platform/Bytes.h"
 #include "platform/Com.h"
 #include "platform/DeviceFile.h"
@@ -23,6 +24,8 @@ using platform::FileHandle;
 using platform::kReadWriteAccess;
 using platform::kShareReadWrite;
 using platform::OpenDeviceFile;
+using QuorvelFramework::USBSDK::SUSBResult;
+using QuorvelFramework::USBSDK::Inner::WaitForOverlappedIo;
 
 // The request, then the high and the low byte of its value.
 using VendorRequest = std::array<uint8_t, 3>;
@@ -30,6 +33,9 @@ constexpr VendorRequest kExtendedIdRequest = {0xE0, 0x01, 0x00};
 constexpr VendorRequest kStatusRequest = {0x02, 0x00, 0x00};
 
 constexpr size_t kLongestText = 255;
+
+// Ample for a request that reads no more than the device descriptor.
+constexpr DWORD kDescriptorTimeoutMs = 1000;
 
 struct ScannerDescriptor {
     uint16_t vendorId = 0;
@@ -110,10 +116,11 @@ void LocalDeviceProbe::GetScannerIds(const std::wstring& port, int& vid, int& pi
     request.hEvent = completed.Get();
     ScannerDescriptor descriptor;
     DWORD received = 0;
+    const bool started = DeviceIoControl(scanner.Get(), platform::kIoctlScannerGetDescriptor, &descriptor,
+                                         sizeof(descriptor), &descriptor, sizeof(descriptor), &received, &request);
+    // A driver that never answers would hold up the whole list of scanners, and whoever waits for it.
     const bool succeeded =
-        DeviceIoControl(scanner.Get(), platform::kIoctlScannerGetDescriptor, &descriptor, sizeof(descriptor),
-                        &descriptor, sizeof(descriptor), &received, &request) ||
-        (GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(scanner.Get(), &request, &received, TRUE));
+        WaitForOverlappedIo(scanner.Get(), started, request, kDescriptorTimeoutMs, received) == SUSBResult::Success;
     if (succeeded) {
         vid = descriptor.vendorId;
         pid = descriptor.productId;

@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 
 #include "e2e/support/Block.h"
+#include "lab/Lab.h"
 #include "lab/Printer.h"
 #include "lab/UsbBus.h"
+#include "platform/DeviceFile.h"
+#include "platform/Thread.h"
 
 namespace {
 
@@ -67,6 +70,28 @@ TEST_F(UsbSearch, APortIsAnAddressLikeAnyOther) {
     const wchar_t* const ports = L"<ports><port>usb002</port><port>198.18.0.10</port><port>USB001</port></ports>";
     ASSERT_EQ(GetMultiDeviceInformation(ports, nullptr, m_list.Variable(), nullptr, FALSE), SCOUTWIN_OK);
     EXPECT_THAT(m_list.Each("ipaddress"), ElementsAre("USB002", "198.18.0.10", "USB001"));
+}
+
+TEST_F(UsbSearch, AScannerThatNeverAnswersDoesNotHoldUpTheSearch) {
+    lab::UsbDevice& device = m_bus.Plug({.serial = L"SILENT", .scanner = true});
+    m_bus.Tamper(platform::kIoctlScannerGetDescriptor,
+                 [](lab::UsbAnswer& answer) { answer = lab::UsbAnswer::Silence(); });
+
+    int result = -1;
+    platform::Thread call([&] {
+        const wchar_t* const options = L"<option><searchusbscanner>1</searchusbscanner></option>";
+        result = GetLocalDeviceInformation(L"USB001", options, m_list.Variable());
+    });
+    const bool ended = lab::Eventually([&] { return !call.IsRunning(); });
+    EXPECT_TRUE(ended) << "still waiting for the scanner's descriptor";
+    if (!ended) {
+        device.Unplug();  // Ends the request, so that the test can end too.
+    }
+    call.Join();
+    ASSERT_EQ(result, SCOUTWIN_OK);
+    // Without its ids the scanner can't be told to belong to the printer.
+    EXPECT_THAT(m_list.Each("serialnumber"), ElementsAre("SILENT"));
+    EXPECT_THAT(m_list.Each("scannerport"), ElementsAre(""));
 }
 
 TEST_F(UsbSearch, APrinterIsOnlineOnlyWhileItCanBeAsked) {

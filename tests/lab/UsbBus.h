@@ -100,6 +100,8 @@ public:
     virtual UsbDevice& Plug(const UsbDeviceOptions& options = {}) = 0;
     virtual UsbHub& AddHub() = 0;
     virtual void LeavePortEmpty() = 0;
+    // The port reports this very hub, as a faulty driver might.
+    virtual void ReportItself() = 0;
 };
 
 class UsbBus {

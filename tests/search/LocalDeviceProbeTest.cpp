@@ -2,9 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+#include <utility>
+
+#include "lab/Lab.h"
 #include "lab/UsbBus.h"
 #include "platform/Com.h"
 #include "platform/DeviceFile.h"
+#include "platform/Thread.h"
 
 namespace search {
 namespace {
@@ -89,6 +94,30 @@ TEST(ScannerProbe, ListsAScannerWithoutDescriptor) {
     bus.Tamper(platform::kIoctlScannerGetDescriptor,
                [](lab::UsbAnswer& answer) { answer = lab::UsbAnswer::Failure(); });
     EXPECT_THAT(LocalDeviceProbe::EnumerateScanners(), ElementsAre(testing::Field(&ScannerInfo::vid, 0)));
+}
+
+TEST(ScannerProbe, GivesUpOnADescriptorThatNeverComes) {
+    lab::UsbBus bus;
+    lab::UsbDevice& silent = bus.Plug({.serial = L"A", .scanner = true});
+    bus.Plug({.productId = 0x0042, .serial = L"B", .scanner = true});
+    bus.Tamper(platform::kIoctlScannerGetDescriptor, [first = true](lab::UsbAnswer& answer) mutable {
+        if (std::exchange(first, false)) {
+            answer = lab::UsbAnswer::Silence();
+        }
+    });
+
+    std::vector<ScannerInfo> scanners;
+    platform::Thread probe([&] { scanners = LocalDeviceProbe::EnumerateScanners(); });
+    const bool ended = lab::Eventually([&] { return !probe.IsRunning(); });
+    EXPECT_TRUE(ended) << "still waiting for the first scanner's descriptor";
+    if (!ended) {
+        silent.Unplug();  // Ends the request, so that the test can end too.
+    }
+    probe.Join();
+    ASSERT_EQ(scanners.size(), 2u);
+    EXPECT_EQ(std::tie(scanners[0].vid, scanners[0].pid), std::tuple(0, 0));
+    EXPECT_EQ(std::tie(scanners[1].vid, scanners[1].pid), std::tuple(0x1209, 0x0042));
+    EXPECT_EQ(bus.OpenHandles(), 0u);
 }
 
 TEST(ScannerProbe, LeavesNothingBehindWhenTheSystemHasNoScanners) {

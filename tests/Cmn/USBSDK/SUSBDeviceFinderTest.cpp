@@ -96,6 +96,36 @@ TEST_F(UsbFinder, WalksPortsInOrderAndDepthFirst) {
     EXPECT_THAT(SerialsOf(FindAll()), ElementsAre(L"2", L"3", L"4", L"5"));
 }
 
+TEST_F(UsbFinder, WalksHubsDownToTheLastTierThatMayHoldOne) {
+    // Tier 1 is the root hub's; every hub below it adds one. A device may sit in tier 7, a hub only up to tier 6.
+    std::vector<lab::UsbHub*> hubs = {&bus.AddController()};
+    for (int tier = 2; tier <= 7; ++tier) {
+        hubs.back()->Plug({.serial = std::to_wstring(tier)});
+        hubs.push_back(&hubs.back()->AddHub());
+    }
+    hubs.back()->Plug({.serial = L"8"});
+    hubs.at(5)->Plug({.serial = L"7 after"});
+    hubs.front()->Plug({.serial = L"2 after"});
+
+    const LogCapture log;
+    EXPECT_THAT(SerialsOf(FindAll()), ElementsAre(L"2", L"3", L"4", L"5", L"6", L"7", L"7 after", L"2 after"));
+    EXPECT_TRUE(log.contains(SLogLevel::Warn, L"is below the last tier of hubs"));
+}
+
+TEST_F(UsbFinder, WalksAHubThatReportsItselfOnlyOnce) {
+    lab::UsbHub& root = bus.AddController();
+    lab::UsbHub& hub = root.AddHub();
+    hub.Plug({.serial = L"before"});
+    hub.ReportItself();
+    hub.Plug({.serial = L"after"});
+    root.ReportItself();
+    root.Plug({.serial = L"root"});
+
+    const LogCapture log;
+    EXPECT_THAT(SerialsOf(FindAll()), ElementsAre(L"before", L"after", L"root"));
+    EXPECT_TRUE(log.contains(SLogLevel::Warn, L"is one of its own parents"));
+}
+
 TEST_F(UsbFinder, ListsABusyPrinterWithoutItsIdentifiers) {
     lab::UsbDevice& busy = bus.Plug({.serial = L"busy"});
     bus.Plug({.serial = L"idle"});

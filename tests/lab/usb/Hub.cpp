@@ -97,6 +97,11 @@ void Hub::LeavePortEmpty() {
     m_ports.emplace_back();
 }
 
+void Hub::ReportItself() {
+    const Lock lock;
+    m_ports.push_back({.itself = true});
+}
+
 UsbAnswer Hub::Answer(const Request& request) {
     if (request.code == IOCTL_USB_GET_NODE_INFORMATION && request.output.size() >= sizeof(USB_NODE_INFORMATION)) {
         USB_NODE_INFORMATION node{.NodeType = ::UsbHub};
@@ -114,19 +119,20 @@ UsbAnswer Hub::Answer(const Request& request) {
 UsbAnswer Hub::AnswerAboutPort(const Request& request, ULONG number) const {
     const Port& port = m_ports[number - 1];
     const Device* device = port.device && port.device->present ? port.device.get() : nullptr;
+    const Hub* hub = HubOn(port);
     // The older request's record differs only in how it tells the speed.
     if (request.code == IOCTL_USB_GET_NODE_CONNECTION_INFORMATION_EX ||
         request.code == IOCTL_USB_GET_NODE_CONNECTION_INFORMATION) {
         USB_NODE_CONNECTION_INFORMATION_EX connection{.ConnectionIndex = number};
-        connection.DeviceIsHub = port.hub != nullptr;
-        connection.ConnectionStatus = port.hub || device != nullptr ? DeviceConnected : NoDeviceConnected;
+        connection.DeviceIsHub = hub != nullptr;
+        connection.ConnectionStatus = hub != nullptr || device != nullptr ? DeviceConnected : NoDeviceConnected;
         if (device != nullptr) {
             connection.DeviceDescriptor = DescriptorOf(device->Options());
         }
         return {BytesOf(connection, offsetof(USB_NODE_CONNECTION_INFORMATION_EX, PipeList))};
     }
-    if (request.code == IOCTL_USB_GET_NODE_CONNECTION_NAME && port.hub) {
-        return NameAnswer(USB_NODE_CONNECTION_NAME{number}, port.hub->Name(), request);
+    if (request.code == IOCTL_USB_GET_NODE_CONNECTION_NAME && hub != nullptr) {
+        return NameAnswer(USB_NODE_CONNECTION_NAME{number}, hub->Name(), request);
     }
     if (request.code == IOCTL_USB_GET_NODE_CONNECTION_DRIVERKEY_NAME && device != nullptr) {
         return NameAnswer(USB_NODE_CONNECTION_DRIVERKEY_NAME{number}, device->DriverKey(), request);

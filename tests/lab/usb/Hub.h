@@ -14,13 +14,17 @@ public:
     UsbDevice& Plug(const UsbDeviceOptions& options) override;
     UsbHub& AddHub() override;
     void LeavePortEmpty() override;
+    void ReportItself() override;
 
 private:
-    // At most one of the two is set.
+    // At most one of the three is set.
     struct Port {
         std::unique_ptr<Device> device;
         std::unique_ptr<Hub> hub;
+        bool itself = false;
     };
+
+    const Hub* HubOn(const Port& port) const { return port.itself ? this : port.hub.get(); }
 
     UsbAnswer Answer(const Request& request) override;
     UsbAnswer AnswerAboutPort(const Request& request, ULONG number) const;

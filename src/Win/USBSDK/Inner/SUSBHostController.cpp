@@ -1,5 +1,7 @@
 #include "Win/USBSDK/Inner/SUSBHostController.h"
 
+#include <algorithm>
+
 #include "Win/USBSDK/Inner/HubRequests.h"
 #include "Win/USBSDK/Inner/PrintingInterface.h"
 #include "Win/USBSDK/Inner/Win32Errors.h"
@@ -10,6 +12,12 @@ namespace {
 
 constexpr GUID kHostControllerInterface = {
     0x3ABF6F2D, 0x71C4, 0x462A, {0x8A, 0x92, 0x1E, 0x68, 0x61, 0xE6, 0xAF, 0x27}};
+
+// USB 2.0 allows at most five hubs between the root hub and any device: counting the root hub's as the first, hubs take
+// tiers 1 to 6, and the seventh holds devices only. A driver that reports deeper hubs, or a hub on its own port, would
+// otherwise walk us off the end of the stack.
+constexpr std::size_t kMostHubsBelowRootHub = 5;
+constexpr std::size_t kDeepestHubTier = 1 + kMostHubsBelowRootHub;
 
 platform::FileHandle OpenBusFile(const std::wstring& path) {
     return platform::OpenDeviceFile(path, GENERIC_WRITE, FILE_SHARE_WRITE);
@@ -102,15 +110,16 @@ SUSBResult SUSBHostController::getUSBDevices(Devices& out) const {
                       m_devicePath);
         return SUSBResult::Unknown;
     }
-    const SUSBResult result = enumerateHub(*rootHub, out);
+    HubChain chain = {*rootHub};
+    const SUSBResult result = enumerateHub(chain, out);
     if (result != SUSBResult::Success) {
         kUsbLog.error(L"SUSBHostController::getUSBDevices: can't enumerate usb hub file '%ts'", *rootHub);
     }
     return result;
 }
 
-SUSBResult SUSBHostController::enumerateHub(const SString& hubName, Devices& out) const {
-    const std::wstring path = LR"(\\.\)" + hubName;
+SUSBResult SUSBHostController::enumerateHub(HubChain& chain, Devices& out) const {
+    const std::wstring path = LR"(\\.\)" + chain.back();
     const platform::FileHandle hub = OpenBusFile(path);
     if (!hub) {
         LogWin32Error(SLogLevel::Error, GetLastError(),
@@ -137,7 +146,24 @@ SUSBResult SUSBHostController::enumerateHub(const SString& hubName, Devices& out
                               path);
                 return SUSBResult::Unknown;
             }
-            if (const SUSBResult result = enumerateHub(*name, out); result != SUSBResult::Success) {
+            // Only that hub is left out, so that the devices within reach stay listed.
+            if (chain.size() >= kDeepestHubTier) {
+                kUsbLog.warn(
+                    L"SUSBHostController::EnumerateHub: hub '%ts' on port %u of '%ts' is below the last tier of hubs",
+                    *name, port, path);
+                continue;
+            }
+            // Walking it again would list its devices once more for every tier that is left.
+            if (std::ranges::find(chain, *name) != chain.end()) {
+                kUsbLog.warn(
+                    L"SUSBHostController::EnumerateHub: hub '%ts' on port %u of '%ts' is one of its own parents", *name,
+                    port, path);
+                continue;
+            }
+            chain.push_back(*name);
+            const SUSBResult result = enumerateHub(chain, out);
+            chain.pop_back();
+            if (result != SUSBResult::Success) {
                 kUsbLog.error(L"SUSBHostController::EnumerateHub: error enumerating external hub name for file '%ts'",
                               path);
                 return result;

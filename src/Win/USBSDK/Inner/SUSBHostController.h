@@ -12,8 +12,8 @@ class SUSBHostController {
 public:
     using Devices = std::vector<SSP<SUSBDeviceInfoImpl>>;
 
-    SUSBHostController(SString devicePath, SString serviceName)
-        : m_devicePath(std::move(devicePath)), m_serviceName(std::move(serviceName)) {}
+    SUSBHostController(const SString& devicePath, const SString& serviceName)
+        : m_devicePath(devicePath), m_serviceName(serviceName) {}
 
     // Both append to `out`; what they found before a failure stays there.
     static SUSBResult GetUSBHostControllers(std::vector<SUSBHostController>& out);
@@ -23,7 +23,11 @@ public:
     const SString& getDevicePath() const { return m_devicePath; }
 
 private:
-    SUSBResult enumerateHub(const SString& hubName, Devices& out) const;
+    // Names of hubs, from the root hub down.
+    using HubChain = std::vector<SString>;
+
+    // Walks the last hub of the chain.
+    SUSBResult enumerateHub(HubChain& chain, Devices& out) const;
 
     SString m_devicePath;
     SString m_serviceName;  // of its driver; empty when unknown
