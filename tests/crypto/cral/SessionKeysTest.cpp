@@ -298,6 +298,17 @@ TEST_F(SessionKeys, AnIndependentScriptReadsTheSavedStore) {
     EXPECT_EQ(lab::Output({"/usr/bin/python3", script, lab::UnixPath(path), Digits(kKeyStoreFileKey)}), expected);
 }
 
+TEST_F(SessionKeys, LoadsAStoreThatEndsInLessThanALengthWord) {
+    const KeyId key = Import(Noise(16));
+    const auto path = lab::NewFolder() / "keys";
+    ASSERT_EQ(C_SaveKeyStore(m_session, path), CRAL_OK);
+    for (int extra = 1; extra <= 4; ++extra) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << 'x';
+        EXPECT_EQ(C_LoadKeyStore(m_session, path), extra < 4 ? CRAL_OK : CRAL_FUNCTION_FAILED) << extra;
+        EXPECT_EQ(AesKey(key), Noise(16)) << extra;
+    }
+}
+
 TEST_F(SessionKeys, SavingAndLoadingReportFailureAndLoseNothing) {
     const auto folder = lab::NewFolder();
     const auto path = folder / "keys";
