@@ -56,9 +56,12 @@ SecureBytes Digest(const char* hash, ByteView data) {
 }
 
 SecureBytes Mac(const char* mac, const char* primitive, ByteView key, ByteView data) {
+    // OpenSSL takes a null key for none at all, and an empty one only with a pointer.
+    static constexpr std::uint8_t kNoByte = 0;
+    const std::uint8_t* const keyBytes = key.empty() ? &kNoByte : key.data();
     SecureBytes tag(EVP_MAX_MD_SIZE);
     std::size_t length = 0;
-    EXPECT_TRUE(EVP_Q_mac(nullptr, mac, nullptr, primitive, nullptr, key.data(), key.size(), data.data(), data.size(),
+    EXPECT_TRUE(EVP_Q_mac(nullptr, mac, nullptr, primitive, nullptr, keyBytes, key.size(), data.data(), data.size(),
                           tag.data(), tag.size(), &length));
     tag.resize(length);
     return tag;

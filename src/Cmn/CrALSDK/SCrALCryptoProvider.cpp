@@ -1,5 +1,7 @@
 #include "Cmn/CrALSDK/SCrALCryptoProvider.h"
 
+#include <array>
+
 #include "Cmn/Common/SLogger.h"
 #include "crypto/core/Bytes.h"
 
@@ -7,6 +9,16 @@ namespace QuorvelFramework::CrALSDK {
 namespace {
 
 constexpr wchar_t kNotInitialized[] = L"Problem was in initialization time";
+// Decoding runs the steps of encoding, and reports a failure of the cipher in the same words.
+constexpr wchar_t kCipherFailed[] = L"Cannot encrypt error: %ts";
+
+// What padding makes of an empty input: one whole block of bytes that each give the count.
+constexpr std::size_t kBlockSize = 16;
+constexpr auto kPaddedEmptyInput = [] {
+    std::array<std::uint8_t, kBlockSize> block{};
+    block.fill(static_cast<std::uint8_t>(kBlockSize));
+    return block;
+}();
 
 bool Deliver(SCryptoResult result, const crypto::SecureBytes& buffer, std::size_t produced,
              std::vector<std::uint8_t>& out, const SLogFormat& failure) {
@@ -36,10 +48,21 @@ bool SCrALCryptoProvider::encodeData(std::span<const std::uint8_t> in, std::vect
         kCrALLog.error(kNotInitialized);
         return false;
     }
+    // An empty value is stored as one block, as any other is. The session API takes no empty input, but in CBC mode
+    // the first block of output depends on the first block of input alone: encoding the padded empty input gives it.
+    if (in.empty()) {
+        std::vector<std::uint8_t> encoded;
+        if (!SCrALCryptoProvider::encodeData(kPaddedEmptyInput, encoded)) {
+            return false;
+        }
+        encoded.resize(kBlockSize);
+        out = std::move(encoded);
+        return true;
+    }
     crypto::SecureBytes buffer(m_key.encryptedSize(in.size()));
     std::size_t produced = 0;
     const SCryptoResult result = m_key.symmetricEncrypt(in, buffer, produced);
-    return Deliver(result, buffer, produced, out, L"Cannot encrypt error: %ts");
+    return Deliver(result, buffer, produced, out, kCipherFailed);
 }
 
 bool SCrALCryptoProvider::decodeData(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
@@ -50,7 +73,7 @@ bool SCrALCryptoProvider::decodeData(std::span<const std::uint8_t> in, std::vect
     crypto::SecureBytes buffer(m_key.decryptedSize(in.size()));
     std::size_t produced = 0;
     const SCryptoResult result = m_key.symmetricDecrypt(in, buffer, produced);
-    return Deliver(result, buffer, produced, out, L"Cannot decrypt error: %ts");
+    return Deliver(result, buffer, produced, out, kCipherFailed);
 }
 
 }  // namespace QuorvelFramework::CrALSDK

@@ -1,5 +1,6 @@
 // The crypto provider that encrypts with one AES key in CBC mode. It needs the framework started (SInit) for all of
 // its life, and refuses every operation when it was built without. Several threads may share one.
+// An input of n bytes gives (n / 16 + 1) * 16 bytes, so an empty one gives one block, which decodes to nothing.
 #pragma once
 
 #include "Cmn/Common/SCryptoProvider.h"

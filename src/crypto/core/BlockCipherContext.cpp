@@ -47,13 +47,13 @@ std::optional<std::size_t> UnpaddedLength(PaddingId padding, ByteView block) {
 }  // namespace
 
 template <class Cipher>
-CoreResult BlockCipherContext<Cipher>::Init(ModeId mode, PaddingId padding, ByteView key, ByteView iv) {
-    if (key.data() == nullptr) {
+CoreResult BlockCipherContext<Cipher>::Init(ModeId mode, PaddingId padding, KeyView key, ByteView iv) {
+    if (!key) {
         return KVRT_ERR_NULL;
     }
     const bool inverse = mode == ModeId::DecryptEcb || mode == ModeId::DecryptCbc;
     if ((!IsEncryption(mode) && !IsDecryption(mode)) || !IsKnown(padding) || (!iv.empty() && iv.size() < kBlockSize) ||
-        !m_cipher.SetKey(key, inverse ? Direction::Decrypt : Direction::Encrypt)) {
+        !m_cipher.SetKey(*key, inverse ? Direction::Decrypt : Direction::Encrypt)) {
         return KVRT_ERR_PARAMETER;
     }
     m_mode = mode;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -23,6 +24,10 @@ using platform::StoreBigEndian;
 using platform::StoreLittleEndian;
 
 using MutableBytes = std::span<std::uint8_t>;
+
+// A key that may be left out. Absent and empty are two things: an empty key is one of no bytes, which HMAC takes, and
+// its buffer need not have an address.
+using KeyView = std::optional<ByteView>;
 
 template <std::size_t Size>
 using ByteArray = std::array<std::uint8_t, Size>;

@@ -32,6 +32,7 @@ private:
 
 struct CryptoCoreContainer {
     using In = ByteView;
+    using Key = KeyView;
     using Out = SecureBytes&;
 
     AlgorithmId algorithm{};
@@ -45,15 +46,15 @@ struct CryptoCoreContainer {
     Slot<MutableBytes> hashFinal;
     Slot<In, MutableBytes> hashOneShot;
 
-    Slot<In> macInit;
+    Slot<Key> macInit;
     Slot<In> macUpdate;
     Slot<Out> macFinal;
-    Slot<In, In, Out> macOneShot;  // key, data, tag
+    Slot<Key, In, Out> macOneShot;  // key, data, tag
 
     Slot<Out, Out> dhGenerateKeyPair;  // private scalar, public point
     Slot<In, In, Out> dhSharedSecret;  // own scalar, peer's point, secret
 
-    Slot<ModeId, PaddingId, In, In> cipherInit;         // ..., key, IV
+    Slot<ModeId, PaddingId, Key, In> cipherInit;        // ..., key, IV
     Slot<In, MutableBytes, std::size_t&> cipherUpdate;  // input, output, its length
     Slot<In, MutableBytes, std::size_t&> cipherFinal;
     Slot<MutableBytes, In, In> encryptBlock;  // output, input, key

@@ -13,16 +13,16 @@ namespace crypto {
 template <class Mac>
 class MacContext {
 public:
-    CoreResult Init(ByteView key) {
-        if (key.data() == nullptr) {
+    CoreResult Init(KeyView key) {
+        if (!key) {
             return KVRT_ERR_NULL;
         }
         if constexpr (requires { Mac::kKeySize; }) {
-            if (key.size() != Mac::kKeySize) {
+            if (key->size() != Mac::kKeySize) {
                 return KVRT_ERR_PARAMETER;
             }
         }
-        m_mac.emplace(key);
+        m_mac.emplace(*key);
         return KVRT_OK;
     }
 
@@ -43,7 +43,7 @@ public:
         return KVRT_OK;
     }
 
-    CoreResult Compute(ByteView key, ByteView data, SecureBytes& tag) {
+    CoreResult Compute(KeyView key, ByteView data, SecureBytes& tag) {
         if (const CoreResult result = Init(key); result != KVRT_OK) {
             return result;
         }

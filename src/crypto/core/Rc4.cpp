@@ -31,14 +31,14 @@ void KVRT_RC4Crypt(Rc4Context& context, ByteView input, MutableBytes output) {
 
 }  // namespace
 
-CoreResult KVRT_initRC4(Rc4Context& context, ModeId /*mode*/, PaddingId /*padding*/, ByteView key, ByteView /*iv*/) {
-    if (key.data() == nullptr) {
+CoreResult KVRT_initRC4(Rc4Context& context, ModeId /*mode*/, PaddingId /*padding*/, KeyView key, ByteView /*iv*/) {
+    if (!key) {
         return KVRT_ERR_NULL;
     }
-    if (key.empty() || key.size() > kLargestKey) {
+    if (key->empty() || key->size() > kLargestKey) {
         return KVRT_ERR_PARAMETER;
     }
-    KVRT_RC4SetKey(context, key);
+    KVRT_RC4SetKey(context, *key);
     return KVRT_OK;
 }
 

@@ -19,7 +19,7 @@ struct Snow2Context {
 };
 
 // The key has 16 or 32 bytes and the IV 16; mode and padding are ignored.
-CoreResult KVRT_initSNOW2(Snow2Context& context, ModeId mode, PaddingId padding, ByteView key, ByteView iv);
+CoreResult KVRT_initSNOW2(Snow2Context& context, ModeId mode, PaddingId padding, KeyView key, ByteView iv);
 
 // The input is a whole number of 4-byte words.
 CoreResult KVRT_processSNOW2(Snow2Context& context, ByteView input, MutableBytes output, std::size_t& outputLength);

@@ -2,7 +2,8 @@
 //
 // No call throws. Each answers CRAL_NOT_INITIALIZED outside C_Initialize and C_Finalize, CRAL_INVALID_PARAMETER for an
 // empty input or output, and CRAL_FUNCTION_FAILED for an output without room for the result. A refused call leaves its
-// operation able to go on; a failed one-shot or final call ends it; after either, a new init is accepted.
+// operation able to go on; a failed one-shot or final call ends it; after either, a new init is accepted, and one that
+// fails leaves the operation before it as it was.
 // Only opening, closing and the random calls may run side by side: callers serialise the rest.
 #pragma once
 

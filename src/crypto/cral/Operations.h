@@ -1,6 +1,8 @@
 // The state machine that all five operations of a session follow: init, then one call or updates and a final call.
 #pragma once
 
+#include <utility>
+
 #include "crypto/cral/Session.h"
 
 namespace crypto {
@@ -38,6 +40,27 @@ CrALResult RunStep(SessionHandle handle, const Step& step, bool argumentsValid, 
     return CompleteStep(*session, step.kind, Guarded([&] { return action(*session); }));
 }
 
+// What an init changes before it knows whether it succeeds. A stalled or finished operation is given up only for
+// one that has begun: until then its key, its parameters and its container stay.
+class OperationBackup {
+public:
+    explicit OperationBackup(CrALSession& session)
+        : m_keyId(session.currentKeyId),
+          m_cipherParams(session.cipherParams),
+          m_holder(std::exchange(session.holder, {})) {}
+
+    void Restore(CrALSession& session) {
+        session.currentKeyId = m_keyId;
+        session.cipherParams = m_cipherParams;
+        session.holder = std::move(m_holder);
+    }
+
+private:
+    KeyId m_keyId;
+    CrALCipherParams m_cipherParams;
+    CrALContainerHolder m_holder;
+};
+
 // Runs the action with an empty holder, unless another operation is under way.
 template <class Action>
 CrALResult BeginOperation(SessionHandle handle, Operation operation, const Action& action) {
@@ -45,15 +68,16 @@ CrALResult BeginOperation(SessionHandle handle, Operation operation, const Actio
         if ((session.phase == Phase::Begun || session.phase == Phase::InProgress) && !session.stalled) {
             return CRAL_OPERATION_ACTIVE;
         }
-        session.phase = Phase::Idle;
-        session.stalled = false;
-        session.holder = {};
-        const CrALResult result = action(session);
-        if (result == CRAL_OK) {
-            session.operation = operation;
-            session.runningAlgorithm = DataAlgorithm(session);
-            session.phase = Phase::Begun;
+        OperationBackup backup(session);
+        const CrALResult result = Guarded([&] { return action(session); });
+        if (result != CRAL_OK) {
+            backup.Restore(session);
+            return result;
         }
+        session.operation = operation;
+        session.runningAlgorithm = DataAlgorithm(session);
+        session.phase = Phase::Begun;
+        session.stalled = false;
         return result;
     });
 }

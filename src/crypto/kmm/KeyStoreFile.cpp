@@ -13,6 +13,7 @@ namespace {
 using EntryHeader = ByteArray<12>;
 
 constexpr std::size_t kLengthOffset = 0;
+constexpr std::size_t kLengthWordSize = sizeof(std::uint32_t);
 constexpr std::size_t kKeyIdOffset = 4;
 constexpr std::size_t kTypeOffset = 8;
 constexpr std::uint32_t kLargestRecord = 16544;
@@ -23,6 +24,12 @@ void Write(std::ostream& file, ByteView bytes) {
 
 bool Read(std::istream& file, MutableBytes bytes) {
     return !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())).fail();
+}
+
+// Reads what is there, up to the size of `bytes`, and gives its count.
+std::size_t ReadUpTo(std::istream& file, MutableBytes bytes) {
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<std::size_t>(file.gcount());
 }
 
 KMMResult ExportEntry(KMMStore& store, std::uint32_t keyId, const AesSchedule& fileKey, std::ostream& file) {
@@ -42,11 +49,7 @@ KMMResult ExportEntry(KMMStore& store, std::uint32_t keyId, const AesSchedule& f
     return KMM_OK;
 }
 
-KMMResult ImportEntry(KMMStore& store, const AesSchedule& fileKey, std::istream& file) {
-    EntryHeader header;
-    if (!Read(file, header)) {
-        return KMM_ERR_DAMAGED;
-    }
+KMMResult ImportEntry(KMMStore& store, const AesSchedule& fileKey, const EntryHeader& header, std::istream& file) {
     const std::uint32_t length = LoadLittleEndian<std::uint32_t>(&header[kLengthOffset]);
     const std::uint32_t type = ~LoadLittleEndian<std::uint32_t>(&header[kTypeOffset]);
     std::uint32_t keyId = ~LoadLittleEndian<std::uint32_t>(&header[kKeyIdOffset]);
@@ -80,12 +83,21 @@ KMMResult KMM_importFromFile(KMMStore& store, std::istream& file) {
     store.keys.Clear();
     store.records.Clear();
     const AesSchedule fileKey = KMM_setDecryptKeyAES(kKeyStoreFileKey);
-    while (file.peek() != std::istream::traits_type::eof()) {
-        if (const KMMResult result = ImportEntry(store, fileKey, file); result != KMM_OK) {
+    for (;;) {
+        EntryHeader header;
+        const std::size_t headerRead = ReadUpTo(file, header);
+        // The file ends where no whole length word is left. Stored files may have one to three bytes after their last
+        // entry, and their keys are still read.
+        if (headerRead < kLengthWordSize) {
+            return file.bad() ? KMM_ERR_FILE : KMM_OK;
+        }
+        if (headerRead < header.size()) {
+            return KMM_ERR_DAMAGED;
+        }
+        if (const KMMResult result = ImportEntry(store, fileKey, header, file); result != KMM_OK) {
             return result;
         }
     }
-    return file.bad() ? KMM_ERR_FILE : KMM_OK;
 }
 
 }  // namespace crypto

@@ -11,7 +11,8 @@ namespace crypto {
 // An empty store is KMM_ERR_FAILED and writes nothing.
 KMMResult KMM_exportToFile(KMMStore& store, std::ostream& file);
 
-// Clears the store first. A bad entry ends the import; the keys before it stay.
+// Clears the store first. A bad entry ends the import; the keys before it stay. Fewer bytes than a length word after
+// the last entry end the file.
 KMMResult KMM_importFromFile(KMMStore& store, std::istream& file);
 
 }  // namespace crypto

@@ -7,6 +7,7 @@
 
 #include "Cmn/Common/SInit.h"
 #include "Cmn/LogCapture.h"
+#include "lab/Lab.h"
 #include "platform/Bytes.h"
 
 namespace QuorvelFramework::CrALSDK {
@@ -15,6 +16,7 @@ namespace {
 using platform::Bytes;
 
 const Bytes kKey(16, 0x5A);
+constexpr char kKeyInHex[] = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
 
 bool RoundTrips(SCryptoProvider& provider, const Bytes& plain) {
     Bytes encoded;
@@ -74,6 +76,42 @@ TEST(CryptoProvider, ServesSeveralThreadsAtOnce) {
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// Nothing is encoded as OpenSSL pads it: one block, which decodes to nothing again.
+TEST(CryptoProvider, EncodesEveryLengthFromNothingOn) {
+    SInitGuard framework;
+    ASSERT_TRUE(framework.initialize());
+    SCrALCryptoProvider provider(kKey, SKeySize::Bits128);
+    Bytes encoded;
+    ASSERT_TRUE(provider.encodeData({}, encoded));
+    const std::string openSsl =
+        lab::Output({"openssl", "enc", "-e", "-aes-128-cbc", "-K", kKeyInHex, "-iv", SCOUTWIN_CRYPTO_IV}, "");
+    EXPECT_EQ(platform::AsText(encoded), openSsl);
+    Bytes decoded(3, 1);
+    EXPECT_TRUE(provider.decodeData(encoded, decoded));
+    EXPECT_TRUE(decoded.empty());
+    for (const std::size_t size : {0, 1, 15, 16, 17}) {
+        EXPECT_TRUE(RoundTrips(provider, Bytes(size, 7))) << size;
+    }
+}
+
+// Decoding reports a failure of the cipher in the words of encoding.
+TEST(CryptoProvider, RefusesToDecodeWhatNoEncodingGives) {
+    SInitGuard framework;
+    ASSERT_TRUE(framework.initialize());
+    SCrALCryptoProvider provider(kKey, SKeySize::Bits128);
+    Bytes damaged;
+    ASSERT_TRUE(provider.encodeData(Bytes(20, 7), damaged));
+    damaged[15] ^= 1;  // the last byte of the padding, in the block that holds it
+    for (const Bytes& encoded : {Bytes(15, 7), damaged}) {
+        const LogCapture log;
+        Bytes out(3, 1);
+        EXPECT_FALSE(provider.decodeData(encoded, out));
+        EXPECT_EQ(out, Bytes(3, 1));
+        EXPECT_TRUE(log.contains(SLogLevel::Error, L"Cannot encrypt error: UNKNOWN")) << encoded.size();
+        EXPECT_FALSE(log.contains(L"Cannot decrypt")) << encoded.size();
+    }
 }
 
 }  // namespace

@@ -132,14 +132,19 @@ TEST(BlockCiphers, RefuseAWrongPaddingOrAnIncompleteLastBlock) {
 }
 
 TEST(Ciphers, RefuseWrongKeySizesModesAndPaddings) {
+    // An empty key is one of a wrong size, not a missing one.
     const std::pair<AlgorithmId, std::size_t> keys[] = {
         {AlgorithmId::Aes128, 24}, {AlgorithmId::Aes256, 16}, {AlgorithmId::Des, 16},
         {AlgorithmId::Tdes, 8},    {AlgorithmId::Rc4, 33},    {AlgorithmId::Snow2, 24},
+        {AlgorithmId::Rc4, 0},     {AlgorithmId::Aes128, 0},  {AlgorithmId::Snow2, 0},
     };
     for (const auto& [id, size] : keys) {
-        EXPECT_EQ(
-            create_CryptoCoreContainer(id)->cipherInit(ModeId::EncryptCbc, PaddingId::Pkcs7, Noise(size), Noise(16)),
-            KVRT_ERR_PARAMETER);
+        const ContainerPtr container = create_CryptoCoreContainer(id);
+        EXPECT_EQ(container->cipherInit(ModeId::EncryptCbc, PaddingId::Pkcs7, Noise(size), Noise(16)),
+                  KVRT_ERR_PARAMETER)
+            << static_cast<int>(id) << ' ' << size;
+        EXPECT_EQ(container->cipherInit(ModeId::EncryptCbc, PaddingId::Pkcs7, std::nullopt, Noise(16)), KVRT_ERR_NULL)
+            << static_cast<int>(id);
     }
     const ContainerPtr aes = create_CryptoCoreContainer(AlgorithmId::Aes128);
     EXPECT_EQ(aes->cipherInit(ModeId{1116}, PaddingId::Pkcs7, Noise(16), {}), KVRT_ERR_PARAMETER);

@@ -87,6 +87,30 @@ TEST(Hmac, GivesThePublishedTagsAndAgreesWithOpenSslAroundTheBlockSize) {
     }
 }
 
+// RFC 2104 allows a key of no bytes, whatever its buffer. The tags of empty data are published ones.
+TEST(Hmac, TakesAnEmptyKeyButNotAMissingOne) {
+    const SecureBytes emptyKey;
+    const std::map<AlgorithmId, SecureBytes> published = {
+        {AlgorithmId::HmacMd5, Hex("74e6f7298a9c2d168935f58c001bad88")},
+        {AlgorithmId::HmacSha1, Hex("fbdb1d1b18aa6c08324b7d64b71fb76370690e1d")},
+        {AlgorithmId::HmacSha256, Hex("b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad")},
+    };
+    for (const Hash& hash : kHashes) {
+        SCOPED_TRACE(hash.name);
+        for (const SecureBytes& data : {SecureBytes(), Noise(300)}) {
+            CheckMac(hash.hmacId, emptyKey, data, oracle::Mac("HMAC", hash.name, emptyKey, data));
+        }
+        if (published.contains(hash.hmacId)) {
+            CheckMac(hash.hmacId, emptyKey, {}, published.at(hash.hmacId));
+        }
+        const ContainerPtr container = create_CryptoCoreContainer(hash.hmacId);
+        SecureBytes tag;
+        EXPECT_EQ(container->macInit(std::nullopt), KVRT_ERR_NULL);
+        EXPECT_EQ(container->macOneShot(std::nullopt, Noise(3), tag), KVRT_ERR_NULL);
+        EXPECT_EQ(container->macFinal(tag), KVRT_ERR_NULL);
+    }
+}
+
 TEST(Cmac, GivesThePublishedTagsAndAgreesWithOpenSsl) {
     for (const oracle::Vector& vector : oracle::PublishedVectors("CMAC/nist-800-38b-aes128.txt", "OUTPUT")) {
         CheckMac(AlgorithmId::AesCmac, vector.at("KEY"), vector.at("MESSAGE"), vector.at("OUTPUT"));

@@ -1,8 +1,9 @@
 #include <fstream>
+#include <functional>
 #include <map>
 
+#include "crypto/Oracle.h"
 #include "crypto/Settings.h"
-#include "crypto/Support.h"
 #include "crypto/cral/KeyEngines.h"
 #include "crypto/cral/KeyStoreBridge.h"
 #include "lab/Lab.h"
@@ -123,6 +124,101 @@ TEST_F(SessionKeys, RsaCarriesDataAndKeysToTheHolderOfThePrivatePart) {
     EXPECT_EQ(ResultOf(C_WrapKey, publicKey, secretId), CRAL_KEY_INVALID) << "the key is shorter than the word says";
 }
 
+// Each kind of operation is held up by a refused part in mid-way, and then every kind of init fails once. The operation
+// goes on with its own key and container, and gives what it would have given.
+TEST_F(SessionKeys, AnInitThatFailsLeavesTheOperationBeforeIt) {
+    constexpr KeyId kUnknownKey = 5;
+    constexpr std::uint32_t kNoSuchEngine = 4;
+    const KeyId pair = NewPair(kAlgorithmRsa);
+    const KeyId publicKey = Import(Blob(pair));
+    UseCipher();
+    const KeyId aesKey = Import(Noise(16));
+    const SecureBytes data = Noise(40);
+    const ByteView head = ByteView(data).first(16);
+    const ByteView tail = ByteView(data).subspan(16);
+    const SecureBytes cipher = oracle::Encrypt("AES-128-CBC", Noise(16), kSessionIv, Join({data, SecureBytes(8, 8)}));
+    ASSERT_EQ(C_SignInit(m_session, pair), CRAL_OK);
+    const SecureBytes signature = OutputOf(C_Sign, data);
+
+    const auto rest = [this](auto update, auto final, ByteView input) {
+        SecureBytes end(kRoom);
+        std::size_t length = 0;
+        EXPECT_EQ(update(m_session, input, end, length), CRAL_OK);
+        EXPECT_EQ(final(m_session, input, end, length), CRAL_OK);
+        end.resize(length);
+        return end;
+    };
+    SecureBytes start;
+    const struct {
+        const char* name;
+        std::function<void()> begin;   // starts the operation, feeds it a first part and is refused a second
+        std::function<void()> finish;  // feeds it the rest, ends it and checks what it gave
+    } kinds[] = {
+        {"encrypt",
+         [&] {
+             ASSERT_EQ(C_EncryptInit(m_session, aesKey), CRAL_OK);
+             start = OutputOf(C_EncryptUpdate, head);
+             EXPECT_EQ(ResultOf(C_EncryptUpdate, ByteView()), CRAL_INVALID_PARAMETER);
+         },
+         [&] {
+             EXPECT_EQ(Join({start, rest(C_EncryptUpdate, C_EncryptFinal, tail)}), cipher);
+         }},
+        {"decrypt",
+         [&] {
+             ASSERT_EQ(C_DecryptInit(m_session, aesKey), CRAL_OK);
+             start = OutputOf(C_DecryptUpdate, ByteView(cipher).first(16));
+             EXPECT_EQ(ResultOf(C_DecryptUpdate, ByteView(cipher).subspan(16, 15)), CRAL_INVALID_PARAMETER);
+         },
+         [&] {
+             EXPECT_EQ(Join({start, rest(C_DecryptUpdate, C_DecryptFinal, ByteView(cipher).subspan(16))}), data);
+         }},
+        {"digest",
+         [&] {
+             ASSERT_EQ(C_DigestInit(m_session), CRAL_OK);
+             EXPECT_EQ(C_DigestUpdate(m_session, head), CRAL_OK);
+             EXPECT_EQ(C_DigestUpdate(m_session, {}), CRAL_INVALID_PARAMETER);
+         },
+         [&] {
+             EXPECT_EQ(C_DigestUpdate(m_session, tail), CRAL_OK);
+             EXPECT_EQ(OutputOf(C_DigestFinal), oracle::Digest("SHA1", data));
+         }},
+        {"sign",
+         [&] {
+             ASSERT_EQ(C_SignInit(m_session, pair), CRAL_OK);
+             EXPECT_EQ(C_SignUpdate(m_session, head), CRAL_OK);
+             EXPECT_EQ(C_SignUpdate(m_session, {}), CRAL_INVALID_PARAMETER);
+         },
+         [&] {
+             EXPECT_EQ(C_SignUpdate(m_session, tail), CRAL_OK);
+             EXPECT_EQ(Verify(publicKey, data, OutputOf(C_SignFinal)), CRAL_OK);
+         }},
+        {"verify",
+         [&] {
+             ASSERT_EQ(C_VerifyInit(m_session, publicKey), CRAL_OK);
+             EXPECT_EQ(C_VerifyUpdate(m_session, head), CRAL_OK);
+             EXPECT_EQ(C_VerifyUpdate(m_session, {}), CRAL_INVALID_PARAMETER);
+         },
+         [&] {
+             EXPECT_EQ(C_VerifyUpdate(m_session, tail), CRAL_OK);
+             EXPECT_EQ(C_VerifyFinal(m_session, signature), CRAL_OK);
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        kind.begin();
+        PrintedBy([&] {
+            EXPECT_EQ(C_EncryptInit(m_session, kUnknownKey), CRAL_KMM_INVALID);
+            EXPECT_EQ(C_DecryptInit(m_session, kUnknownKey), CRAL_KMM_INVALID);
+        });
+        C_ChangeCryptoMapping(m_session, kMappingDigest, kAlgorithmSha1, 0, 0, 0, kNoSuchEngine);
+        EXPECT_EQ(C_DigestInit(m_session), CRAL_ENGINE_INVALID);
+        EXPECT_EQ(C_SignInit(m_session, pair), CRAL_ENGINE_INVALID);
+        EXPECT_EQ(C_VerifyInit(m_session, publicKey), CRAL_ENGINE_INVALID);
+        C_ChangeCryptoMapping(m_session, kMappingDigest, kAlgorithmSha1, 0, 0, 0, kEngineCryptoCore);
+        kind.finish();
+    }
+}
+
 TEST_F(SessionKeys, BothPartiesDeriveTheSameKey) {
     const KeyId ours = NewPair(kAlgorithmEcdh);
     const KeyId theirs = NewPair(kAlgorithmEcdh);
@@ -200,6 +296,17 @@ TEST_F(SessionKeys, AnIndependentScriptReadsTheSavedStore) {
     ASSERT_EQ(C_SaveKeyStore(m_session, path), CRAL_OK);
     const std::string script = lab::UnixPath(lab::SourcePath("tests/crypto/read_key_store.py"));
     EXPECT_EQ(lab::Output({"/usr/bin/python3", script, lab::UnixPath(path), Digits(kKeyStoreFileKey)}), expected);
+}
+
+TEST_F(SessionKeys, LoadsAStoreThatEndsInLessThanALengthWord) {
+    const KeyId key = Import(Noise(16));
+    const auto path = lab::NewFolder() / "keys";
+    ASSERT_EQ(C_SaveKeyStore(m_session, path), CRAL_OK);
+    for (int extra = 1; extra <= 4; ++extra) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << 'x';
+        EXPECT_EQ(C_LoadKeyStore(m_session, path), extra < 4 ? CRAL_OK : CRAL_FUNCTION_FAILED) << extra;
+        EXPECT_EQ(AesKey(key), Noise(16)) << extra;
+    }
 }
 
 TEST_F(SessionKeys, SavingAndLoadingReportFailureAndLoseNothing) {

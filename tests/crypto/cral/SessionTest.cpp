@@ -69,6 +69,21 @@ TEST_F(Session, AtMost101AreOpenAndNoHandleIsUsedTwice) {
     EXPECT_EQ(C_ChangeEncryptType(handle, 3), CRAL_SESSION_HANDLE_INVALID);
 }
 
+// The sessions that are open when the layer stops are closed with it: none of them counts against the next start.
+TEST_F(Session, FinalizeClosesTheSessionsStillOpen) {
+    SessionHandle handle = 0;
+    for (int open = 1; open < 101; ++open) {
+        ASSERT_EQ(C_OpenSession(handle), CRAL_OK);
+    }
+    ASSERT_EQ(C_Finalize(), CRAL_OK);
+    ASSERT_EQ(C_Initialize(), CRAL_OK);
+    for (SessionHandle expected = 1; expected <= 101; ++expected) {
+        ASSERT_EQ(C_OpenSession(handle), CRAL_OK) << expected;
+        EXPECT_EQ(handle, expected);
+    }
+    EXPECT_EQ(C_OpenSession(handle), CRAL_TOO_MANY_SESSIONS);
+}
+
 TEST_F(Session, ChecksAMappingBeforeTheHandle) {
     constexpr int kPasses = CRAL_SESSION_HANDLE_INVALID;
     const struct {

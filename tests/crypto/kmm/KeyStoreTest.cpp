@@ -193,7 +193,8 @@ TEST_F(KeyStore, RefusesADamagedEntryAndKeepsThoseBeforeIt) {
     const std::string file = Export();
 
     std::vector<std::string> damaged = {file.substr(0, entry) + file};
-    for (std::size_t size = entry + 1; size < file.size(); ++size) {
+    // Cut after the length word of the second entry; the file that ends before it is read whole.
+    for (std::size_t size = entry + 4; size < file.size(); ++size) {
         damaged.push_back(file.substr(0, size));
     }
     // The entry's length, its class, the key's length, the wrapped length and the wrapped bytes.
@@ -204,6 +205,22 @@ TEST_F(KeyStore, RefusesADamagedEntryAndKeepsThoseBeforeIt) {
     for (const std::string& bytes : damaged) {
         EXPECT_NE(Import(bytes), KMM_OK);
         EXPECT_EQ(m_store->keys.Count(), 1U);
+    }
+}
+
+// Those bytes end the file as the end of the file would. A whole length word begins an entry, which then is cut short.
+TEST_F(KeyStore, TakesLessThanALengthWordAfterTheLastEntryForTheEnd) {
+    Add(CrALSymmetricKey(kAes, Noise(16)));
+    const std::size_t entry = Export().size();
+    Add(CrALSymmetricKey(kAes, Noise(16, 1)));
+    const std::string file = Export();
+    for (const std::size_t extra : {1, 2, 3, 4}) {
+        const std::string tail(extra, '\xA5');
+        const KMMResult expected = extra < 4 ? KMM_OK : KMM_ERR_DAMAGED;
+        EXPECT_EQ(Import(file + tail), expected) << extra;
+        EXPECT_EQ(m_store->keys.Count(), 2U) << extra;
+        EXPECT_EQ(Import(file.substr(0, entry) + tail), expected) << extra;
+        EXPECT_EQ(m_store->keys.Count(), 1U) << extra;
     }
 }
 
