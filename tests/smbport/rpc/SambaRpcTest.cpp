@@ -347,7 +347,7 @@ TEST_F(RpcWithSamba, SmbdTakesTheSpoolerOperationsWithThePublishedLayout) {
          kUnderstood,
          [](Binding& b, H h) { return Send<19>(b, spoolss_WritePrinter{.handle = h, .pBuf = g_hello}); },
          {{"spoolss.hnd", "HANDLE"}, {"spoolss.buffer.size", "0,0"}, {"_ws.malformed", ""}}},
-        // Our count comes before the buffer, where the published layout has the buffer's own count.
+        // tshark reads our count as the buffer's size, and the buffer's own count as its first bytes.
         {"WritePrinter",
          kBadStubData,
          [](Binding& b, H h) {
@@ -360,11 +360,10 @@ TEST_F(RpcWithSamba, SmbdTakesTheSpoolerOperationsWithThePublishedLayout) {
              return Send<24>(b, spoolss_AddJob{.handle = h, .level = 1, .BufCount = sizeof(g_room), .pAddJob = g_room});
          },
          {{"dcerpc.stub_data", "HANDLE 01000000 00000000 40000000"}}},
+        // The published layout has the buffer's pointer where Buf2 is.
         {"AddJob",
          kBadStubData,
-         [](Binding& b, H h) {
-             return Send<24>(b, spoolss_AddJob{.handle = h, .level = 1, .Buf2 = 9, .pAddJob = g_room});
-         },
+         [](Binding& b, H h) { return Send<24>(b, spoolss_AddJob{.handle = h, .level = 1, .Buf2 = 9}); },
          {{"dcerpc.stub_data", "HANDLE 01000000 09000000 00000000"}}},
         {"ScheduleJob",
          kUnderstood,
@@ -419,7 +418,8 @@ TEST_F(RpcWithSamba, TsharkReadsTheTransportListRequestThatSmbdDoesNotServe) {
     mslm_NetWkstaTransportCtr0 transports{};
     uint32_t resume = 7;
     const std::vector<Verdict> verdicts = {
-        // tshark takes our first word, `address`, for the level; a caller gives both the level.
+        // tshark takes our `address` for the level, and our `level` for the switch of the union that follows; a
+        // caller gives both the same value.
         {"NetWkstaTransportEnum",
          kNotServed,
          [&](Binding& b, H) {
