@@ -69,13 +69,16 @@ Error IoDaemon::CheckAbort() {
 void IoDaemon::Reconnect() {
     if (m_session.Has(kObjectGone)) {
         DebugPrint("!ERROR! %s: The vc is going aways while we are in reconnect?\n", "smb_iod_reconnect");
+        m_longSilence = false;
         DeclareDead();
         return;
     }
     Ref<Session> session(m_session);
     std::vector<Ref<Share>> shares;
     const platform::ScopeExit finish([&] {
+        // The silence was this reconnect's; a session that it saved is as healthy as any other.
         m_reconnecting = false;
+        m_longSilence = false;
         for (const auto& share : m_session.children) {
             share->flags &= ~kShareReconnecting;
             smbp_wakeup(share.get());

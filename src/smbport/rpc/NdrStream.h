@@ -32,6 +32,7 @@ enum class NdrError : int16_t {
     QueuedUnion = -18,
     VariableParameterInPlace = -20,
     InvalidMemberForm = -21,
+    // No -22: a count word is put when marshalling and got when unmarshalling, never the other way round.
     StringTooLong = -24,
     StringOffset = -25,
     HeaderWordOutsideItem = -26,

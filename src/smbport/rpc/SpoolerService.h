@@ -1,7 +1,8 @@
 // The operations of the print spooler service (spoolss), each as the block of its parameters. A buffer's size is read
 // from the block in either direction, so a response is unmarshalled into the block that made the request.
-// Real servers refuse the layouts of DeletePrinter, AddForm, DeleteForm, EnumForms, EnumPorts, EnumMonitor, DeletePort,
-// ResetPrinter, AddPortEx, OpenPrinterEx and SetPort, and misread WritePrinter's bytes.
+// smbd refuses the layouts of DeletePrinter, AddForm, DeleteForm, EnumPorts, EnumMonitor, DeletePort, ResetPrinter,
+// AddPortEx, OpenPrinterEx and SetPort as bad stub data, and those of WritePrinter and EnumForms when they carry a
+// buffer. It carries out none of CreatePrinterIC, AddMonitor and DeleteMonitor.
 #pragma once
 
 #include "smbport/rpc/SpoolerTypes.h"
@@ -86,7 +87,8 @@ struct spoolss_StartDocPrinter {
 };
 NDR_OPERATION(spoolss_StartDocPrinter, NDR_IN(handle, dinfo), NDR_OUT(JobId));
 
-// Unlike the published operation, this has the count before the buffer: servers take it only with no bytes.
+// Unlike the published operation, this has the count before the buffer, so smbd takes it only without bytes. tshark
+// reads our count as the buffer's size, and the buffer's own count as its first bytes.
 struct spoolss_WritePrinter {
     spoolss_handle handle;
     uint32_t BufCount;
@@ -97,6 +99,7 @@ struct spoolss_WritePrinter {
 NDR_OPERATION(spoolss_WritePrinter, NDR_IN(handle, BufCount), NDR_IN(pBuf).Ref().SizedBy(NDR_FIELD(BufCount)),
               NDR_OUT(written));
 
+// smbd takes this only with Buf2 0: the published operation has the pointer to the buffer there.
 struct spoolss_AddJob {
     spoolss_handle handle;
     uint32_t level;
@@ -123,7 +126,7 @@ struct spoolss_ClosePrinter {
 };
 NDR_OPERATION(spoolss_ClosePrinter, NDR_IN(handle), NDR_OUT(result_handle));
 
-// Unlike the published operation, this has the count before the buffer: servers take it only with no bytes.
+// Unlike the published operation, this has the count before the buffer, so smbd takes it only without a buffer.
 struct spoolss_EnumForms {
     spoolss_handle handle;
     uint32_t level;
@@ -177,7 +180,8 @@ NDR_SAME_AS(spoolss_SetPort, spoolss_DeletePort);
 NDR_SAME_AS(spoolss_AddMonitor, spoolss_DeletePort);
 NDR_SAME_AS(spoolss_DeleteMonitor, spoolss_DeletePort);
 
-// These stand in for operations whose parameters aren't described; no server understands them.
+// These stand in for operations whose parameters aren't described. Only DeletePrinter has an opnum, and smbd refuses it
+// as bad stub data.
 struct spoolss_DeletePrinter {
     uint32_t dontcare;
     uint32_t status;

@@ -115,6 +115,29 @@ TEST_F(Daemon, AReconnectKeepsTryingWhileTheServerIsNotReady) {
     EXPECT_EQ(server->Connections(), 5);
 }
 
+// A long silence during a reconnect ends the session only while that reconnect lasts.
+TEST_F(Daemon, ASessionThatALongReconnectSavedOutlivesItsLastShare) {
+    Connect();
+    DropFirst(Command::Negotiate, 3, [](const Message& request, Connection& connection) {
+        connection.Send({0, NegotiateReply(request, {}).raw});
+    });
+    DropFirst(kFlush, 1, Agree);
+    auto call = StartFlush(client);
+    EXPECT_GT(FastForward(call), 5s);
+    ASSERT_EQ(call.get(), kOk);
+
+    ShareRecord share;
+    ASSERT_EQ(client.Control(ControlCode::TreeDisconnect, share), kOk);
+    server->Await(Command::TreeDisconnect);
+    // Some idle passes of the daemon, with no share in use.
+    const Duration disconnected = smbp_uptime();
+    FastForward([&] { return smbp_uptime() - disconnected >= 5s; });
+    EXPECT_EQ(client.Ask(ControlCode::GetState), kIsConnected);
+    EXPECT_EQ(client.ConnectTree(), kOk);
+    EXPECT_EQ(Flush(client), kOk);
+    EXPECT_EQ(server->Connections(), 5);
+}
+
 TEST_F(Daemon, AReconnectEndsAtItsDeadlineButTimeAsleepDoesNotCount) {
     client.negotiation.reconnectSeconds = 100;
     Connect();

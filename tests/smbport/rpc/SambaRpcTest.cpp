@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 
 #include "lab/Hex.h"
 #include "smbport/rpc/Binding.h"
@@ -15,6 +17,13 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Pair;
+
+// No record of ours names the workstation service.
+const ServiceRecord kWorkstationService{.name = "wkssvc",
+                                        .endpoint = "\\wkssvc",
+                                        .abstractSyntax = {"6bffd098-a112-3610-983346c3f87e345a", 1},
+                                        .transferSyntax = kServerService.transferSyntax,
+                                        .interfaceType = &kType<wkssvc_interface>};
 
 class RpcWithSamba : public testing::Test {
 protected:
@@ -54,12 +63,7 @@ TEST_F(RpcWithSamba, ServerServiceListsTheSharesAndNamesTheServer) {
 }
 
 TEST_F(RpcWithSamba, WorkstationServiceNamesTheComputerAndItsGroup) {
-    const ServiceRecord workstationService{.name = "wkssvc",
-                                           .endpoint = "\\wkssvc",
-                                           .abstractSyntax = {"6bffd098-a112-3610-983346c3f87e345a", 1},
-                                           .transferSyntax = kServerService.transferSyntax,
-                                           .interfaceType = &kType<wkssvc_interface>};
-    Binding binding(m_client, workstationService);
+    Binding binding(m_client, kWorkstationService);
     mslm_NetWkstaGetInfo call{.level = 100};
     ASSERT_EQ(binding.Call(0, &call), 0U);
     ASSERT_EQ(call.status, 0U);
@@ -107,29 +111,111 @@ TEST_F(RpcWithSamba, AnIndependentDecoderReadsTheSpoolerRequests) {
                 AllOf(testing::SizeIs(8), testing::Each(testing::EndsWith(handle))));
 }
 
-// What smbd makes of each operation that the other tests don't cover. Some layouts differ from the published
-// interfaces, and smbd refuses those as bad stub data; every request that it understands tshark reads too.
+// What smbd makes of each operation that the other tests don't cover, and what tshark reads in each request. Some
+// layouts differ from the published interfaces: smbd refuses those as bad stub data, and tshark misreads them.
 constexpr uint32_t kUnderstood = 0;
+// The fault nca_s_fault_ndr, RPC_X_BAD_STUB_DATA to Win32: the request doesn't fit the server's layout.
 constexpr uint32_t kBadStubData = 0x6F7;
-constexpr uint32_t kNotServed = 0x1C010002;  // smbd has no such operation, so says nothing about the layout
+// The fault nca_op_rng_error, "operation number out of range": smbd doesn't carry the operation out. It may read the
+// request first, and answer kBadStubData when that doesn't fit.
+constexpr uint32_t kNotServed = 0x1C010002;
 
 constexpr const char* kServer = "\\\\127.0.0.1";
 uint8_t g_room[64];
+uint8_t g_hello[] = {'h', 'e', 'l', 'l', 'o'};
 
 template <uint32_t kOpnum, typename Block>
 uint32_t Send(Binding& binding, Block block) {
     return binding.Call(kOpnum, &block);
 }
 
+// A field of the request as tshark decodes it, and the value that it must have. In a value of bytes, HANDLE stands
+// for the printer's handle; in stub data, which tshark shows for a request that it has no decoder for, "pppppppp"
+// stands for a pointer that isn't null, and the blanks are for the reader.
+using Field = std::pair<std::string, std::string>;
+
 struct Verdict {
     const char* name;
     uint32_t fault;
     std::function<uint32_t(Binding&, const spoolss_handle&)> call;
+    std::vector<Field> decoded = {};
 };
 
+bool IsBytes(const std::string& field) {
+    return field == "dcerpc.stub_data" || field == "spoolss.hnd" || field == "spoolss.buffer.data";
+}
+
+// tshark writes bytes with colons between them.
+std::regex BytesPattern(std::string value, const std::string& handle) {
+    std::erase(value, ' ');
+    value = std::regex_replace(value, std::regex("HANDLE"), handle);
+    return std::regex(std::regex_replace(value, std::regex("pppppppp"), "(?!00000000)[0-9a-f]{8}"));
+}
+
+// The fields of each request but OpenPrinter, by name.
+std::vector<std::map<std::string, std::string>> DecodeRequests(const smbtest::Capture& capture,
+                                                               const std::string& decoderName,
+                                                               const std::vector<Verdict>& verdicts) {
+    lab::Strings fields = {"_ws.col.Info", "_ws.malformed"};
+    for (const Verdict& verdict : verdicts) {
+        for (const auto& [field, value] : verdict.decoded) {
+            if (std::ranges::find(fields, field) == fields.end()) {
+                fields.push_back(field);
+            }
+        }
+    }
+    std::vector<std::map<std::string, std::string>> requests;
+    for (const std::string& line :
+         capture.Decode(decoderName + " && dcerpc.pkt_type == 0 && !(spoolss.opnum == 1)", fields)) {
+        std::map<std::string, std::string>& request = requests.emplace_back();
+        std::istringstream values(line);
+        for (const std::string& field : fields) {
+            std::getline(values, request[field], '\t');
+        }
+    }
+    return requests;
+}
+
+void ExpectDecoded(const Verdict& verdict, std::map<std::string, std::string> request, const std::string& handle) {
+    const std::string& info = request["_ws.col.Info"];
+    if (verdict.fault == kUnderstood || !verdict.decoded.empty()) {
+        EXPECT_EQ(info.substr(0, info.find(' ')), verdict.name) << info;
+    }
+    if (verdict.fault == kUnderstood) {
+        EXPECT_EQ(request["_ws.malformed"], "") << verdict.name;
+    }
+    for (const auto& [field, value] : verdict.decoded) {
+        std::string shown = request[field];
+        if (!IsBytes(field)) {
+            EXPECT_EQ(shown, value) << verdict.name << " " << field;
+            continue;
+        }
+        std::erase(shown, ':');
+        EXPECT_TRUE(std::regex_match(shown, BytesPattern(value, handle)))
+            << verdict.name << " " << field << ": " << shown << " is not " << value;
+    }
+}
+
+// tshark names each fault as the constants above do.
+void ExpectFaultNames(const smbtest::Capture& capture, const std::vector<Verdict>& verdicts) {
+    const std::map<uint32_t, std::string> names = {{kBadStubData, "nca_s_fault_ndr"}, {kNotServed, "nca_op_rng_error"}};
+    lab::Strings expected;
+    for (const Verdict& verdict : verdicts) {
+        if (verdict.fault != kUnderstood) {
+            expected.push_back(names.at(verdict.fault));
+        }
+    }
+    lab::Strings faults;
+    for (const std::string& info : capture.Decode("dcerpc.pkt_type == 3")) {
+        faults.push_back(info.substr(info.rfind(' ') + 1));
+    }
+    EXPECT_EQ(faults, expected);
+}
+
 void ExpectVerdicts(const smbtest::Client& client, const ServiceRecord& service, const std::vector<Verdict>& verdicts,
-                    const char* decoderName) {
+                    const std::string& decoderName) {
     const smbtest::Capture capture;
+    lab::Strings handles;
     for (const Verdict& verdict : verdicts) {
         // A fault may leave the pipe unusable, so each call has a binding of its own.
         Binding binding(client, service);
@@ -137,22 +223,16 @@ void ExpectVerdicts(const smbtest::Client& client, const ServiceRecord& service,
         if (&service == &kSpoolerService) {
             ASSERT_EQ(binding.Call(1, &open), 0U);
         }
+        handles.push_back(lab::HexDigits({reinterpret_cast<const uint8_t*>(&open.handle), sizeof(open.handle)}));
         EXPECT_EQ(verdict.call(binding, open.handle), verdict.fault) << verdict.name;
     }
-    lab::Strings understood;
-    for (const Verdict& verdict : verdicts) {
-        if (verdict.fault == kUnderstood) {
-            understood.push_back(verdict.name);
-        }
+    // Each verdict sent one request.
+    const auto requests = DecodeRequests(capture, decoderName, verdicts);
+    ASSERT_EQ(requests.size(), verdicts.size());
+    for (size_t index = 0; index < verdicts.size(); ++index) {
+        ExpectDecoded(verdicts[index], requests[index], handles[index]);
     }
-    lab::Strings decoded;
-    for (const std::string& line :
-         capture.Decode(std::string(decoderName) + " && dcerpc.pkt_type == 0 && !_ws.malformed", {"_ws.col.Info"})) {
-        decoded.push_back(line.substr(0, line.find(' ')));
-    }
-    for (const std::string& name : understood) {
-        EXPECT_THAT(decoded, testing::Contains(name));
-    }
+    ExpectFaultNames(capture, verdicts);
 }
 
 TEST_F(RpcWithSamba, SmbdTakesTheServerOperationsWithThePublishedLayout) {
@@ -161,51 +241,89 @@ TEST_F(RpcWithSamba, SmbdTakesTheServerOperationsWithThePublishedLayout) {
     mslm_NetFileInfo3 files{};
     mslm_SHARE_INFO_2 share{.shi2_netname = "new", .shi2_remark = "", .shi2_path = "C:\\run"};
     const std::vector<Verdict> verdicts = {
-        {"NetConnEnum", kUnderstood,
+        {"NetConnEnum",
+         kUnderstood,
          [&](Binding& b, H) {
              return Send<8>(b, mslm_NetConnectEnum{.servername = kServer,
                                                    .qualifier = "IPC$",
                                                    .info = {0, 0, {.info0 = &connections}},
                                                    .pref_max_len = 0xFFFFFFFF});
-         }},
-        {"NetFileEnum", kUnderstood,
+         },
+         {{"srvsvc.srvsvc_NetConnEnum.server_unc", kServer},
+          {"srvsvc.srvsvc_NetConnEnum.path", "IPC$"},
+          {"srvsvc.srvsvc_NetConnEnum.level", "0"},
+          {"srvsvc.srvsvc_NetConnCtr0.count", "0"},
+          {"srvsvc.srvsvc_NetConnEnum.max_buffer", "4294967295"}}},
+        {"NetFileEnum",
+         kUnderstood,
          [&](Binding& b, H) {
-             return Send<9>(b,
-                            mslm_NetFileEnum{
-                                .servername = kServer, .info = {3, 3, {.info3 = &files}}, .pref_max_len = 0xFFFFFFFF});
-         }},
-        {"NetFileClose", kUnderstood,
-         [](Binding& b, H) { return Send<11>(b, mslm_NetFileClose{.servername = kServer, .file_id = 5}); }},
-        {"NetSessEnum", kUnderstood,
+             return Send<9>(
+                 b, mslm_NetFileEnum{.servername = kServer, .info = {3, 3, {.info3 = &files}}, .pref_max_len = 0x8000});
+         },
+         {{"srvsvc.srvsvc_NetFileEnum.server_unc", kServer},
+          {"srvsvc.srvsvc_NetFileEnum.level", "3"},
+          {"srvsvc.srvsvc_NetFileCtr3.count", "0"},
+          {"srvsvc.srvsvc_NetFileEnum.max_buffer", "32768"}}},
+        {"NetFileClose",
+         kUnderstood,
+         [](Binding& b, H) { return Send<11>(b, mslm_NetFileClose{.servername = kServer, .file_id = 5}); },
+         {{"srvsvc.srvsvc_NetFileClose.server_unc", kServer}, {"srvsvc.srvsvc_NetFileClose.fid", "5"}}},
+        {"NetSessEnum",
+         kUnderstood,
          [](Binding& b, H) {
              return Send<12>(b, mslm_NetSessionEnum{.servername = kServer, .pref_max_len = 0xFFFFFFFF});
-         }},
-        {"NetSessDel", kUnderstood,
+         },
+         {{"srvsvc.srvsvc_NetSessEnum.server_unc", kServer},
+          {"srvsvc.srvsvc_NetSessEnum.level", "0"},
+          {"srvsvc.srvsvc_NetSessEnum.max_buffer", "4294967295"}}},
+        {"NetSessDel",
+         kUnderstood,
          [](Binding& b, H) {
              return Send<13>(b, mslm_NetSessionDel{
                                     .servername = kServer, .unc_clientname = "\\\\198.18.0.9", .username = "nobody"});
-         }},
-        {"NetShareAdd", kUnderstood,
+         },
+         {{"srvsvc.srvsvc_NetSessDel.server_unc", kServer},
+          {"srvsvc.srvsvc_NetSessDel.client", "\\\\198.18.0.9"},
+          {"srvsvc.srvsvc_NetSessDel.user", "nobody"}}},
+        {"NetShareAdd",
+         kUnderstood,
          [&](Binding& b, H) {
              return Send<14>(b, mslm_NetShareAdd{.servername = kServer, .level = 2, .info = {2, {.info2 = &share}}});
-         }},
+         },
+         {{"srvsvc.srvsvc_NetShareAdd.server_unc", kServer},
+          {"srvsvc.srvsvc_NetShareAdd.level", "2"},
+          {"srvsvc.srvsvc_NetShareInfo2.name", "new"},
+          {"srvsvc.srvsvc_NetShareInfo2.comment", ""},
+          {"srvsvc.srvsvc_NetShareInfo2.path", "C:\\run"}}},
         {"NetShareSetInfo", kBadStubData,
          [](Binding& b, H) {
              return Send<17>(b, mlsm_NetShareSetInfo{.servername = kServer, .netname = "files", .level = 1005});
          }},
         {"NetShareDel", kBadStubData,
          [](Binding& b, H) { return Send<18>(b, mslm_NetShareDel{.servername = kServer, .netname = "none"}); }},
-        {"NetRemoteTOD", kUnderstood,
-         [](Binding& b, H) { return Send<28>(b, mslm_NetRemoteTOD{.servername = kServer}); }},
-        {"NetNameValidate", kUnderstood,
+        {"NetRemoteTOD",
+         kUnderstood,
+         [](Binding& b, H) { return Send<28>(b, mslm_NetRemoteTOD{.servername = kServer}); },
+         {{"srvsvc.srvsvc_NetRemoteTOD.server_unc", kServer}}},
+        {"NetNameValidate",
+         kUnderstood,
          [](Binding& b, H) {
              return Send<33>(b, mslm_NetNameValidate{.servername = kServer, .pathname = "abc", .type = 9});
-         }},
-        {"NetGetFileSecurity", kUnderstood,
+         },
+         {{"srvsvc.srvsvc_NetNameValidate.server_unc", kServer},
+          {"srvsvc.srvsvc_NetNameValidate.name", "abc"},
+          {"srvsvc.srvsvc_NetNameValidate.name_type", "9"},
+          {"srvsvc.srvsvc_NetNameValidate.flags", "0"}}},
+        {"NetGetFileSecurity",
+         kUnderstood,
          [](Binding& b, H) {
              return Send<39>(b, mslm_NetGetFileSecurity{
                                     .servername = kServer, .sharename = "files", .filename = "\\", .securityinfo = 4});
-         }},
+         },
+         {{"srvsvc.srvsvc_NetGetFileSecurity.server_unc", kServer},
+          {"srvsvc.srvsvc_NetGetFileSecurity.share", "files"},
+          {"srvsvc.srvsvc_NetGetFileSecurity.file", "\\"},
+          {"smb.nt_qsd", "0x00000004"}}},
         {"NetSetFileSecurity", kBadStubData,
          [](Binding& b, H) {
              return Send<40>(b, mslm_NetSetFileSecurity{
@@ -215,32 +333,76 @@ TEST_F(RpcWithSamba, SmbdTakesTheServerOperationsWithThePublishedLayout) {
     ExpectVerdicts(m_client, kServerService, verdicts, "srvsvc");
 }
 
+// tshark has no decoder for most of these requests, so their stub data is compared with the layout that they
+// should have.
 TEST_F(RpcWithSamba, SmbdTakesTheSpoolerOperationsWithThePublishedLayout) {
     using H = const spoolss_handle&;
+    static uint8_t deviceMode[] = {0xAA, 0xBB, 0xCC};
     const std::vector<Verdict> verdicts = {
-        {"AbortPrinter", kUnderstood,
-         [](Binding& b, H h) { return Send<21>(b, spoolss_StartPagePrinter{.handle = h}); }},
-        {"AddJob", kUnderstood,
+        {"AbortPrinter",
+         kUnderstood,
+         [](Binding& b, H h) { return Send<21>(b, spoolss_StartPagePrinter{.handle = h}); },
+         {{"dcerpc.stub_data", "HANDLE"}}},
+        {"WritePrinter",
+         kUnderstood,
+         [](Binding& b, H h) { return Send<19>(b, spoolss_WritePrinter{.handle = h, .pBuf = g_hello}); },
+         {{"spoolss.hnd", "HANDLE"}, {"spoolss.buffer.size", "0,0"}, {"_ws.malformed", ""}}},
+        // tshark reads our count as the buffer's size, and the buffer's own count as its first bytes.
+        {"WritePrinter",
+         kBadStubData,
+         [](Binding& b, H h) {
+             return Send<19>(b, spoolss_WritePrinter{.handle = h, .BufCount = sizeof(g_hello), .pBuf = g_hello});
+         },
+         {{"spoolss.hnd", "HANDLE"}, {"spoolss.buffer.size", "5"}, {"spoolss.buffer.data", "05000000 68"}}},
+        {"AddJob",
+         kUnderstood,
          [](Binding& b, H h) {
              return Send<24>(b, spoolss_AddJob{.handle = h, .level = 1, .BufCount = sizeof(g_room), .pAddJob = g_room});
-         }},
-        {"ScheduleJob", kUnderstood,
-         [](Binding& b, H h) { return Send<25>(b, spoolss_ScheduleJob{.handle = h, .JobId = 1}); }},
+         },
+         {{"dcerpc.stub_data", "HANDLE 01000000 00000000 40000000"}}},
+        // The published layout has the buffer's pointer where Buf2 is.
+        {"AddJob",
+         kBadStubData,
+         [](Binding& b, H h) { return Send<24>(b, spoolss_AddJob{.handle = h, .level = 1, .Buf2 = 9}); },
+         {{"dcerpc.stub_data", "HANDLE 01000000 09000000 00000000"}}},
+        {"ScheduleJob",
+         kUnderstood,
+         [](Binding& b, H h) { return Send<25>(b, spoolss_ScheduleJob{.handle = h, .JobId = 31}); },
+         {{"dcerpc.stub_data", "HANDLE 1f000000"}}},
         {"DeletePrinter", kBadStubData, [](Binding& b, H) { return Send<6>(b, spoolss_DeletePrinter{}); }},
         {"AddForm", kBadStubData, [](Binding& b, H h) { return Send<30>(b, spoolss_StartPagePrinter{.handle = h}); }},
         {"DeleteForm", kBadStubData,
          [](Binding& b, H h) { return Send<31>(b, spoolss_StartPagePrinter{.handle = h}); }},
         {"EnumForms", kBadStubData,
          [](Binding& b, H h) { return Send<34>(b, spoolss_EnumForms{.handle = h, .level = 1, .pEnumForms = g_room}); }},
+        {"EnumForms",
+         kUnderstood,
+         [](Binding& b, H h) { return Send<34>(b, spoolss_EnumForms{.handle = h, .level = 1}); },
+         {{"spoolss.hnd", "HANDLE"}, {"spoolss.enumjobs.level", "1"}, {"spoolss.offered", "0"}}},
         {"EnumPorts", kBadStubData,
          [](Binding& b, H) { return Send<35>(b, spoolss_EnumPorts{.name = kServer, .level = 1}); }},
         {"EnumMonitors", kBadStubData,
          [](Binding& b, H) { return Send<36>(b, spoolss_EnumPorts{.name = kServer, .level = 1}); }},
         {"DeletePort", kBadStubData, [](Binding& b, H) { return Send<39>(b, spoolss_DeletePort{.name = "LPT1:"}); }},
-        {"CreatePrinterIC", kNotServed,
-         [](Binding& b, H h) { return Send<40>(b, spoolss_CreatePrinterIC{.handle = h}); }},
-        {"AddMonitor", kNotServed, [](Binding& b, H) { return Send<46>(b, spoolss_DeletePort{.name = "none"}); }},
-        {"DeleteMonitor", kNotServed, [](Binding& b, H) { return Send<47>(b, spoolss_DeletePort{.name = "none"}); }},
+        {"CreatePrinterIC",
+         kNotServed,
+         [](Binding& b, H h) { return Send<40>(b, spoolss_CreatePrinterIC{.handle = h}); },
+         {{"dcerpc.stub_data", "HANDLE 00000000 00000000"}}},
+        // smbd reads the request, and the bytes are no device mode.
+        {"CreatePrinterIC",
+         kBadStubData,
+         [](Binding& b, H h) {
+             return Send<40>(b, spoolss_CreatePrinterIC{.handle = h, .dmodeContainer = {3, deviceMode}});
+         },
+         {{"dcerpc.stub_data", "HANDLE 03000000 pppppppp 03000000 aabbcc"}}},
+        {"AddMonitor",
+         kNotServed,
+         [](Binding& b, H) { return Send<46>(b, spoolss_DeletePort{.name = "none"}); },
+         {{"dcerpc.stub_data", "pppppppp 05000000 00000000 05000000 6e006f00 6e006500 0000"}}},
+        {"DeleteMonitor",
+         kNotServed,
+         [](Binding& b, H) { return Send<47>(b, spoolss_DeletePort{.name = "\u00C9"}); },
+         {{"dcerpc.stub_data", "pppppppp 02000000 00000000 02000000 c9000000"}}},
         {"ResetPrinter", kBadStubData,
          [](Binding& b, H h) { return Send<52>(b, spoolss_StartPagePrinter{.handle = h}); }},
         {"AddPortEx", kBadStubData, [](Binding& b, H) { return Send<61>(b, spoolss_DeletePort{.name = "none"}); }},
@@ -249,6 +411,31 @@ TEST_F(RpcWithSamba, SmbdTakesTheSpoolerOperationsWithThePublishedLayout) {
         {"SetPort", kBadStubData, [](Binding& b, H) { return Send<71>(b, spoolss_DeletePort{.name = "LPT1:"}); }},
     };
     ExpectVerdicts(m_client, kSpoolerService, verdicts, "spoolss");
+}
+
+TEST_F(RpcWithSamba, TsharkReadsTheTransportListRequestThatSmbdDoesNotServe) {
+    using H = const spoolss_handle&;  // none for this service
+    mslm_NetWkstaTransportCtr0 transports{};
+    uint32_t resume = 7;
+    const std::vector<Verdict> verdicts = {
+        // tshark takes our `address` for the level, and our `level` for the switch of the union that follows; a
+        // caller gives both the same value.
+        {"NetWkstaTransportEnum",
+         kNotServed,
+         [&](Binding& b, H) {
+             return Send<5>(b, mslm_NetWkstaTransportEnum{.servername = kServer,
+                                                          .info = {0, 0, {.info0 = &transports}},
+                                                          .pref_max_len = 0x1234,
+                                                          .resume_handle = &resume});
+         },
+         {{"wkssvc.wkssvc_NetWkstaTransportEnum.server_name", kServer},
+          {"wkssvc.wkssvc_NetWkstaTransportInfo.level", "0"},
+          {"wkssvc.wkssvc_NetWkstaTransportCtr0.count", "0"},
+          {"wkssvc.wkssvc_NetWkstaTransportEnum.max_buffer", "4660"},
+          {"wkssvc.wkssvc_NetWkstaTransportEnum.resume_handle", "7"},
+          {"_ws.malformed", ""}}},
+    };
+    ExpectVerdicts(m_client, kWorkstationService, verdicts, "wkssvc");
 }
 
 }  // namespace
