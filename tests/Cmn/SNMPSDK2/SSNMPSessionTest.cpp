@@ -8,6 +8,7 @@
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SInit.h"
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
+#include "Cmn/SNMPSDK2/SSNMPRequestMultiplexor.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
 #include "crypto/core/Bytes.h"
 #include "lab/ImportRedirection.h"
@@ -79,6 +80,51 @@ struct Recorder : SSNMPCallback {
     Results results;
     std::int32_t lastRequestId = 0;
     std::function<void()> then = [] {};
+};
+
+// The name, the size and the first letter of a value.
+std::string Summary(const SSNMPOid& name, const SString& value) {
+    return platform::ToUtf8(name.toString() + L" " + std::to_wstring(value.size()) + L" " + value.substr(0, 1)).value();
+}
+
+// Sends what a multiplexor asks for on one session, as a search does, and hears what the agent answers.
+struct Conversation : SSNMPCallback, SSNMPRequestMultiplexor::SCallback {
+    void send(SSNMPSession& session, const std::vector<SSNMPPdu>& pdus) {
+        for (const SSNMPPdu& pdu : pdus) {
+            ++sent;
+            if (const SSNMPResult result = session.sendAsync(pdu, this); result != SSNMPResult::Success) {
+                failures.push_back(result);
+                mux.cancelRequest(pdu.getRequestId());
+            }
+        }
+    }
+
+    int operator()(SSNMPResult result, SSNMPSession* session, std::int32_t requestId, SSNMPPdu& response) override {
+        if (result != SSNMPResult::Success) {
+            failures.push_back(result);
+            mux.cancelRequest(requestId);
+            return kHandled;
+        }
+        std::vector<SSNMPPdu> followUps;
+        mux.processResponse(response, followUps);
+        send(*session, followUps);
+        return kHandled;
+    }
+
+    void onResponse(SSNMPRequestMultiplexor& /*mux*/, SSNMPVarBindIterator first, SSNMPVarBindIterator last) override {
+        for (; first != last; ++first) {
+            heard.push_back(Summary(first->oid, first->value.asString()));
+        }
+    }
+
+    void onError(SSNMPRequestMultiplexor& /*mux*/, SSNMPErrorStatus status, const SSNMPOid& oid) override {
+        heard.push_back(platform::ToUtf8(FormatString(L"error %d at %ts", status, oid.toString())).value());
+    }
+
+    SSNMPRequestMultiplexor mux;
+    int sent = 0;
+    Results failures;
+    lab::Strings heard;
 };
 
 class Session : public testing::Test {
@@ -285,6 +331,45 @@ TEST_F(Session, V3WorksWithTheRightKeyAndNeverWithAWrongOne) {
         EXPECT_EQ(recorder.results, Results{each.second});
         EXPECT_EQ(recorder.lastRequestId, request.getRequestId());
         session.close();
+    }
+}
+
+// Together the objects are larger than the greatest message that we take, so the agent answers tooBig and the request
+// is asked again in two halves. The second half is sent while the first is outstanding on the same session.
+TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
+    constexpr int kObjects = 40;
+    constexpr std::size_t kValueSize = 1900;
+    lab::Strings objects;
+    std::vector<SSNMPOid> names;
+    lab::Strings expected;
+    for (int number = 1; number <= kObjects; ++number) {
+        const std::string name = "1.3.6.1.4.1.587.99." + std::to_string(number);
+        const std::string value(kValueSize, static_cast<char>('a' + number % 26));
+        objects.push_back(name + ".0 text " + value);
+        names.push_back(Oid(platform::FromUtf8(name).value()));
+        expected.push_back(Summary(Oid(platform::FromUtf8(name + ".0").value()), platform::FromUtf8(value).value()));
+    }
+    const lab::Printer agent({.objects = objects,
+                              .snmpdConfig = {"createUser guest", "rouser guest noauth",
+                                              "createUser admin MD5 maplesyrup", "rouser admin auth"}});
+    SSNMPv3USMSessionSettings guest;
+    guest.user.securityName = L"guest";
+
+    reactor.addSession(session);
+    for (const SSNMPv3USMSessionSettings& settings : {guest, UserWith(L"maplesyrup")}) {
+        SCOPED_TRACE(platform::ToUtf8(settings.user.securityName).value());
+        Conversation conversation;
+        conversation.mux.addRequest(names, &conversation);
+        std::vector<SSNMPPdu> whole;
+        conversation.mux.getPDUs(whole);
+        ASSERT_EQ(session.open(settings, At(agent.WideAddress())), SSNMPResult::Success);
+        conversation.send(session, whole);
+        runUntilIdle();
+        session.close();
+        EXPECT_EQ(conversation.failures, Results());
+        EXPECT_EQ(conversation.sent, 3);
+        EXPECT_TRUE(conversation.mux.isEmpty());
+        EXPECT_EQ(conversation.heard, expected);
     }
 }
 
