@@ -11,6 +11,7 @@
 #include "Cmn/SNMPSDK2/SSNMPRequestMultiplexor.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
 #include "crypto/core/Bytes.h"
+#include "lab/Hex.h"
 #include "lab/ImportRedirection.h"
 #include "lab/Printer.h"
 #include "platform/ScopeExit.h"
@@ -69,16 +70,18 @@ SString Print(const SSNMPValue& value) {
 }
 
 struct Recorder : SSNMPCallback {
-    int operator()(SSNMPResult result, SSNMPSession* /*session*/, std::int32_t requestId,
-                   SSNMPPdu& /*response*/) override {
+    int operator()(SSNMPResult result, SSNMPSession* /*session*/, std::int32_t requestId, SSNMPPdu& response) override {
         results.push_back(result);
         lastRequestId = requestId;
+        lastName = response.isNull() || response.varBindList().empty() ? SString()
+                                                                       : response.varBindList().begin()->oid.toString();
         then();
         return kHandled;
     }
 
     Results results;
     std::int32_t lastRequestId = 0;
+    SString lastName;  // of the first binding of the last PDU
     std::function<void()> then = [] {};
 };
 
@@ -373,6 +376,45 @@ TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
     }
 }
 
+// An agent that has not yet told us its clock meets our first signed request with a report that carries it. The
+// library asks again by itself, and the caller hears of the answer alone.
+TEST_F(Session, V3ReportThatSetsOurClockIsFollowedByTheAnswerAlone) {
+    const std::string engines[] = {"clock-of-async", "clock-of-sync"};
+    std::vector<lab::PrinterDescription> descriptions;
+    for (const std::string& engine : engines) {
+        descriptions.push_back({.host = 10 + static_cast<int>(descriptions.size()),
+                                .snmpdConfig = {"exactEngineID 0x" + lab::HexDigits(platform::AsBytes(engine)),
+                                                "createUser admin MD5 maplesyrup", "rouser admin auth"},
+                                .snmpdModules = "usmStats"});
+    }
+    const std::vector<lab::Printer> agents = lab::Printer::StartAll(descriptions);
+    const auto reportsOf = [](const lab::Printer& agent) {
+        return lab::Output(
+            {"snmpget", "-v2c", "-cpublic", "-m", "", "-Oqv", agent.Address(), "1.3.6.1.6.3.15.1.1.2.0"});
+    };
+    reactor.addSession(session);
+    for (std::size_t index = 0; index < agents.size(); ++index) {
+        const bool isAsync = index == 0;
+        SCOPED_TRACE(engines[index]);
+        auto settings = UserWith(L"maplesyrup");
+        settings.securityEngineId = platform::FromUtf8(engines[index]).value();
+        ASSERT_EQ(session.open(settings, At(agents[index].WideAddress())), SSNMPResult::Success);
+        if (isAsync) {
+            const SSNMPPdu request = Get();
+            ASSERT_EQ(session.sendAsync(request, &recorder), SSNMPResult::Success);
+            runUntilIdle();
+            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+            EXPECT_EQ(recorder.lastRequestId, request.getRequestId());
+        } else {
+            ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+            ASSERT_FALSE(response.varBindList().empty());
+            EXPECT_EQ(response.varBindList().begin()->value.asString(), L"printer11");
+        }
+        EXPECT_EQ(reportsOf(agents[index]), "1\n");
+        session.close();
+    }
+}
+
 TEST_F(Session, SilentAgentIsAskedAgainAndTimesOutOnce) {
     const lab::Printer agent({.script = "silent"});
     ASSERT_EQ(session.open(hasty, At(agent.WideAddress())), SSNMPResult::Success);
@@ -418,19 +460,24 @@ TEST_F(Session, FailedRetransmissionsOfASynchronousRequestRunOutAsATimeOut) {
 
 // The library asks again by itself after such a report. The session forgets a request with its one event.
 TEST_F(Session, ReportOfAWrongClockEndsARequestOnceAndOnlyWhenItPersists) {
-    const std::pair<std::string, SSNMPResult> cases[] = {
-        {"out_of_time 1", SSNMPResult::Success},
-        {"out_of_time 100", SSNMPResult::SecurityError},
+    const struct {
+        std::string script;
+        SSNMPResult result;
+        const wchar_t* name;  // of what the callback gets: the answer, or the report
+    } cases[] = {
+        {"out_of_time 1", SSNMPResult::Success, L"1.3.6.1.2.1.1.5.0"},
+        {"out_of_time 100", SSNMPResult::SecurityError, L"1.3.6.1.6.3.15.1.1.2.0"},
     };
     reactor.addSession(session);
     int host = 10;
-    for (const auto& [script, result] : cases) {
+    for (const auto& [script, result, name] : cases) {
         const lab::Printer agent({.host = host++, .script = script});
         recorder.results.clear();
         ASSERT_EQ(session.open(patient, At(agent.WideAddress())), SSNMPResult::Success);
         ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
         runUntilIdle();
         EXPECT_EQ(recorder.results, Results{result}) << script;
+        EXPECT_EQ(recorder.lastName, name) << script;
         EXPECT_EQ(session.sendSync(Get(), response), result) << script;
         session.close();
     }
