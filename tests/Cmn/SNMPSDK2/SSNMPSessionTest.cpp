@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <list>
+#include <utility>
 
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SInit.h"
+#include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
 #include "Cmn/SNMPSDK2/SSNMPRequestMultiplexor.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
@@ -337,8 +340,26 @@ TEST_F(Session, V3WorksWithTheRightKeyAndNeverWithAWrongOne) {
     }
 }
 
+SecmodDiscoveryMethod* g_builtProbe = nullptr;
+
+// As net-snmp ships, its probe for an agent's engine id asks the agent even when the session knows the id, where
+// Debian's build returns at once. This one hides a known id from the build's probe, which then asks.
+int ProbeEvenForAKnownId(session_list* entry, netsnmp_session* session) {
+    u_char* const known = std::exchange(session->securityEngineID, nullptr);
+    const std::size_t knownLength = std::exchange(session->securityEngineIDLen, 0);
+    const int result = g_builtProbe(entry, session);
+    if (session->securityEngineID != nullptr) {
+        free(known);
+    } else {
+        session->securityEngineID = known;
+        session->securityEngineIDLen = knownLength;
+    }
+    return result;
+}
+
 // Together the objects are larger than the greatest message that we take, so the agent answers tooBig and the request
-// is asked again in two halves. The second half is sent while the first is outstanding on the same session.
+// is asked again in two halves. The second half is sent while the first is outstanding on the same session. Each user
+// is tried with the probe of the library's build, and with one that asks the agent as net-snmp ships it.
 TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
     constexpr int kObjects = 40;
     constexpr std::size_t kValueSize = 1900;
@@ -358,9 +379,20 @@ TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
     SSNMPv3USMSessionSettings guest;
     guest.user.securityName = L"guest";
 
+    snmp_secmod_def& usm = *find_sec_mod(USM_SEC_MODEL_NUMBER);
+    g_builtProbe = usm.probe_engineid;
+    const platform::ScopeExit restore([&] { usm.probe_engineid = g_builtProbe; });
+
+    const std::pair<SSNMPv3USMSessionSettings, SecmodDiscoveryMethod*> cases[] = {
+        {guest, g_builtProbe},
+        {UserWith(L"maplesyrup"), g_builtProbe},
+        {guest, &ProbeEvenForAKnownId},
+        {UserWith(L"maplesyrup"), &ProbeEvenForAKnownId},
+    };
     reactor.addSession(session);
-    for (const SSNMPv3USMSessionSettings& settings : {guest, UserWith(L"maplesyrup")}) {
-        SCOPED_TRACE(platform::ToUtf8(settings.user.securityName).value());
+    for (const auto& [settings, probe] : cases) {
+        SCOPED_TRACE(platform::ToUtf8(settings.user.securityName).value() + (probe == g_builtProbe ? "" : ", probing"));
+        usm.probe_engineid = probe;
         Conversation conversation;
         conversation.mux.addRequest(names, &conversation);
         std::vector<SSNMPPdu> whole;
