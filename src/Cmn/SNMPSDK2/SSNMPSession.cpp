@@ -7,6 +7,7 @@
 
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/Common/TextConversion.h"
+#include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
 #include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
 #include "Cmn/SNMPSDK2/Inner/SessionTransport.h"
 #include "Cmn/SNMPSDK2/Inner/SyncExchange.h"
@@ -65,6 +66,20 @@ SSNMPResult ResultOfMessage(snmp_pdu& pdu, int requestId) {
     }
     kSnmpLog.trace(L"[SUCCESS] SSNMPSession::SessionCallback: response %d received", requestId);
     return SSNMPResult::Success;
+}
+
+// What an event that ends a request tells its caller.
+SSNMPResult OutcomeOf(int operation, snmp_pdu* pdu, int requestId) {
+    switch (operation) {
+        case NETSNMP_CALLBACK_OP_TIMED_OUT:
+            kSnmpLog.trace(L"[ERROR] SSNMPSession::SessionCallback error: request %d timed out", requestId);
+            return SSNMPResult::Timeout;
+        case NETSNMP_CALLBACK_OP_SEND_FAILED:
+            // A retransmission has failed. The library drops the request, and no time-out will follow.
+            return Failure(SNMPERR_BAD_SENDTO, L"[ERROR] SSNMPSession::SessionCallback error: %d, '%s'");
+        default:
+            return ResultOfMessage(*pdu, requestId);
+    }
 }
 
 // Gives a variable another value for a scope.
@@ -206,26 +221,24 @@ SSNMPResult SSNMPSession::sendAsync(const SSNMPPdu& request, SSNMPCallback* call
 int SSNMPSession::SessionCallback(int operation, snmp_session* librarySession, int /*requestId*/, snmp_pdu* pdu,
                                   void* pendingRequest) {
     auto& session = *static_cast<SSNMPSession*>(librarySession->myvoid);
-    const auto& request = *static_cast<const SPendingRequest*>(pendingRequest);
     if (session.m_caller == Caller::NotListening) {
         return SSNMPCallback::kHandled;
     }
-    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
-        if (pdu != nullptr &&
-            session.deliver(request, ResultOfMessage(*pdu, request.requestId), pdu) == SSNMPCallback::kKeepListening) {
+    auto& request = *static_cast<SPendingRequest*>(pendingRequest);
+    const Inner::SRequestEvent event = Inner::ReadRequestEvent(operation, pdu, request.reportEvents);
+    if (event.isOutcome) {
+        // A time-out and a failed send come with the request, which is not for the callback.
+        const bool isMessage = operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE;
+        const bool isReport = operation == NETSNMP_CALLBACK_OP_SEC_ERROR;
+        const int heard = session.deliver(request, OutcomeOf(operation, pdu, request.requestId),
+                                          isMessage || isReport ? pdu : nullptr);
+        if (isMessage && heard == SSNMPCallback::kKeepListening) {
             return SSNMPCallback::kKeepListening;
         }
-    } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
-        kSnmpLog.trace(L"[ERROR] SSNMPSession::SessionCallback error: request %d timed out", request.requestId);
-        session.deliver(request, SSNMPResult::Timeout, nullptr);
-    } else if (operation == NETSNMP_CALLBACK_OP_SEND_FAILED) {
-        // A retransmission has failed. The library drops the request, and no time-out will follow.
-        session.deliver(request, Failure(SNMPERR_BAD_SENDTO, L"[ERROR] SSNMPSession::SessionCallback error: %d, '%s'"),
-                        nullptr);
-    } else {
-        return SSNMPCallback::kHandled;
     }
-    session.m_pending.remove_if([&](const SPendingRequest& each) { return &each == &request; });
+    if (event.isLast) {
+        session.m_pending.remove_if([&](const SPendingRequest& each) { return &each == &request; });
+    }
     return SSNMPCallback::kHandled;
 }
 

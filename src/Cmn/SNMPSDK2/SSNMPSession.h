@@ -8,6 +8,7 @@
 #include "Cmn/Common/SNoncopyable.h"
 #include "Cmn/Common/SSP.h"
 #include "Cmn/NetSDK/SEndpoint.h"
+#include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
 #include "Cmn/SNMPSDK2/SSNMPPdu.h"
 #include "Cmn/SNMPSDK2/SSNMPResult.h"
 #include "Cmn/SNMPSDK2/SSNMPSessionSettings.h"
@@ -28,7 +29,8 @@ public:
 
     virtual ~SSNMPCallback() = default;
 
-    // Timeout and IoError come with an empty PDU, and end the request whatever is returned.
+    // Timeout and IoError come with an empty PDU, and end the request whatever is returned, as a report does. A report
+    // that the library answers by asking again never arrives.
     virtual int operator()(SSNMPResult result, SSNMPSession* session, std::int32_t requestId, SSNMPPdu& response) = 0;
 };
 
@@ -82,6 +84,7 @@ private:
     struct SPendingRequest {
         SSNMPCallback* callback;
         std::int32_t requestId;
+        Inner::SReportEvents reportEvents;
     };
 
     // Who is inside the library, which decides what happens to the events that it raises.
@@ -100,7 +103,7 @@ private:
     NetSDK::SEndpoint m_remote;
     bool m_broadcast = false;
     Caller m_caller = Caller::Reactor;
-    std::list<SPendingRequest> m_pending;  // the library points at these
+    std::list<SPendingRequest> m_pending;  // the library points at these until it forgets their requests
     std::exception_ptr m_callbackException;
 };
 

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <list>
+#include <utility>
 
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SInit.h"
+#include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
+#include "Cmn/SNMPSDK2/SSNMPRequestMultiplexor.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
 #include "crypto/core/Bytes.h"
+#include "lab/Hex.h"
 #include "lab/ImportRedirection.h"
 #include "lab/Printer.h"
 #include "platform/ScopeExit.h"
@@ -68,17 +73,64 @@ SString Print(const SSNMPValue& value) {
 }
 
 struct Recorder : SSNMPCallback {
-    int operator()(SSNMPResult result, SSNMPSession* /*session*/, std::int32_t requestId,
-                   SSNMPPdu& /*response*/) override {
+    int operator()(SSNMPResult result, SSNMPSession* /*session*/, std::int32_t requestId, SSNMPPdu& response) override {
         results.push_back(result);
         lastRequestId = requestId;
+        lastName = response.isNull() || response.varBindList().empty() ? SString()
+                                                                       : response.varBindList().begin()->oid.toString();
         then();
         return kHandled;
     }
 
     Results results;
     std::int32_t lastRequestId = 0;
+    SString lastName;  // of the first binding of the last PDU
     std::function<void()> then = [] {};
+};
+
+// The name, the size and the first letter of a value.
+std::string Summary(const SSNMPOid& name, const SString& value) {
+    return platform::ToUtf8(name.toString() + L" " + std::to_wstring(value.size()) + L" " + value.substr(0, 1)).value();
+}
+
+// Sends what a multiplexor asks for on one session, as a search does, and hears what the agent answers.
+struct Conversation : SSNMPCallback, SSNMPRequestMultiplexor::SCallback {
+    void send(SSNMPSession& session, const std::vector<SSNMPPdu>& pdus) {
+        for (const SSNMPPdu& pdu : pdus) {
+            ++sent;
+            if (const SSNMPResult result = session.sendAsync(pdu, this); result != SSNMPResult::Success) {
+                failures.push_back(result);
+                mux.cancelRequest(pdu.getRequestId());
+            }
+        }
+    }
+
+    int operator()(SSNMPResult result, SSNMPSession* session, std::int32_t requestId, SSNMPPdu& response) override {
+        if (result != SSNMPResult::Success) {
+            failures.push_back(result);
+            mux.cancelRequest(requestId);
+            return kHandled;
+        }
+        std::vector<SSNMPPdu> followUps;
+        mux.processResponse(response, followUps);
+        send(*session, followUps);
+        return kHandled;
+    }
+
+    void onResponse(SSNMPRequestMultiplexor& /*mux*/, SSNMPVarBindIterator first, SSNMPVarBindIterator last) override {
+        for (; first != last; ++first) {
+            heard.push_back(Summary(first->oid, first->value.asString()));
+        }
+    }
+
+    void onError(SSNMPRequestMultiplexor& /*mux*/, SSNMPErrorStatus status, const SSNMPOid& oid) override {
+        heard.push_back(platform::ToUtf8(FormatString(L"error %d at %ts", status, oid.toString())).value());
+    }
+
+    SSNMPRequestMultiplexor mux;
+    int sent = 0;
+    Results failures;
+    lab::Strings heard;
 };
 
 class Session : public testing::Test {
@@ -288,6 +340,113 @@ TEST_F(Session, V3WorksWithTheRightKeyAndNeverWithAWrongOne) {
     }
 }
 
+SecmodDiscoveryMethod* g_builtProbe = nullptr;
+
+// As net-snmp ships, its probe for an agent's engine id asks the agent even when the session knows the id, where
+// Debian's build returns at once. This one hides a known id from the build's probe, which then asks.
+int ProbeEvenForAKnownId(session_list* entry, netsnmp_session* session) {
+    u_char* const known = std::exchange(session->securityEngineID, nullptr);
+    const std::size_t knownLength = std::exchange(session->securityEngineIDLen, 0);
+    const int result = g_builtProbe(entry, session);
+    if (session->securityEngineID != nullptr) {
+        free(known);
+    } else {
+        session->securityEngineID = known;
+        session->securityEngineIDLen = knownLength;
+    }
+    return result;
+}
+
+// Together the objects are larger than the greatest message that we take, so the agent answers tooBig and the request
+// is asked again in two halves. The second half is sent while the first is outstanding on the same session. Each user
+// is tried with the probe of the library's build, and with one that asks the agent as net-snmp ships it.
+TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
+    constexpr int kObjects = 40;
+    constexpr std::size_t kValueSize = 1900;
+    lab::Strings objects;
+    std::vector<SSNMPOid> names;
+    lab::Strings expected;
+    for (int number = 1; number <= kObjects; ++number) {
+        const std::string name = "1.3.6.1.4.1.587.99." + std::to_string(number);
+        const std::string value(kValueSize, static_cast<char>('a' + number % 26));
+        objects.push_back(name + ".0 text " + value);
+        names.push_back(Oid(platform::FromUtf8(name).value()));
+        expected.push_back(Summary(Oid(platform::FromUtf8(name + ".0").value()), platform::FromUtf8(value).value()));
+    }
+    const lab::Printer agent({.objects = objects,
+                              .snmpdConfig = {"createUser guest", "rouser guest noauth",
+                                              "createUser admin MD5 maplesyrup", "rouser admin auth"}});
+    SSNMPv3USMSessionSettings guest;
+    guest.user.securityName = L"guest";
+
+    snmp_secmod_def& usm = *find_sec_mod(USM_SEC_MODEL_NUMBER);
+    g_builtProbe = usm.probe_engineid;
+    const platform::ScopeExit restore([&] { usm.probe_engineid = g_builtProbe; });
+
+    const std::pair<SSNMPv3USMSessionSettings, SecmodDiscoveryMethod*> cases[] = {
+        {guest, g_builtProbe},
+        {UserWith(L"maplesyrup"), g_builtProbe},
+        {guest, &ProbeEvenForAKnownId},
+        {UserWith(L"maplesyrup"), &ProbeEvenForAKnownId},
+    };
+    reactor.addSession(session);
+    for (const auto& [settings, probe] : cases) {
+        SCOPED_TRACE(platform::ToUtf8(settings.user.securityName).value() + (probe == g_builtProbe ? "" : ", probing"));
+        usm.probe_engineid = probe;
+        Conversation conversation;
+        conversation.mux.addRequest(names, &conversation);
+        std::vector<SSNMPPdu> whole;
+        conversation.mux.getPDUs(whole);
+        ASSERT_EQ(session.open(settings, At(agent.WideAddress())), SSNMPResult::Success);
+        conversation.send(session, whole);
+        runUntilIdle();
+        session.close();
+        EXPECT_EQ(conversation.failures, Results());
+        EXPECT_EQ(conversation.sent, 3);
+        EXPECT_TRUE(conversation.mux.isEmpty());
+        EXPECT_EQ(conversation.heard, expected);
+    }
+}
+
+// An agent that has not yet told us its clock meets our first signed request with a report that carries it. The
+// library asks again by itself, and the caller hears of the answer alone.
+TEST_F(Session, V3ReportThatSetsOurClockIsFollowedByTheAnswerAlone) {
+    const std::string engines[] = {"clock-of-async", "clock-of-sync"};
+    std::vector<lab::PrinterDescription> descriptions;
+    for (const std::string& engine : engines) {
+        descriptions.push_back({.host = 10 + static_cast<int>(descriptions.size()),
+                                .snmpdConfig = {"exactEngineID 0x" + lab::HexDigits(platform::AsBytes(engine)),
+                                                "createUser admin MD5 maplesyrup", "rouser admin auth"},
+                                .snmpdModules = "usmStats"});
+    }
+    const std::vector<lab::Printer> agents = lab::Printer::StartAll(descriptions);
+    const auto reportsOf = [](const lab::Printer& agent) {
+        return lab::Output(
+            {"snmpget", "-v2c", "-cpublic", "-m", "", "-Oqv", agent.Address(), "1.3.6.1.6.3.15.1.1.2.0"});
+    };
+    reactor.addSession(session);
+    for (std::size_t index = 0; index < agents.size(); ++index) {
+        const bool isAsync = index == 0;
+        SCOPED_TRACE(engines[index]);
+        auto settings = UserWith(L"maplesyrup");
+        settings.securityEngineId = platform::FromUtf8(engines[index]).value();
+        ASSERT_EQ(session.open(settings, At(agents[index].WideAddress())), SSNMPResult::Success);
+        if (isAsync) {
+            const SSNMPPdu request = Get();
+            ASSERT_EQ(session.sendAsync(request, &recorder), SSNMPResult::Success);
+            runUntilIdle();
+            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+            EXPECT_EQ(recorder.lastRequestId, request.getRequestId());
+        } else {
+            ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+            ASSERT_FALSE(response.varBindList().empty());
+            EXPECT_EQ(response.varBindList().begin()->value.asString(), L"printer11");
+        }
+        EXPECT_EQ(reportsOf(agents[index]), "1\n");
+        session.close();
+    }
+}
+
 TEST_F(Session, SilentAgentIsAskedAgainAndTimesOutOnce) {
     const lab::Printer agent({.script = "silent"});
     ASSERT_EQ(session.open(hasty, At(agent.WideAddress())), SSNMPResult::Success);
@@ -333,19 +492,24 @@ TEST_F(Session, FailedRetransmissionsOfASynchronousRequestRunOutAsATimeOut) {
 
 // The library asks again by itself after such a report. The session forgets a request with its one event.
 TEST_F(Session, ReportOfAWrongClockEndsARequestOnceAndOnlyWhenItPersists) {
-    const std::pair<std::string, SSNMPResult> cases[] = {
-        {"out_of_time 1", SSNMPResult::Success},
-        {"out_of_time 100", SSNMPResult::SecurityError},
+    const struct {
+        std::string script;
+        SSNMPResult result;
+        const wchar_t* name;  // of what the callback gets: the answer, or the report
+    } cases[] = {
+        {"out_of_time 1", SSNMPResult::Success, L"1.3.6.1.2.1.1.5.0"},
+        {"out_of_time 100", SSNMPResult::SecurityError, L"1.3.6.1.6.3.15.1.1.2.0"},
     };
     reactor.addSession(session);
     int host = 10;
-    for (const auto& [script, result] : cases) {
+    for (const auto& [script, result, name] : cases) {
         const lab::Printer agent({.host = host++, .script = script});
         recorder.results.clear();
         ASSERT_EQ(session.open(patient, At(agent.WideAddress())), SSNMPResult::Success);
         ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
         runUntilIdle();
         EXPECT_EQ(recorder.results, Results{result}) << script;
+        EXPECT_EQ(recorder.lastName, name) << script;
         EXPECT_EQ(session.sendSync(Get(), response), result) << script;
         session.close();
     }

@@ -180,9 +180,12 @@ bool PrepareSessionSecurity(void* handle) {
     }
 
     // The library would do both steps inside the send, but the second changes its shared list of users.
+    // The probe is a synchronous exchange on the session's own socket: it reads the answers to outstanding requests
+    // and times them out, while their callbacks are muted or running, so it runs only while the engine id is unknown,
+    // when nothing of this session is outstanding. Not every build of the library checks that by itself.
     auto* const entry = static_cast<session_list*>(handle);
     const snmp_secmod_def* const model = find_sec_mod(session.securityModel);
-    if (model->probe_engineid(entry, &session) != SNMPERR_SUCCESS) {
+    if (session.securityEngineIDLen == 0 && model->probe_engineid(entry, &session) != SNMPERR_SUCCESS) {
         return false;
     }
     const SNetSnmpLock lock;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
 #include "platform/ScopeExit.h"
 
 namespace QuorvelFramework::SNMPSDK2::Inner {
@@ -10,17 +11,25 @@ namespace {
 struct Exchange {
     long requestId;
     LibraryPdu& answer;
+    SReportEvents reportEvents;
     std::optional<int> outcome;
 };
 
-int OutcomeOfMessage(snmp_pdu& pdu, LibraryPdu& answer) {
-    if (pdu.command == SNMP_MSG_REPORT) {
-        return snmpv3_get_report_type(&pdu);
+// The PDU is there for a message.
+int OutcomeOfEvent(int operation, snmp_pdu* pdu, LibraryPdu& answer) {
+    if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+        return SNMPERR_TIMEOUT;
     }
-    if (pdu.command != SNMP_MSG_RESPONSE) {
+    if (operation == NETSNMP_CALLBACK_OP_SEND_FAILED) {
+        return SNMPERR_BAD_SENDTO;
+    }
+    if (pdu->command == SNMP_MSG_REPORT) {
+        return snmpv3_get_report_type(pdu);
+    }
+    if (pdu->command != SNMP_MSG_RESPONSE) {
         return SNMPERR_PROTOCOL;
     }
-    answer.Reset(snmp_clone_pdu(&pdu));
+    answer.Reset(snmp_clone_pdu(pdu));
     return SNMPERR_SUCCESS;
 }
 
@@ -31,10 +40,8 @@ int OnEvent(int operation, snmp_session* /*session*/, int requestId, snmp_pdu* p
     if (pdu != nullptr && pdu->command != SNMP_MSG_REPORT && requestId != exchange.requestId) {
         return 0;
     }
-    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu != nullptr) {
-        exchange.outcome = OutcomeOfMessage(*pdu, exchange.answer);
-    } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
-        exchange.outcome = SNMPERR_TIMEOUT;
+    if (!exchange.outcome && ReadRequestEvent(operation, pdu, exchange.reportEvents).isOutcome) {
+        exchange.outcome = OutcomeOfEvent(operation, pdu, exchange.answer);
     }
     return 1;
 }
