@@ -1,11 +1,17 @@
 // Every mode of the search dialog in four languages, as pictures in build/screenshots, among printers with ordinary
-// names. What a picture can't tell by itself is checked here: that every control that the dialog shows lies within it
-// and covers no other.
+// names. What a picture can't tell by itself is checked here: where each control is, that every control that the dialog
+// shows lies within it and covers no other, where the hints and captions are drawn, and how the list aligns its texts.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "devicelist/Language.h"
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 #include "platform/window/DeviceContext.h"
+#include "platform/window/Geometry.h"
 
 namespace dialog {
 namespace {
@@ -53,32 +59,39 @@ struct Shot {
     int mode;
     const char* name;
     int stripTop;
+    // Whose hint shows, counted from the left.
+    int tab;
     // What the user does before the picture is taken.
     std::function<void(const SearchDialog&)> act;
 };
 
 const Shot kShots[] = {
-    {1, "mode1", 0,
+    {1, "mode1", 0, 0,
      [](const SearchDialog& dialog) {
          dialog.ClickRow(0);
          dialog.ClickRow(2);
      }},
-    {1, "mode1-address", 0, [](const SearchDialog& dialog) { dialog.ClickTab(1); }},
-    {1, "mode1-range", 0, [](const SearchDialog& dialog) { dialog.ClickTab(2); }},
-    {2, "mode2", kNoTabs, [](const SearchDialog&) {}},
-    {3, "mode3", kNoTabs, [](const SearchDialog&) {}},
-    {3, "mode3-advanced", kProfileTabStripTop, [](const SearchDialog& dialog) { dialog.Click(IDC_ADVANCE); }},
-    {4, "mode4-address", kProfileTabStripTop,
+    {1, "mode1-address", 0, 1,
+     [](const SearchDialog& dialog) {
+         dialog.ClickTab(1);
+         dialog.TypeAddress(L"198.18.0.10");
+     }},
+    {1, "mode1-range", 0, 2, [](const SearchDialog& dialog) { dialog.ClickTab(2); }},
+    {2, "mode2", kNoTabs, 0, [](const SearchDialog&) {}},
+    {3, "mode3", kNoTabs, 0, [](const SearchDialog&) {}},
+    {3, "mode3-advanced", kProfileTabStripTop, 0, [](const SearchDialog& dialog) { dialog.Click(IDC_ADVANCE); }},
+    {4, "mode4-address", kProfileTabStripTop, 1,
      [](const SearchDialog& dialog) {
          dialog.Click(IDC_ADVANCE);
          dialog.ClickTab(1, kProfileTabStripTop);
+         dialog.TypeAddress(L"198.18.0.10");
      }},
-    {4, "mode4-range", kProfileTabStripTop,
+    {4, "mode4-range", kProfileTabStripTop, 2,
      [](const SearchDialog& dialog) {
          dialog.Click(IDC_ADVANCE);
          dialog.ClickTab(2, kProfileTabStripTop);
      }},
-    {5, "mode5", kNoTabs, [](const SearchDialog& dialog) { dialog.ClickRow(0); }},
+    {5, "mode5", kNoTabs, 0, [](const SearchDialog& dialog) { dialog.ClickRow(0); }},
 };
 
 std::string NameOf(HWND control) {
@@ -120,45 +133,38 @@ void ExpectTidy(HWND dialog) {
     }
 }
 
-// The hint that the dialog draws below the tabs stands on the row of the tab's controls, and ends before them.
-void ExpectHintBesideItsControls(HWND dialog, int stripTop) {
+// The hint of the current tab is drawn in its own area, which begins above the end of the strip: only what lies below
+// the strip and above the count line, outside the controls, is looked at.
+void ExpectHintInItsArea(HWND dialog, int stripTop, int tab) {
     constexpr int kBelowStrip = 54;
-    // The selection count takes the last rows above the list.
-    constexpr int kCountHeight = 26;
-    constexpr int kMostOffCentre = 6;
+    constexpr int kCountTop = 120;
+    constexpr RECT kHintAreas[] = {{25, 50, 650, 80}, {25, 62, 480, 120}, {25, 78, 350, 110}};
     constexpr COLORREF kPanelColor = RGB(237, 237, 237);
 
+    RECT area = kHintAreas[tab];
+    OffsetRect(&area, 0, stripTop);
     RECT client{};
     GetClientRect(dialog, &client);
     const auto controls = VisibleControls(dialog);
-    const auto list = std::find_if(controls.begin(), controls.end(),
-                                   [](const auto& control) { return GetDlgCtrlID(control.first) == IDC_DEVICE_LIST; });
-    ASSERT_NE(list, controls.end());
-    const RECT band{0, stripTop + kBelowStrip, client.right, list->second.top - kCountHeight};
-    RECT row{client.right, 0, 0, 0};
-    for (const auto& [control, rect] : controls) {
-        if (RECT common{}; IntersectRect(&common, &rect, &band)) {
-            row = {std::min(row.left, rect.left), rect.top, std::max(row.right, rect.right), rect.bottom};
-        }
-    }
-    ASSERT_LT(row.left, row.right) << "no controls below the tabs";
-
     driver::Settle(dialog);
     const auto dc = platform::WindowDC::OfClientArea(dialog);
     RECT ink{client.right, client.bottom, 0, 0};
-    for (LONG y = band.top; y < band.bottom; ++y) {
-        for (LONG x = 0; x < row.left; ++x) {
-            if (GetPixel(dc, x, y) != kPanelColor) {
+    for (LONG y = stripTop + kBelowStrip; y < stripTop + kCountTop; ++y) {
+        for (LONG x = 0; x < client.right; ++x) {
+            const POINT point{x, y};
+            const bool onControl = std::any_of(controls.begin(), controls.end(),
+                                               [&](const auto& control) { return PtInRect(&control.second, point); });
+            if (!onControl && GetPixel(dc, x, y) != kPanelColor) {
                 ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
                        std::max(ink.bottom, y + 1)};
             }
         }
     }
     ASSERT_LT(ink.top, ink.bottom) << "no hint";
-    EXPECT_LE(std::abs((ink.top + ink.bottom) - (row.top + row.bottom)) / 2, kMostOffCentre)
-        << "the hint spans rows " << ink.top << " to " << ink.bottom << ", its controls " << row.top << " to "
-        << row.bottom;
-    EXPECT_LT(ink.right, row.left);
+    RECT outside{};
+    UnionRect(&outside, &ink, &area);
+    EXPECT_TRUE(EqualRect(&outside, &area)) << "the hint of tab " << tab << " spans " << ink.left << ", " << ink.top
+                                            << " to " << ink.right << ", " << ink.bottom;
 }
 
 TEST(Screenshots, EveryModeInEachLanguageShowsItsControlsSideBySide) {
@@ -184,7 +190,171 @@ TEST(Screenshots, EveryModeInEachLanguageShowsItsControlsSideBySide) {
             driver::Screenshot(dialog.Handle(), name);
             ExpectTidy(dialog.Handle());
             if (shot.stripTop != kNoTabs) {
-                ExpectHintBesideItsControls(dialog.Handle(), shot.stripTop);
+                ExpectHintInItsArea(dialog.Handle(), shot.stripTop, shot.tab);
+            }
+        }
+    }
+}
+
+// Where a control stands when it shows, in client pixels of the window, mirrored or not. Those of the search part of
+// the profile modes lie below their small window until it is enlarged.
+struct Figure {
+    int controlId;
+    RECT bounds;
+    // A few stand elsewhere in a mirrored window.
+    std::optional<LONG> mirroredLeft;
+};
+
+using platform::Bounds;
+
+const Figure kAddFigures[] = {
+    {IDC_DEVICE_LIST, Bounds(16, 145, 764, 424)},
+    {IDC_ADDRESS, Bounds(558, 68, 171, 36)},
+    {IDC_RANGE_START, Bounds(367, 68, 171, 36)},
+    {IDC_RANGE_SEPARATOR, Bounds(538, 73, 20, 31)},
+    {IDC_RANGE_END, Bounds(558, 68, 171, 36)},
+    {IDC_SEARCH_NOW, Bounds(739, 68, 36, 36)},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(739, 68, 36, 36)},
+    {IDC_SEARCH_BY_RANGE, Bounds(739, 68, 36, 36)},
+    {IDC_NOTICE, Bounds(15, 570, 760, 18)},
+    {IDC_OPTION, Bounds(16, 600, 130, 36)},
+    {IDC_ADD, Bounds(505, 600, 130, 36)},
+    {IDC_CANCEL, Bounds(650, 600, 130, 36)},
+};
+// Its columns are wider than the list, which leaves room for a scroll bar.
+const Figure kDeleteFigures[] = {
+    {IDC_DEVICE_LIST, Bounds(24, 24, 659, 320)},
+    {IDC_OPTION, Bounds(24, 381, 110, 27)},
+    {IDC_SEL_DELETE, Bounds(515, 381, 82, 27)},
+    {IDC_CANCEL, Bounds(602, 381, 82, 27)},
+};
+const Figure kProfileFigures[] = {
+    {IDC_INIT_PROFILE, Bounds(24, 18, 338, 22)},
+    {IDC_INIT_PROFILE_TEXT, Bounds(41, 49, 314, 40)},
+    {IDC_UPDATE_PROFILE, Bounds(24, 90, 338, 22)},
+    {IDC_UPDATE_PROFILE_TEXT, Bounds(41, 121, 314, 40)},
+    {IDC_ADVANCE, Bounds(24, 174, 82, 27)},
+    {IDC_SAVE_PROFILE, Bounds(193, 174, 82, 27)},
+    {IDC_CANCEL_PROFILE, Bounds(280, 174, 82, 27)},
+    {IDC_DEVICE_LIST, Bounds(24, 416, 667, 217)},
+    {IDC_ADDRESS, Bounds(354, 336, 171, 36)},
+    {IDC_RANGE_START, Bounds(294, 336, 150, 20)},
+    {IDC_RANGE_SEPARATOR, Bounds(447, 339, 10, 20), 445},
+    {IDC_RANGE_END, Bounds(459, 336, 150, 20)},
+    {IDC_SEARCH_NOW, Bounds(609, 336, 82, 27)},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(609, 336, 82, 27)},
+    {IDC_SEARCH_BY_RANGE, Bounds(609, 336, 82, 27)},
+    {IDC_OPTION, Bounds(16, 677, 130, 36)},
+    {IDC_LOGIN, Bounds(179, 682, 82, 27)},
+    {IDC_SAVE, Bounds(522, 682, 82, 27)},
+    {IDC_CANCEL, Bounds(609, 682, 82, 27)},
+};
+// The status line is the one that shows while nothing is being refreshed.
+const Figure kSelectFigures[] = {
+    {IDC_DEVICE_LIST, Bounds(16, 76, 764, 481)}, {IDC_SEL_INFO, {24, 14, 400, 62}},
+    {IDC_SEL_REFRESH, Bounds(410, 21, 110, 36)}, {IDC_SEL_ADD, Bounds(540, 21, 110, 36)},
+    {IDC_SEL_DELETE, Bounds(670, 21, 110, 36)},  {IDC_PROPERTIES, Bounds(16, 582, 130, 36)},
+    {IDC_SEL_OK, Bounds(500, 582, 130, 36)},     {IDC_CANCEL, Bounds(650, 582, 130, 36)},
+};
+
+std::span<const Figure> FiguresOf(int mode) {
+    switch (mode) {
+        case 1:
+            return kAddFigures;
+        case 2:
+            return kDeleteFigures;
+        case 3:
+        case 4:
+            return kProfileFigures;
+        default:
+            return kSelectFigures;
+    }
+}
+
+// What lies below the small window of the profile modes, whole, until the window is enlarged.
+constexpr int kBelowTheSmallWindow[] = {
+    IDC_DEVICE_LIST,
+    IDC_OPTION,
+    IDC_LOGIN,
+    IDC_SAVE,
+    IDC_CANCEL,
+    IDC_SEARCH_NOW,
+    IDC_ADDRESS,
+    IDC_RANGE_START,
+    IDC_RANGE_SEPARATOR,
+    IDC_RANGE_END,
+    IDC_SEARCH_BY_ADDRESS,
+    IDC_SEARCH_BY_RANGE,
+};
+
+struct View {
+    int mode;
+    bool advanced;
+    // The tab that is chosen, counted from the left.
+    int tab;
+};
+
+constexpr View kViews[] = {
+    {1, false, 0}, {1, false, 1}, {1, false, 2}, {2, false, 0}, {3, false, 0}, {3, true, 0},  {3, true, 1},
+    {3, true, 2},  {4, false, 0}, {4, true, 0},  {4, true, 1},  {4, true, 2},  {5, false, 0},
+};
+
+// No two controls of the dialog are meant to overlap: not even a static lies behind another control.
+TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
+    const auto printers = Printer::StartAll({
+        {.host = 10, .model = "LaserLine 410", .name = "reception", .location = "Ground floor", .hasIPv6 = false},
+        {.host = 12, .model = "LaserLine 250", .name = "warehouse", .location = "Loading bay", .hasIPv6 = false},
+    });
+    for (const LANGID language : {devicelist::kEnglish, devicelist::kHebrew}) {
+        for (const View& view : kViews) {
+            SCOPED_TRACE(testing::Message() << "mode " << view.mode << (view.advanced ? " enlarged" : "") << ", tab "
+                                            << view.tab << ", language " << language);
+            OpenDialog open(Options(view.mode), {.language = language});
+            const SearchDialog dialog;
+            const bool profile = view.mode == 3 || view.mode == 4;
+            if (view.advanced) {
+                dialog.Click(IDC_ADVANCE);
+            }
+            if ((view.mode == 1 || view.advanced) && view.tab != 0) {
+                dialog.ClickTab(view.tab, profile ? kProfileTabStripTop : 0);
+            }
+            if (view.mode == 5) {
+                dialog.WaitUntilEnabled(IDC_SEL_REFRESH);
+            }
+            dialog.WaitForSearch();
+
+            RECT client{};
+            GetClientRect(dialog.Handle(), &client);
+            const bool mirrored = (GetWindowLongW(dialog.Handle(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+            EXPECT_EQ(mirrored, language == devicelist::kHebrew);
+            const auto controls = VisibleControls(dialog.Handle());
+            for (auto first = controls.begin(); first != controls.end(); ++first) {
+                const auto& [control, rect] = *first;
+                const int id = GetDlgCtrlID(control);
+                const auto figure = std::ranges::find(FiguresOf(view.mode), id, &Figure::controlId);
+                if (figure != FiguresOf(view.mode).end()) {
+                    RECT expected = figure->bounds;
+                    if (mirrored && figure->mirroredLeft) {
+                        OffsetRect(&expected, *figure->mirroredLeft - expected.left, 0);
+                    }
+                    EXPECT_TRUE(EqualRect(&rect, &expected))
+                        << "control " << id << " at " << rect.left << ", " << rect.top << ", " << rect.right - rect.left
+                        << " x " << rect.bottom - rect.top;
+                } else {
+                    ADD_FAILURE() << "control " << id << " shows, but has no place in this mode";
+                }
+                RECT inside{};
+                IntersectRect(&inside, &rect, &client);
+                if (profile && !view.advanced && std::ranges::count(kBelowTheSmallWindow, id) != 0) {
+                    EXPECT_GE(rect.top, client.bottom) << "control " << id << " shows in the small window";
+                } else {
+                    EXPECT_TRUE(EqualRect(&inside, &rect)) << "control " << id << " leaves the window";
+                }
+                for (auto second = first + 1; second != controls.end(); ++second) {
+                    RECT common{};
+                    EXPECT_FALSE(IntersectRect(&common, &rect, &second->second))
+                        << "controls " << id << " and " << GetDlgCtrlID(second->first) << " overlap";
+                }
             }
         }
     }
