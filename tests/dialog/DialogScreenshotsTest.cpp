@@ -13,6 +13,9 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/Geometry.h"
 
+// After the Windows header.
+#include <commctrl.h>
+
 namespace dialog {
 namespace {
 
@@ -356,6 +359,90 @@ TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
                         << "controls " << id << " and " << GetDlgCtrlID(second->first) << " overlap";
                 }
             }
+        }
+    }
+}
+
+// Every column has the right-aligned format, and the list draws each text against its column's right margin, which a
+// mirrored list has on the left.
+TEST(List, DrawsEachTextAgainstTheRightMarginOfItsColumn) {
+    constexpr int kCellMargin = 6;
+    // What a glyph's bearing and the ellipsis may leave free of ink.
+    constexpr int kMostSpace = 4;
+    const auto printers = Printer::StartAll({
+        {.host = 10, .model = "LaserLine 410", .hasIPv6 = false},
+        {.host = 12, .model = "LaserLine 250", .hasIPv6 = false},
+    });
+    for (const LANGID language : {devicelist::kEnglish, devicelist::kHebrew}) {
+        SCOPED_TRACE(language);
+        OpenDialog open(Options(2), {.language = language});
+        const SearchDialog dialog;
+        const HWND list = dialog.List();
+        const int columns = Header_GetItemCount(ListView_GetHeader(list));
+        ASSERT_EQ(columns, 5);
+        for (int column = 1; column < columns; ++column) {
+            LVCOLUMNW format{.mask = LVCF_FMT};
+            ASSERT_TRUE(ListView_GetColumn(list, column, &format));
+            EXPECT_EQ(format.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT) << "column " << column;
+
+            RECT cell{};
+            ASSERT_TRUE(ListView_GetSubItemRect(list, 0, column, LVIR_BOUNDS, &cell));
+            driver::Settle(list);
+            const auto dc = platform::WindowDC::OfClientArea(list);
+            const COLORREF background = GetPixel(dc, cell.left + 1, cell.top + 1);
+            LONG left = cell.right;
+            LONG right = cell.left;
+            for (LONG y = cell.top + 2; y < cell.bottom - 2; ++y) {
+                for (LONG x = cell.left + 1; x < cell.right - 1; ++x) {
+                    if (GetPixel(dc, x, y) != background) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+                }
+            }
+            ASSERT_LT(left, right) << "column " << column << " shows no text";
+            EXPECT_GE(right, cell.right - kCellMargin - kMostSpace) << "column " << column;
+            EXPECT_GT(left, cell.left + kCellMargin + kMostSpace) << "column " << column;
+        }
+    }
+}
+
+// When a search ends, the last column of the add mode has its first width again, the rows have no ticks and the list
+// view has its own boxes back, which Space toggles.
+TEST(List, ASearchGivesBackTheLastColumnsWidthAndTheBoxes) {
+    constexpr int kLastColumn = 4;
+    constexpr int kNarrow = 60;
+    const auto printers = Printer::StartAll({
+        {.host = 10, .model = "LaserLine 410", .hasIPv6 = false},
+        {.host = 12, .model = "LaserLine 250", .hasIPv6 = false},
+    });
+    for (const int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        OpenDialog open(Options(mode));
+        const SearchDialog dialog;
+        const HWND list = dialog.List();
+        if (mode == 3) {
+            dialog.Click(IDC_ADVANCE);
+        }
+        const int firstWidth = ListView_GetColumnWidth(list, kLastColumn);
+        ASSERT_NE(firstWidth, kNarrow);
+        ASSERT_TRUE(ListView_SetColumnWidth(list, kLastColumn, kNarrow));
+        dialog.Click(IDC_SEARCH_NOW);
+        dialog.WaitForSearch();
+        ASSERT_EQ(dialog.RowCount(), 2);
+
+        EXPECT_EQ(ListView_GetColumnWidth(list, kLastColumn), mode == 1 ? firstWidth : kNarrow);
+        EXPECT_NE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES, 0u);
+        for (const Row& row : dialog.Rows()) {
+            EXPECT_FALSE(row.checked) << row.columns.front();
+        }
+        if (mode == 1) {
+            // The click ticks the row, and Space takes the tick off.
+            dialog.ClickRow(1);
+            ASSERT_TRUE(dialog.IsChecked(1));
+            driver::Press({VK_SPACE});
+            driver::Settle(dialog.Handle());
+            EXPECT_FALSE(dialog.IsChecked(1));
         }
     }
 }
