@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "devicelist/Language.h"
 #include "dialog/DialogFixture.h"
@@ -302,6 +303,27 @@ constexpr View kViews[] = {
     {3, true, 2},  {4, false, 0}, {4, true, 0},  {4, true, 1},  {4, true, 2},  {5, false, 0},
 };
 
+// The profile modes' own buttons are plain ones; the others have faces. All have the font of the address box.
+constexpr int kPlainButtons[] = {IDC_ADVANCE, IDC_SAVE_PROFILE, IDC_CANCEL_PROFILE, IDC_LOGIN, IDC_SAVE};
+constexpr int kPictureButtons[] = {IDC_SEARCH_NOW, IDC_SEARCH_BY_ADDRESS, IDC_SEARCH_BY_RANGE};
+
+LONG FontHeight(HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+}
+
+void ExpectButtonLook(HWND dialog, HWND button) {
+    const int id = GetDlgCtrlID(button);
+    const LONG style = GetWindowLongW(button, GWL_STYLE);
+    if ((style & BS_TYPEMASK) == BS_AUTORADIOBUTTON || std::ranges::count(kPictureButtons, id) != 0) {
+        return;
+    }
+    const bool plain = std::ranges::count(kPlainButtons, id) != 0;
+    EXPECT_EQ((style & BS_TYPEMASK) == BS_OWNERDRAW, !plain) << "button " << id;
+    EXPECT_EQ(FontHeight(button), FontHeight(driver::Control(dialog, IDC_ADDRESS))) << "button " << id;
+}
+
 // No two controls of the dialog are meant to overlap: not even a static lies behind another control.
 TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
     const auto printers = Printer::StartAll({
@@ -345,6 +367,10 @@ TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
                         << " x " << rect.bottom - rect.top;
                 } else {
                     ADD_FAILURE() << "control " << id << " shows, but has no place in this mode";
+                }
+                if (wchar_t kind[16] = {};
+                    GetClassNameW(control, kind, std::size(kind)) != 0 && std::wstring_view(kind) == L"Button") {
+                    ExpectButtonLook(dialog.Handle(), control);
                 }
                 RECT inside{};
                 IntersectRect(&inside, &rect, &client);
