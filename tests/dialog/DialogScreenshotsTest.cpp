@@ -137,24 +137,17 @@ void ExpectTidy(HWND dialog) {
     }
 }
 
-// The hint of the current tab is drawn in its own area, which begins above the end of the strip: only what lies below
-// the strip and above the count line, outside the controls, is looked at.
-void ExpectHintInItsArea(HWND dialog, int stripTop, int tab) {
-    constexpr int kBelowStrip = 54;
-    constexpr int kCountTop = 120;
-    constexpr RECT kHintAreas[] = {{25, 50, 650, 80}, {25, 62, 480, 120}, {25, 78, 350, 110}};
+// What the dialog draws in a band of its panel, outside the controls, lies within its area.
+void ExpectDrawnWithin(HWND dialog, const RECT& band, const RECT& area, const char* what) {
     constexpr COLORREF kPanelColor = RGB(237, 237, 237);
-
-    RECT area = kHintAreas[tab];
-    OffsetRect(&area, 0, stripTop);
     RECT client{};
     GetClientRect(dialog, &client);
     const auto controls = VisibleControls(dialog);
     driver::Settle(dialog);
     const auto dc = platform::WindowDC::OfClientArea(dialog);
     RECT ink{client.right, client.bottom, 0, 0};
-    for (LONG y = stripTop + kBelowStrip; y < stripTop + kCountTop; ++y) {
-        for (LONG x = 0; x < client.right; ++x) {
+    for (LONG y = band.top; y < band.bottom; ++y) {
+        for (LONG x = band.left; x < band.right; ++x) {
             const POINT point{x, y};
             const bool onControl = std::any_of(controls.begin(), controls.end(),
                                                [&](const auto& control) { return PtInRect(&control.second, point); });
@@ -164,11 +157,37 @@ void ExpectHintInItsArea(HWND dialog, int stripTop, int tab) {
             }
         }
     }
-    ASSERT_LT(ink.top, ink.bottom) << "no hint";
+    ASSERT_LT(ink.top, ink.bottom) << "no " << what;
     RECT outside{};
     UnionRect(&outside, &ink, &area);
-    EXPECT_TRUE(EqualRect(&outside, &area)) << "the hint of tab " << tab << " spans " << ink.left << ", " << ink.top
-                                            << " to " << ink.right << ", " << ink.bottom;
+    EXPECT_TRUE(EqualRect(&outside, &area))
+        << "the " << what << " spans " << ink.left << ", " << ink.top << " to " << ink.right << ", " << ink.bottom;
+}
+
+// The hint of the current tab has its own area, which begins above the end of the strip, and the count line its own
+// below it: only what lies below the strip is looked at.
+void ExpectTextsInTheirAreas(HWND dialog, int stripTop, int tab) {
+    constexpr int kBelowStrip = 54;
+    constexpr int kCountTop = 120;
+    constexpr int kListTop = 145;
+    constexpr RECT kHintAreas[] = {{25, 50, 650, 80}, {25, 62, 480, 120}, {25, 78, 350, 110}};
+    constexpr RECT kCountArea{25, kCountTop, 225, 143};
+    // The modes without tabs have their count line above the list.
+    constexpr RECT kCountAboveList{24, 8, 250, 22};
+    constexpr int kListTopWithoutTabs = 24;
+
+    RECT client{};
+    GetClientRect(dialog, &client);
+    if (stripTop == kNoTabs) {
+        ExpectDrawnWithin(dialog, {0, 0, client.right, kListTopWithoutTabs}, kCountAboveList, "count line");
+        return;
+    }
+    RECT hint = kHintAreas[tab];
+    OffsetRect(&hint, 0, stripTop);
+    ExpectDrawnWithin(dialog, {0, stripTop + kBelowStrip, client.right, stripTop + kCountTop}, hint, "hint");
+    RECT count = kCountArea;
+    OffsetRect(&count, 0, stripTop);
+    ExpectDrawnWithin(dialog, {0, stripTop + kCountTop, client.right, stripTop + kListTop}, count, "count line");
 }
 
 TEST(Screenshots, EveryModeInEachLanguageShowsItsControlsSideBySide) {
@@ -193,8 +212,8 @@ TEST(Screenshots, EveryModeInEachLanguageShowsItsControlsSideBySide) {
             dialog.WaitForSearch();
             driver::Screenshot(dialog.Handle(), name);
             ExpectTidy(dialog.Handle());
-            if (shot.stripTop != kNoTabs) {
-                ExpectHintInItsArea(dialog.Handle(), shot.stripTop, shot.tab);
+            if (shot.mode == 2 || shot.stripTop != kNoTabs) {
+                ExpectTextsInTheirAreas(dialog.Handle(), shot.stripTop, shot.tab);
             }
         }
     }
