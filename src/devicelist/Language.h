@@ -17,6 +17,7 @@ namespace devicelist {
 constexpr LANGID kEnglish = 1033;
 constexpr LANGID kKorean = 1042;
 constexpr LANGID kHebrew = 1037;
+constexpr LANGID kSpanish = 1034;
 constexpr LANGID kArabic = 1025;
 
 // The language that the last export asked for, 0 before the first. Fonts and skins are chosen by it.

@@ -15,25 +15,29 @@ using platform::kWhite;
 constexpr bool kWithItsTab = false;
 constexpr int kProfileTop = 208;
 
-// A hint is as high as two lines of it, in the middle of its tab's row of controls, and ends short of them.
-constexpr int kHintLeft = 25;
-constexpr int kHintAboveRow = 12;
-constexpr int kHintBelowRow = 48;
-constexpr int kHintMargin = 10;
-constexpr RECT kNoHint{};
-
-constexpr RECT HintBeside(int rowTop, int controlsLeft) {
-    return {kHintLeft, rowTop - kHintAboveRow, controlsLeft - kHintMargin, rowTop + kHintBelowRow};
+constexpr RECT Below(const RECT& rect, int offset) {
+    return {rect.left, rect.top + offset, rect.right, rect.bottom + offset};
 }
 
-// The progress image replaces the hint of the current tab, a little above the row.
-constexpr RECT ProgressOnRow(int rowTop) {
-    constexpr int kProgressAboveRow = 3;
-    return Bounds(kHintLeft, rowTop - kProgressAboveRow, kProgressSize, kProgressSize);
+// The hints of the three tabs, the count line, the progress image and the search status, below a strip at `top`.
+constexpr std::array<RECT, 3> HintsBelowStrip(int top) {
+    return {Below({25, 50, 650, 80}, top), Below({25, 62, 480, 120}, top), Below({25, 78, 350, 110}, top)};
 }
+constexpr RECT CountBelowStrip(int top) {
+    return Below({25, 120, 225, 143}, top);
+}
+constexpr RECT ProgressBelowStrip(int top) {
+    return Bounds(25, top + 65, kProgressSize, kProgressSize);
+}
+constexpr RECT StatusBelowStrip(int top) {
+    return Below({80, 78, 300, 110}, top);
+}
+// The modes without tabs have their count line above the list.
+constexpr RECT kCountAboveList{24, 8, 250, 22};
 
 constexpr int kAddRow = 68;
 constexpr int kProfileRow = kProfileTop + 128;
+constexpr int kProfileButtonRow = 682;
 
 constexpr COLORREF kTabLineColor = RGB(214, 214, 214);
 constexpr COLORREF kFooterLineColor = RGB(179, 179, 179);
@@ -43,6 +47,8 @@ constexpr COLORREF kLightFooterColor = RGB(247, 247, 247);
 constexpr Placement kAddControls[] = {
     {IDC_ADDRESS, Bounds(558, kAddRow, 171, 36), kWithItsTab},
     {IDC_RANGE_START, Bounds(367, kAddRow, 171, 36), kWithItsTab},
+    // It fills the gap between the boxes and centres its glyph there, in either direction: a box further to one side
+    // would reach under one of them.
     {IDC_RANGE_SEPARATOR, Bounds(538, kAddRow + 5, 20, 31), kWithItsTab},
     {IDC_RANGE_END, Bounds(558, kAddRow, 171, 36), kWithItsTab},
     {IDC_SEARCH_NOW, Bounds(739, kAddRow, 36, 36), kWithItsTab},
@@ -70,9 +76,10 @@ constexpr Layout kAddLayout{
     .list = Bounds(16, 145, 764, 424),
     .scrollingList = Bounds(16, 145, 764, 424),
     .tabStripTop = 0,
-    .hints = {HintBeside(kAddRow, 700), HintBeside(kAddRow, 558), HintBeside(kAddRow, 367)},
-    .selectionCount = {25, 120, 400, 143},
-    .progress = ProgressOnRow(kAddRow),
+    .hints = HintsBelowStrip(0),
+    .selectionCount = CountBelowStrip(0),
+    .progress = ProgressBelowStrip(0),
+    .searchStatus = StatusBelowStrip(0),
 };
 
 constexpr Placement kDeleteControls[] = {
@@ -95,30 +102,35 @@ constexpr Layout kDeleteLayout{
     .list = Bounds(24, 32, 659, 303),
     .scrollingList = Bounds(24, 24, 659, 320),
     .tabStripTop = 0,
-    .hints = {kNoHint, kNoHint, kNoHint},
-    .selectionCount = {24, 4, 400, 24},
+    .hints = {},
+    .selectionCount = kCountAboveList,
     .progress = {},
+    .searchStatus = {},
 };
 
 constexpr Placement kProfileControls[] = {
     {IDC_INIT_PROFILE, Bounds(24, 18, 338, 22)},
-    {IDC_INIT_PROFILE_TEXT, Bounds(41, 44, 330, 40)},
+    // Two lines high: one does not hold even the English hints.
+    {IDC_INIT_PROFILE_TEXT, Bounds(41, 49, 314, 40)},
     {IDC_UPDATE_PROFILE, Bounds(24, 90, 338, 22)},
-    {IDC_UPDATE_PROFILE_TEXT, Bounds(41, 116, 330, 40)},
+    {IDC_UPDATE_PROFILE_TEXT, Bounds(41, 121, 314, 40)},
     {IDC_ADVANCE, Bounds(24, 174, 82, 27)},
     {IDC_SAVE_PROFILE, Bounds(193, 174, 82, 27)},
     {IDC_CANCEL_PROFILE, Bounds(280, 174, 82, 27)},
-    {IDC_ADDRESS, Bounds(474, kProfileRow, 171, 36), kWithItsTab},
-    {IDC_RANGE_START, Bounds(283, kProfileRow, 171, 36), kWithItsTab},
-    {IDC_RANGE_SEPARATOR, Bounds(454, kProfileRow + 5, 20, 31), kWithItsTab},
-    {IDC_RANGE_END, Bounds(474, kProfileRow, 171, 36), kWithItsTab},
-    {IDC_SEARCH_NOW, Bounds(655, kProfileRow, 36, 36), kWithItsTab},
-    {IDC_SEARCH_BY_ADDRESS, Bounds(655, kProfileRow, 36, 36), kWithItsTab},
-    {IDC_SEARCH_BY_RANGE, Bounds(655, kProfileRow, 36, 36), kWithItsTab},
-    {IDC_OPTION, Bounds(24, 682, 110, 27)},
-    {IDC_LOGIN, Bounds(139, 682, 110, 27)},
-    {IDC_SAVE, Bounds(522, 682, 82, 27)},
-    {IDC_CANCEL, Bounds(609, 682, 82, 27)},
+    // As large as in the add mode: below its white band, a lower box would cut the typed address in half.
+    {IDC_ADDRESS, Bounds(354, kProfileRow, 171, 36), kWithItsTab},
+    {IDC_RANGE_START, Bounds(294, kProfileRow, 150, 20), kWithItsTab},
+    {IDC_RANGE_SEPARATOR, Bounds(447, kProfileRow + 3, 10, 20), kWithItsTab, 445},
+    {IDC_RANGE_END, Bounds(459, kProfileRow, 150, 20), kWithItsTab},
+    // Their faces are smaller than they are, and drawn in their middle.
+    {IDC_SEARCH_NOW, Bounds(609, kProfileRow, 82, 27), kWithItsTab},
+    {IDC_SEARCH_BY_ADDRESS, Bounds(609, kProfileRow, 82, 27), kWithItsTab},
+    {IDC_SEARCH_BY_RANGE, Bounds(609, kProfileRow, 82, 27), kWithItsTab},
+    // On the row of the buttons below the list, with the height of its face, which they lack.
+    {IDC_OPTION, Bounds(16, kProfileButtonRow - 5, 130, 36)},
+    {IDC_LOGIN, Bounds(179, kProfileButtonRow, 82, 27)},
+    {IDC_SAVE, Bounds(522, kProfileButtonRow, 82, 27)},
+    {IDC_CANCEL, Bounds(609, kProfileButtonRow, 82, 27)},
 };
 constexpr Band kProfileBands[] = {
     {0, kWhite},
@@ -145,9 +157,10 @@ constexpr Layout kProfileLayout{
     .list = Bounds(24, 416, 667, 217),
     .scrollingList = Bounds(24, 416, 667, 234),
     .tabStripTop = kProfileTop,
-    .hints = {HintBeside(kProfileRow, 655), HintBeside(kProfileRow, 474), HintBeside(kProfileRow, 283)},
-    .selectionCount = {25, kProfileTop + 183, 400, kProfileTop + 206},
-    .progress = ProgressOnRow(kProfileRow),
+    .hints = HintsBelowStrip(kProfileTop),
+    .selectionCount = CountBelowStrip(kProfileTop),
+    .progress = ProgressBelowStrip(kProfileTop),
+    .searchStatus = StatusBelowStrip(kProfileTop),
 };
 
 constexpr Placement kSelectControls[] = {
@@ -174,9 +187,10 @@ constexpr Layout kSelectLayout{
     .list = Bounds(16, 76, 764, 481),
     .scrollingList = Bounds(16, 76, 764, 481),
     .tabStripTop = 0,
-    .hints = {kNoHint, kNoHint, kNoHint},
-    .selectionCount = {},
-    .progress = Bounds(24, 21, kProgressSize, kProgressSize),
+    .hints = {},
+    .selectionCount = kCountAboveList,
+    .progress = Bounds(24, 14, kProgressSize, kProgressSize),
+    .searchStatus = {},
 };
 
 RECT WindowBounds(SIZE size, POINT offset) {
@@ -209,7 +223,11 @@ void LayoutForMode(const Context& context) {
     for (const Placement& placement : layout.controls) {
         platform::Window& control =
             *platform::Window::FromHandle(GetDlgItem(context.window.Handle(), placement.controlId));
-        control.Move(placement.bounds);
+        RECT bounds = placement.bounds;
+        if (placement.mirroredLeft && context.IsRightToLeft()) {
+            OffsetRect(&bounds, *placement.mirroredLeft - bounds.left, 0);
+        }
+        control.Move(bounds);
         control.Show(placement.shown && (placement.controlId != IDC_PROPERTIES || context.Options().properties));
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "platform/window/Geometry.h"
@@ -16,8 +17,8 @@ constexpr int kTabStripHeight = 53;
 constexpr int kProgressSize = 36;
 
 // The select mode's status line, alone and beside the animation.
-constexpr RECT kIdleStatusLine{24, 16, 400, 64};
-constexpr RECT kBusyStatusLine{72, 28, 400, 56};
+constexpr RECT kIdleStatusLine{24, 14, 400, 62};
+constexpr RECT kBusyStatusLine{80, 19, 400, 50};
 
 // What the search part of the profile modes adds to their window.
 constexpr SIZE kProfilePanelGrowth{333, 508};
@@ -27,6 +28,8 @@ struct Placement {
     RECT bounds;
     // The controls of the search tabs are shown with their tab.
     bool shown = true;
+    // A mirrored window counts from its right edge; a few controls then stand a little apart from their place.
+    std::optional<LONG> mirroredLeft;
 };
 
 // The background from this row down, as far as no later band covers it.
@@ -56,11 +59,16 @@ struct Layout {
     RECT scrollingList;
 
     int tabStripTop;
-    // Where each search tab's hint goes: on the row of the tab's controls, and before them.
+    // Where each search tab's hint goes, between the strip and the row of the tab's controls.
     std::array<RECT, 3> hints;
     RECT selectionCount;
     RECT progress;
+    // Where a search tells how far it is, beside the progress image.
+    RECT searchStatus;
 };
+
+// The address tab's hint is longer in Spanish.
+constexpr LONG kSpanishAddressHintRight = 525;
 
 constexpr bool HasLayout(devicelist::DialogMode mode) {
     return mode >= devicelist::DialogMode::Add && mode <= devicelist::DialogMode::Select;

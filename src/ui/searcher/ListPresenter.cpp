@@ -16,6 +16,12 @@ using search::PrinterList;
 
 constexpr int kRowImageWidth = 16;
 constexpr COLORREF kRowImageMask = RGB(0, 255, 0);
+// The column that the add and select modes give back its first width whenever the list is fitted.
+constexpr int kLastColumn = 4;
+
+DWORD ListStyle(DialogMode mode, bool checkBoxes) {
+    return LVS_EX_FULLROWSELECT | (checkBoxes && mode != DialogMode::Select ? LVS_EX_CHECKBOXES : 0);
+}
 
 }  // namespace
 
@@ -28,11 +34,13 @@ void ListPresenter::InitListColumns() {
     const Layout& layout = LayoutOf(options.dialogMode);
     // It holds no image: its height is that of the rows.
     m_list.SetSmallImages(platform::LoadModuleImageList(IDB_ROW_HEIGHT, kRowImageWidth, kRowImageMask));
-    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | (options.dialogMode == DialogMode::Select ? 0 : LVS_EX_CHECKBOXES));
+    m_list.SetExtendedStyle(ListStyle(options.dialogMode, true));
 
     const auto stored = devicelist::LoadColumnWidths(options.vendor, options.ipRangePath, options.dialogMode);
     const auto insert = [&](int column, const std::wstring& caption, int defaultWidth) {
-        m_list.InsertColumn(column, caption, LVCFMT_LEFT, stored.at(column) > 0 ? stored.at(column) : defaultWidth);
+        m_startWidths.at(column) = stored.at(column) > 0 ? stored.at(column) : defaultWidth;
+        // The list view keeps its first column left-aligned whatever it is given.
+        m_list.InsertColumn(column, caption, LVCFMT_RIGHT, m_startWidths.at(column));
     };
     insert(0, L"", layout.checkColumnWidth);
     int inserted = 0;
@@ -57,6 +65,9 @@ void ListPresenter::SaveColumnWidths() const {
 }
 
 void ListPresenter::AdjustListLayout() {
+    if (m_context.Mode() == DialogMode::Add || m_context.Mode() == DialogMode::Select) {
+        m_list.SetColumnWidth(kLastColumn, m_startWidths.at(kLastColumn));
+    }
     if (HasLayout(m_context.Mode())) {
         const Layout& layout = LayoutOf(m_context.Mode());
         const devicelist::ColumnWidths widths = ColumnWidths();
@@ -65,6 +76,12 @@ void ListPresenter::AdjustListLayout() {
         m_list.ResumeRedraw();
         m_list.Move(fits ? layout.list : layout.scrollingList);
     }
+}
+
+// The list view's own box, which Space and a click on it toggle, comes back in the modes that have one.
+void ListPresenter::SetListCheckBoxes(bool checkBoxes) {
+    m_list.SetExtendedStyle(ListStyle(m_context.Mode(), checkBoxes));
+    m_list.SetCheckAll(false);
 }
 
 std::optional<int> ListPresenter::ChackOverlap(const PrinterInfo& record) const {

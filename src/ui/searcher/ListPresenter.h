@@ -20,6 +20,8 @@ public:
     void SaveColumnWidths() const;
     // Fits the list to its columns.
     void AdjustListLayout();
+    // Shows or hides the check boxes, and clears every check.
+    void SetListCheckBoxes(bool checkBoxes);
 
     search::PrinterList& Records() { return m_list.GetRecordList(); }
     search::PrinterList& SavedList() { return m_savedList; }
@@ -49,6 +51,8 @@ private:
     View& m_view;
     CCheckListCtrl& m_list;
     search::PrinterList m_savedList;
+    // What the columns were given at start.
+    devicelist::ColumnWidths m_startWidths{};
 };
 
 // The messages that go with a device's result codes.

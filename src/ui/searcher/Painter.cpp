@@ -1,6 +1,7 @@
 #include "ui/searcher/Painter.h"
 
 #include "Cmn/Common/Format.h"
+#include "devicelist/Language.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/Drawing.h"
 #include "ui/resources/ResourceIds.h"
@@ -13,7 +14,8 @@ constexpr int kProgressFrames = IDB_PROGRESS_LAST - IDB_PROGRESS_FIRST + 1;
 constexpr COLORREF kAddressText = RGB(128, 128, 128);
 constexpr COLORREF kDisabledAddressText = RGB(152, 152, 152);
 
-constexpr int kStatusLeft = 72;
+// The hints and the search status are drawn from the top of their areas.
+constexpr UINT kSearchTextFormat = DT_VCENTER | DT_END_ELLIPSIS;
 
 }  // namespace
 
@@ -25,8 +27,7 @@ Painter::Painter(const Context& context, View& view, const TabStrip& tabs)
       m_panelBrush(CreateSolidBrush(kPanelColor)) {}
 
 RECT Painter::SearchStatusRect(const Layout& layout) {
-    // It ends where the narrowest hint does, so that it never runs into the controls of a tab.
-    return {kStatusLeft, layout.progress.top, layout.hints.back().right, layout.progress.bottom};
+    return layout.searchStatus;
 }
 
 void Painter::OnPaint() const {
@@ -59,36 +60,39 @@ void Painter::DrawSelectionCount(HDC dc) const {
         QuorvelFramework::FormatString(L"%ts : %03d  %ts : %03d", m_context.LoadLangString(IDS_SELECTED), marked,
                                        m_context.LoadLangString(IDS_TOTAL), m_view.m_list.RowCount());
     platform::DrawLabel(dc, line, m_layout.selectionCount, m_view.m_fonts.font17.get(), kHintColor,
-                        DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | m_context.ReadingOrder());
+                        kSearchTextFormat | m_context.ReadingOrder());
 }
 
 void Painter::DrawSearchTexts(HDC dc) const {
     const DialogState& state = m_view.m_state;
     const auto text = [this](UINT id) { return m_context.LoadLangString(id); };
     if (state.searchPhase != SearchPhase::Idle) {
-        const bool running = state.searchPhase == SearchPhase::Running;
-        DrawHint(dc, running ? text(IDS_SEARCHING) + L' ' + state.rangeProgressText : text(IDS_STOP_SEARCHING),
-                 SearchStatusRect(m_layout));
+        std::wstring status = text(state.searchPhase == SearchPhase::Running ? IDS_SEARCHING : IDS_STOP_SEARCHING);
+        if (state.searchPhase == SearchPhase::Running && state.currentTab == Tab::ByRange) {
+            status += L' ' + state.rangeProgressText;
+        }
+        DrawSearchText(dc, status, SearchStatusRect(m_layout));
+        return;
+    }
+    if (!state.inputEnabled) {
         return;
     }
     const std::array hints{
         text(IDS_AUTOMATIC_SEARCH_HINT),
-        text(IDS_TYPE_ADDRESS_OR_HOST) + L"\n(" + text(IDS_EXAMPLE) + L' ' + state.AddressInSubnet(L"128") + L')',
+        text(IDS_TYPE_ADDRESS_OR_HOST) + L" \n (" + text(IDS_EXAMPLE) + L' ' + state.AddressInSubnet(L"128") + L')',
         text(IDS_TYPE_ADDRESS),
     };
     const size_t tab = IndexOf(state.currentTab);
-    DrawHint(dc, hints.at(tab), m_layout.hints.at(tab));
+    RECT area = m_layout.hints.at(tab);
+    if (state.currentTab == Tab::ByAddress && m_context.langId == devicelist::kSpanish) {
+        area.right = kSpanishAddressHintRight;
+    }
+    DrawSearchText(dc, hints.at(tab), area);
 }
 
-// On as many lines as the translation needs, in the middle of the area's height.
-void Painter::DrawHint(HDC dc, const std::wstring& text, const RECT& area) const {
-    const UINT format = DT_WORDBREAK | DT_NOPREFIX | m_context.ReadingOrder();
-    const HFONT font = m_view.m_fonts.font21.get();
-    const platform::ScopedSelection selection(dc, font);
-    RECT measured = area;
-    const int height = DrawTextW(dc, text.c_str(), -1, &measured, format | DT_CALCRECT);
-    const int top = area.top + (platform::Height(area) - height) / 2;
-    platform::DrawLabel(dc, text, {area.left, top, area.right, top + height}, font, kHintColor, format);
+void Painter::DrawSearchText(HDC dc, const std::wstring& text, const RECT& area) const {
+    platform::DrawLabel(dc, text, area, m_view.m_fonts.font21.get(), kHintColor,
+                        kSearchTextFormat | m_context.ReadingOrder());
 }
 
 void Painter::DrawProgressImage(HDC dc) const {

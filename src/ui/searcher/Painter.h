@@ -22,7 +22,7 @@ private:
     void DrawBackground(HDC dc, const RECT& client) const;
     void DrawSelectionCount(HDC dc) const;
     void DrawSearchTexts(HDC dc) const;
-    void DrawHint(HDC dc, const std::wstring& text, const RECT& area) const;
+    void DrawSearchText(HDC dc, const std::wstring& text, const RECT& area) const;
     void DrawProgressImage(HDC dc) const;
 
     const Context& m_context;

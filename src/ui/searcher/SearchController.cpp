@@ -126,6 +126,10 @@ void SearchController::StartSearchUI() {
     m_state.searchPhase = SearchPhase::Running;
     m_state.rangeProgressText.clear();
     m_view.SearchButton().SetSkin(kStopFaces);
+    // Search Now lists its devices without boxes. A search by address adds to the rows, which keep their checks.
+    if (m_state.currentTab != Tab::ByAddress) {
+        m_list.SetListCheckBoxes(m_state.currentTab == Tab::ByRange);
+    }
     ShowSearchState();
 }
 
@@ -135,12 +139,16 @@ void SearchController::EndSearchUI() {
     m_view.SearchButton().SetSkin(kSearchFaces);
     m_view.SearchButton().Enable();
     // The boxes were drawn empty meanwhile, so a click on one must not count.
-    int row = 0;
-    for (const PrinterInfo& record : m_list.Records()) {
-        if (m_state.currentTab != Tab::ByAddress || record.applied == 0) {
-            m_view.m_list.SetRowCheckState(row, false);
+    if (m_state.currentTab != Tab::ByAddress) {
+        m_list.SetListCheckBoxes(true);
+    } else {
+        int row = 0;
+        for (const PrinterInfo& record : m_list.Records()) {
+            if (record.applied == 0) {
+                m_view.m_list.SetRowCheckState(row, false);
+            }
+            ++row;
         }
-        ++row;
     }
     m_list.AdjustListLayout();
     ShowSearchState();

@@ -23,6 +23,9 @@ constexpr int kKoreanExtraWidth = 20;
 constexpr int kStripOverhead = 90;
 constexpr int kCutCaptionClearance = 15;
 constexpr int kUnderlineHeight = 4;
+// Of a caption, from the top of the strip; it is drawn from its left and top.
+constexpr int kCaptionTop = 10;
+constexpr int kCaptionBottom = 38;
 
 constexpr COLORREF kCurrentText = RGB(0, 91, 225);
 constexpr COLORREF kEnabledText = RGB(51, 51, 51);
@@ -80,8 +83,10 @@ void TabStrip::DrawTab(HDC dc, Tab tab) const {
         platform::FillSolidRect(dc, {bounds.left, bounds.bottom - kUnderlineHeight, bounds.right, bounds.bottom},
                                 kUnderline);
     }
-    platform::DrawLabel(dc, m_context.LoadLangString(kCaptionIds.at(IndexOf(tab))), bounds, m_view.m_fonts.font24.get(),
-                        color, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | m_context.ReadingOrder());
+    const RECT caption{bounds.left, bounds.top + kCaptionTop, bounds.left + m_tabTextWidths.at(IndexOf(tab)),
+                       bounds.top + kCaptionBottom};
+    platform::DrawLabel(dc, m_context.LoadLangString(kCaptionIds.at(IndexOf(tab))), caption,
+                        m_view.m_fonts.font24.get(), color, DT_VCENTER | DT_END_ELLIPSIS | m_context.ReadingOrder());
 }
 
 void TabStrip::OnLButtonUp(POINT point) {

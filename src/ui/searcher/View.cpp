@@ -1,5 +1,6 @@
 #include "ui/searcher/View.h"
 
+#include <optional>
 #include <utility>
 
 #include "devicelist/LocalAddress.h"
@@ -224,22 +225,27 @@ std::wstring View::Caption() const {
 }
 
 void View::InitButtonLooks() {
-    // The delete and profile modes have smaller buttons.
-    const bool small = m_context.Mode() == DialogMode::Delete || devicelist::IsProfileMode(m_context.Mode());
     const auto dress = [&](std::initializer_list<platform::CxSkinButton*> buttons, const platform::ButtonFaces& faces,
-                           COLORREF textColor) {
+                           std::optional<COLORREF> textColor) {
         for (platform::CxSkinButton* const button : buttons) {
             button->SetSkin(faces);
-            button->SetTextColor(textColor);
-            button->SetFont(small ? m_fonts.font19.get() : m_fonts.font21.get());
+            if (textColor) {
+                button->SetTextColor(*textColor);
+            }
+            button->SetFont(m_fonts.font21.get());
         }
     };
-    dress({&m_btnAdd, &m_btnSelOk, &m_btnSave, &m_btnSaveProfile}, kPrimaryFaces, kPrimaryButtonText);
-    dress({&m_btnCancel, &m_btnCancelProfile}, kSecondaryFaces, kSecondaryButtonText);
-    dress({&m_btnProperties, &m_btnOption, &m_btnAdvance, &m_btnLogin}, kAuxiliaryFaces, kSecondaryButtonText);
-    dress({&m_btnSelDelete, &m_btnSelAdd, &m_btnSelRefresh}, kToolFaces, kSecondaryButtonText);
+    dress({&m_btnAdd, &m_btnSelOk}, kPrimaryFaces, kPrimaryButtonText);
+    dress({&m_btnCancel}, kSecondaryFaces, kSecondaryButtonText);
+    dress({&m_btnProperties, &m_btnOption}, kAuxiliaryFaces, kSecondaryButtonText);
+    dress({&m_btnSelDelete, &m_btnSelAdd, &m_btnSelRefresh}, kToolFaces, std::nullopt);
+    for (platform::Button* const button :
+         {&m_btnSaveProfile, &m_btnCancelProfile, &m_btnSave, &m_btnLogin, &m_btnAdvance}) {
+        button->SetFont(m_fonts.font21.get());
+    }
     for (platform::CxSkinButton* const button : {&m_btnSearchNow, &m_btnSearchByAddress, &m_btnSearchByRange}) {
         button->SetSkin(kSearchFaces);
+        button->SetFont(m_fonts.font24.get());
         button->HideText();
     }
 }

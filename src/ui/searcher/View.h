@@ -109,11 +109,12 @@ public:
     platform::Button m_radioUpdateProfile;
     platform::Window m_staticInitProfile;
     platform::Window m_staticUpdateProfile;
-    platform::CxSkinButton m_btnAdvance;
-    platform::CxSkinButton m_btnSaveProfile;
-    platform::CxSkinButton m_btnCancelProfile;
-    platform::CxSkinButton m_btnLogin;
-    platform::CxSkinButton m_btnSave;
+    // The profile modes' own buttons are plain ones.
+    platform::Button m_btnAdvance;
+    platform::Button m_btnSaveProfile;
+    platform::Button m_btnCancelProfile;
+    platform::Button m_btnLogin;
+    platform::Button m_btnSave;
 
     platform::Window m_staticSelInfo;
     platform::CxSkinButton m_btnSelRefresh;

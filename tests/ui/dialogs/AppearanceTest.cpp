@@ -100,7 +100,7 @@ TEST(Appearance, EveryLanguageFitsItsControls) {
     };
     const Slot slots[] = {
         {{IDS_OK, IDS_CANCEL, IDS_YES, IDS_NO, IDS_OPTIONS, IDS_PROPERTIES}, {.height = 21}, {126, 36}},
-        {{IDS_ADD, IDS_DELETE, IDS_REFRESH}, {.height = 21}, {106, 36}},
+        {{IDS_ADD, IDS_DELETE, IDS_REFRESH, IDS_OPTIONS}, {.height = 21}, {106, 36}},
         {{IDS_COMMUNITY_NOTE}, {.height = 21}, {414, 200}},
         {{IDS_TRACK_ADDRESS}, {.height = 19}, {395, 80}},
         {{IDS_INVALID_RANGE, IDS_CONFIRM_UPDATE}, {.height = 21}, {375, 90}},
@@ -108,6 +108,9 @@ TEST(Appearance, EveryLanguageFitsItsControls) {
         {{IDS_USER_ID, IDS_PASSWORD}, {.height = 14, .weight = FW_BOLD}, {83, 21}},
         {{IDS_PRINTER_NOT_OPERATING, IDS_PRINTER_CHANGED}, {.height = 13, .weight = FW_BOLD}, {255, 30}},
         {{IDS_ADDED_DEVICES_NOTICE}, {.height = 19}, {760, 20}},
+        // The search dialog's smaller buttons, in the delete and profile modes, and the profile choices' hints.
+        {{IDS_SAVE, IDS_CANCEL, IDS_ADVANCE, IDS_CLOSE, IDS_LOGIN, IDS_DELETE}, {.height = 21}, {78, 27}},
+        {{IDS_INIT_PROFILE_HINT, IDS_UPDATE_PROFILE_HINT}, {.height = 19}, {314, 40}},
 
     };
     const platform::ScopeExit restore([] { devicelist::g_uiLangId = 0; });
