@@ -94,6 +94,50 @@ TEST(ModeOne, SearchNowListsWhatTheHostsFilterKeepsWithItsTextsAndAddReturnsTheT
     EXPECT_THAT(open.result.Each("modelname"), ElementsAre("X9"));
 }
 
+// Accepts every printer, with no texts of its own, and keeps the address of each record that it was asked about.
+class RecordingFilter {
+public:
+    static BOOL CALLBACK Decide(HGLOBAL deviceXml, HGLOBAL*) {
+        const std::wstring device = static_cast<const wchar_t*>(deviceXml);
+        const size_t start = device.find(L"<ipaddress>") + std::wcslen(L"<ipaddress>");
+        const std::scoped_lock lock(s_mutex);
+        s_asked.push_back(Narrow(device.substr(start, device.find(L'<', start) - start)));
+        return TRUE;
+    }
+
+    static lab::Strings Asked() {
+        const std::scoped_lock lock(s_mutex);
+        return s_asked;
+    }
+
+private:
+    static inline std::mutex s_mutex;
+    static inline lab::Strings s_asked;
+};
+
+// A broadcast finds a printer with both kinds of address twice. Whichever record comes first, the host is asked about
+// both, and the list shows the printer once.
+TEST(ModeOne, SearchNowAsksTheHostAboutBothAddressesOfADualStackPrinter) {
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 40; host < 46; ++host) {
+        descriptions.push_back({.host = host});
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>DualStack</appname></option>",
+                    {.filter = RecordingFilter::Decide});
+    const SearchDialog dialog;
+    EXPECT_EQ(dialog.RowCount(), std::ssize(printers));
+    const lab::Strings asked = RecordingFilter::Asked();
+    EXPECT_EQ(asked.size(), 2 * printers.size());
+    for (const Printer& printer : printers) {
+        EXPECT_THAT(asked, testing::Contains(printer.Address()).Times(1));
+    }
+    EXPECT_EQ(std::ranges::count_if(asked, [](const std::string& address) { return address.find(':') != address.npos; }),
+              std::ssize(printers));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
 TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     const std::wstring options = L"<option><dialogmode>1</dialogmode><appname>Later</appname></option>";
     OpenDialog open(options);
