@@ -199,11 +199,11 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     EXPECT_EQ(next.Result(), IDCANCEL);
 }
 
-// Gives every printer the same third column and its address as the fifth.
+// Gives every printer the same third column, an empty second one, and its address as the fifth.
 BOOL CALLBACK SameThirdColumn(HGLOBAL deviceXml, HGLOBAL* contentXml) {
     const std::wstring device = static_cast<const wchar_t*>(deviceXml);
     const size_t start = device.find(L"<ipaddress>") + std::wcslen(L"<ipaddress>");
-    const std::wstring content = L"<content><column1>Printer</column1><column3>-</column3><column5>" +
+    const std::wstring content = L"<content><column1>Printer</column1><column2></column2><column3>-</column3><column5>" +
                                  device.substr(start, device.find(L'<', start) - start) + L"</column5></content>";
     GlobalFree(*contentXml);
     *contentXml = GlobalAlloc(GPTR, (content.size() + 1) * sizeof(wchar_t));
@@ -214,8 +214,8 @@ BOOL CALLBACK SameThirdColumn(HGLOBAL deviceXml, HGLOBAL* contentXml) {
 TEST(ModeOne, TheBasicColumnTellsPrintersApart) {
     const auto printers = Printer::StartAll(
         {{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}, {.host = 12, .hasIPv6 = false}});
-    // A column outside the five is the third.
-    for (const auto& [column, rows] : {std::pair(5, 3), std::pair(3, 1), std::pair(9, 1)}) {
+    // A column outside the five is the third. One that the host leaves empty tells nothing: the MAC addresses do.
+    for (const auto& [column, rows] : {std::pair(5, 3), std::pair(3, 1), std::pair(9, 1), std::pair(2, 3)}) {
         SCOPED_TRACE(column);
         OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Columns</appname><basiccolumn>" +
                             std::to_wstring(column) + L"</basiccolumn></option>",
