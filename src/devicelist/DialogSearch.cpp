@@ -115,6 +115,15 @@ void DialogSearch::ListRangeDevice(const search::SNetDeviceInfo& device) {
     }
 }
 
+bool DialogSearch::ListPostedDevice(const search::SNetDeviceInfo& device) {
+    const PrinterInfo record = DeviceFinder(m_options, m_stop).NewWrapper().GetPrinterInfo(device, true);
+    if (m_stop.stop_requested() || (record.deviceid.empty() && record.ipaddress.empty())) {
+        return false;
+    }
+    m_results.SetRangeProgressText(record.ipaddress);
+    return !m_results.IsListed(record) && Offer(record, Listing::New);
+}
+
 bool DialogSearch::Offer(PrinterInfo record, Listing listing) {
     if (IsProfileMode(m_options.dialogMode)) {
         m_filterContext.compareModelName = m_results.FirstModelName();

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <regex>
 
+#include "Cmn/Common/SNetDeviceInfo.h"
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 
@@ -197,6 +198,26 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     EXPECT_EQ(driver::TextOf(nextDialog.Handle(), IDC_RANGE_END), L"198.18.0.29");
     nextDialog.Click(IDC_CANCEL);
     EXPECT_EQ(next.Result(), IDCANCEL);
+}
+
+// A host may hand a range search a device of its own, with the plain message 10001. Unlike the sweep's, it is listed
+// without a MAC address.
+TEST(ModeOne, ARangeSearchListsADeviceThatTheHostHandsIt) {
+    constexpr UINT kSearchPrinterMessage = 10001;
+    const Printer printer({.host = 60, .link = 1, .hasIPv6 = false, .objects = {"1.3.6.1.2.1.2.2.1.6.1 absent"}});
+    QuorvelFramework::Common::Net::SNetDeviceInfo device;
+    device.address = printer.WideAddress();
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Handed</appname></option>");
+    const SearchDialog dialog;
+    dialog.ClickTab(2);
+    dialog.TypeRange(L"198.18.0.1", L"198.18.0.20");
+    dialog.Click(IDC_SEARCH_BY_RANGE);
+    ASSERT_TRUE(lab::Eventually([&] { return !dialog.IsEnabled(IDC_CANCEL); }));
+    PostMessageW(dialog.Handle(), kSearchPrinterMessage, reinterpret_cast<WPARAM>(&device), 0);
+    dialog.WaitForSearch();
+    EXPECT_THAT(dialog.Column(3), ElementsAre(printer.Address()));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
 }
 
 // Gives every printer the same third column, an empty second one, and its address as the fifth.
