@@ -79,6 +79,19 @@ TEST(DeleteMode, ReturnsTheTickedHostDevicesOnceTheUserAgrees) {
     EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[1].Address()));
 }
 
+// Enter closes the dialog as a choice of nothing: the host's list variable must not keep whatever it held.
+TEST(DeleteMode, EnterClosesWithAListOfNoDevice) {
+    const lab::Printer printer({.host = 12});
+    OpenDialog open(Options(2, "<devicelist>" + HostDevice(printer.Address()) + "</devicelist>"));
+    const SearchDialog dialog(IDC_SEL_DELETE);
+    dialog.ClickCheckBox(0);
+    ASSERT_TRUE(dialog.IsChecked(0));
+    driver::Press({VK_RETURN});
+    EXPECT_EQ(open.Result(), IDOK);
+    ASSERT_FALSE(open.result.IsNull());
+    EXPECT_THAT(open.result.Each("ipaddress"), IsEmpty());
+}
+
 TEST(ProfileMode, TheFirstPrintersLoginIsAcceptedOrRefusedWith1323) {
     const lab::Printer printer = LoginPrinter(20, "admin:secret");
     struct Case {
