@@ -36,8 +36,7 @@ struct RecordingSink final : HostEventSink {
     void __thiscall LayoutWindow(HWND) override {}
 
     void Record(std::wstring_view name, std::wstring_view data, HWND window) {
-        const std::wstring where =
-            GetParent(window) == nullptr ? L"dialog" : std::to_wstring(GetDlgCtrlID(window));
+        const std::wstring where = GetParent(window) == nullptr ? L"dialog" : std::to_wstring(GetDlgCtrlID(window));
         const std::lock_guard lock(mutex);
         calls.push_back(std::wstring(name) + L' ' + std::wstring(data) + L' ' + where);
     }
@@ -126,9 +125,8 @@ TEST(Skin, EachExportLoadsTheSkinThatItAsksForOnlyWhileItRuns) {
         {"properties in Korean", properties(nullptr, devicelist::kKorean), L"NARV_PopupDlg_KR.ini", false},
         {"properties with a sink", properties(&sink, 1033), nullptr, false},
     };
-    const platform::ScopeExit restoreLanguage([language = devicelist::g_uiLangId.load()] {
-        devicelist::g_uiLangId = language;
-    });
+    const platform::ScopeExit restoreLanguage(
+        [language = devicelist::g_uiLangId.load()] { devicelist::g_uiLangId = language; });
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         ForgetSkin();
@@ -169,8 +167,8 @@ TEST(Skin, TheStyleFileIsTheHostProgramsOwnOrElseItsOtherOne) {
         bool hasOther;
         fs::path chosen;
     };
-    for (const Case& each : {Case{false, false, usual}, Case{false, true, other}, Case{true, true, usual},
-                             Case{true, false, usual}}) {
+    for (const Case& each :
+         {Case{false, false, usual}, Case{false, true, other}, Case{true, true, usual}, Case{true, false, usual}}) {
         SCOPED_TRACE(testing::Message() << each.hasUsual << each.hasOther);
         for (const auto& [file, wanted] : {std::pair(usual, each.hasUsual), std::pair(other, each.hasOther)}) {
             std::error_code ignored;
@@ -201,8 +199,9 @@ TEST(Skin, TheSearchDialogOffersTheSinkItsWindowsInOrder) {
         });
         std::vector<std::wstring> expected = {L"InitWindow  dialog", L"LoadNARVSchema.Event " + ini + L" dialog",
                                               L"LoadNARVSchema.Event " + ini + L" " + std::to_wstring(IDC_DEVICE_LIST)};
-        for (const int id : {IDC_OPTION, IDC_ADD, IDC_CANCEL, IDC_SEARCH_BY_ADDRESS, IDC_SEARCH_BY_RANGE,
-                             IDC_SEARCH_NOW, IDC_SEL_DELETE, IDC_SEL_OK, IDC_SEL_ADD, IDC_SEL_REFRESH, IDC_PROPERTIES}) {
+        for (const int id :
+             {IDC_OPTION, IDC_ADD, IDC_CANCEL, IDC_SEARCH_BY_ADDRESS, IDC_SEARCH_BY_RANGE, IDC_SEARCH_NOW,
+              IDC_SEL_DELETE, IDC_SEL_OK, IDC_SEL_ADD, IDC_SEL_REFRESH, IDC_PROPERTIES}) {
             expected.push_back(L"LoadNARVSchema.Event  " + std::to_wstring(id));
         }
         const std::lock_guard lock(sink.mutex);

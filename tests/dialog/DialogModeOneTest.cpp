@@ -133,8 +133,9 @@ TEST(ModeOne, SearchNowAsksTheHostAboutBothAddressesOfADualStackPrinter) {
     for (const Printer& printer : printers) {
         EXPECT_THAT(asked, testing::Contains(printer.Address()).Times(1));
     }
-    EXPECT_EQ(std::ranges::count_if(asked, [](const std::string& address) { return address.find(':') != address.npos; }),
-              std::ssize(printers));
+    EXPECT_EQ(
+        std::ranges::count_if(asked, [](const std::string& address) { return address.find(':') != address.npos; }),
+        std::ssize(printers));
     dialog.Click(IDC_CANCEL);
     EXPECT_EQ(open.Result(), IDCANCEL);
 }
@@ -224,8 +225,9 @@ TEST(ModeOne, ARangeSearchListsADeviceThatTheHostHandsIt) {
 BOOL CALLBACK SameThirdColumn(HGLOBAL deviceXml, HGLOBAL* contentXml) {
     const std::wstring device = static_cast<const wchar_t*>(deviceXml);
     const size_t start = device.find(L"<ipaddress>") + std::wcslen(L"<ipaddress>");
-    const std::wstring content = L"<content><column1>Printer</column1><column2></column2><column3>-</column3><column5>" +
-                                 device.substr(start, device.find(L'<', start) - start) + L"</column5></content>";
+    const std::wstring content =
+        L"<content><column1>Printer</column1><column2></column2><column3>-</column3><column5>" +
+        device.substr(start, device.find(L'<', start) - start) + L"</column5></content>";
     GlobalFree(*contentXml);
     *contentXml = GlobalAlloc(GPTR, (content.size() + 1) * sizeof(wchar_t));
     content.copy(static_cast<wchar_t*>(*contentXml), content.size());
