@@ -182,7 +182,7 @@ void SearchController::OnSearchPrinterMessage(const search::SNetDeviceInfo& devi
     if (m_state.searchPhase != SearchPhase::Running || m_state.currentTab != Tab::ByRange) {
         return;
     }
-    // Part of the range search's job, so that its stop ends this too, and its end waits for this.
+    // It belongs to the range search's job, so that the search's stop ends it too, and the search's end waits for it.
     m_worker.Also([this, device, options = m_context.Options(), presets = m_presetList](const std::stop_token& stop) {
         if (DialogSearch(options, presets, m_context.host, *this, stop).ListPostedDevice(device)) {
             m_worker.OnWindowThread([this] { m_list.AdjustListLayout(); });
