@@ -106,7 +106,9 @@ std::wstring ReadDeviceExtId(const PrinterInfo& device, const Options& options, 
         return HasExtCommand(read(search::UsbPrinterItem::DeviceId)) ? read(search::UsbPrinterItem::ExtendedDeviceId)
                                                                      : L"";
     }
-    if (device.iotype != search::kIoTypeNetwork) {
+    // A USB printer's port name may resolve to some other device, so it is not asked even when the host calls the
+    // printer a network one.
+    if (device.iotype != search::kIoTypeNetwork || IsOnUsb(device)) {
         return {};
     }
     const DeviceFinder finder(options, std::move(stop));

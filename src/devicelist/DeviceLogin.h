@@ -16,7 +16,7 @@ bool HasExtCommand(std::wstring_view deviceId);
 
 std::string Base64Encode(platform::ByteView bytes);
 
-// Empty for a device that has none or does not answer.
+// Empty for a device that has none or does not answer, and for a network device at a USB port name.
 std::wstring ReadDeviceExtId(const search::PrinterInfo& device, const Options& options, std::stop_token stop = {});
 
 // The web page of one printer that asks for the login. A USB printer has none, and needs no login.

@@ -1,7 +1,5 @@
 #include "devicelist/DialogSearch.h"
 
-#include <set>
-
 #include "devicelist/AdditionalInfoFetcher.h"
 #include "devicelist/DeviceFinder.h"
 #include "devicelist/DeviceLogin.h"
@@ -58,16 +56,11 @@ void DialogSearch::ThreadSearchPrinter_UpdateOnce() {
 }
 
 void DialogSearch::ListNetworkDevices(std::vector<PrinterInfo> records) {
-    // A printer with both kinds of address is found twice. Its row is to show the IPv4 one, whichever comes last.
-    std::set<std::wstring> listedWithIPv4;
+    // A printer with both kinds of address is found twice. The host sees both records, and the row takes the last.
     AdditionalInfoFetcher fetcher(std::move(records), m_options, m_stop);
     while (const auto record = fetcher.Next()) {
-        const bool isIPv4 = search::IsIPv4Address(record->ipaddress);
-        if (record->macaddress.empty() || (!isIPv4 && listedWithIPv4.contains(record->macaddress))) {
-            continue;
-        }
-        if (Offer(*record, Listing::Replace) && isIPv4) {
-            listedWithIPv4.insert(record->macaddress);
+        if (!record->macaddress.empty()) {
+            Offer(*record, Listing::Replace);
         }
     }
 }
@@ -120,6 +113,15 @@ void DialogSearch::ListRangeDevice(const search::SNetDeviceInfo& device) {
     if (!m_results.IsListed(record)) {
         Offer(record, Listing::New);
     }
+}
+
+bool DialogSearch::ListPostedDevice(const search::SNetDeviceInfo& device) {
+    const PrinterInfo record = DeviceFinder(m_options, m_stop).NewWrapper().GetPrinterInfo(device, true);
+    if (m_stop.stop_requested() || (record.deviceid.empty() && record.ipaddress.empty())) {
+        return false;
+    }
+    m_results.SetRangeProgressText(record.ipaddress);
+    return !m_results.IsListed(record) && Offer(record, Listing::New);
 }
 
 bool DialogSearch::Offer(PrinterInfo record, Listing listing) {

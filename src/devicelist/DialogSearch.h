@@ -50,6 +50,9 @@ public:
 
     // One device of a sweep, unless it is listed already.
     void ListRangeDevice(const search::SNetDeviceInfo& device);
+    // A device that the host hands the dialog during a sweep, unless it is listed already; true when it is listed now.
+    // Unlike the sweep's own, it needs only a device ID or an address.
+    bool ListPostedDevice(const search::SNetDeviceInfo& device);
 
 private:
     void ListNetworkDevices(std::vector<search::PrinterInfo> records);

@@ -79,6 +79,19 @@ TEST(DeleteMode, ReturnsTheTickedHostDevicesOnceTheUserAgrees) {
     EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[1].Address()));
 }
 
+// Enter closes the dialog as a choice of nothing: the host's list variable must not keep whatever it held.
+TEST(DeleteMode, EnterClosesWithAListOfNoDevice) {
+    const lab::Printer printer({.host = 12});
+    OpenDialog open(Options(2, "<devicelist>" + HostDevice(printer.Address()) + "</devicelist>"));
+    const SearchDialog dialog(IDC_SEL_DELETE);
+    dialog.ClickCheckBox(0);
+    ASSERT_TRUE(dialog.IsChecked(0));
+    driver::Press({VK_RETURN});
+    EXPECT_EQ(open.Result(), IDOK);
+    ASSERT_FALSE(open.result.IsNull());
+    EXPECT_THAT(open.result.Each("ipaddress"), IsEmpty());
+}
+
 TEST(ProfileMode, TheFirstPrintersLoginIsAcceptedOrRefusedWith1323) {
     const lab::Printer printer = LoginPrinter(20, "admin:secret");
     struct Case {
@@ -116,15 +129,17 @@ TEST(ProfileMode, TheFirstPrintersLoginIsAcceptedOrRefusedWith1323) {
     }
 }
 
-// A USB printer's address is a port name, which no web server should be asked about, whatever it resolves to.
+// A USB printer's address is a port name, which neither a web server nor an SNMP agent should be asked about, whatever
+// it resolves to. The host gives the MAC address, which the dialog would otherwise look for.
 TEST(ProfileMode, AskNoLoginOfAUsbPrinter) {
-    lab::Printer printer({.host = 30, .hostName = "USB001", .hasIPv6 = false, .web = "http"});
+    lab::Printer printer({.host = 30, .hostName = "USB001", .hasIPv6 = false, .script = "healthy", .web = "http"});
     printer.Serve(kLoginPath, {.login = "admin:secret"});
     for (const char* iotype : {"", "Local", "Network"}) {
         SCOPED_TRACE(iotype);
         AnsweringSink sink;
         sink.answers = {{L"savebtn.onclick", IDYES}};
-        OpenDialog open(Options(4, "<devicelist>" + HostDevice("USB001", iotype) + "</devicelist>"), {.sink = &sink});
+        const std::string device = HostDevice("USB001", iotype).insert(8, "<macaddress>00005E00531E</macaddress>");
+        OpenDialog open(Options(4, "<devicelist>" + device + "</devicelist>"), {.sink = &sink});
         const SearchDialog dialog(IDC_SAVE_PROFILE);
         EXPECT_TRUE(dialog.IsChecked(0));
         dialog.Click(IDC_SAVE_PROFILE);
@@ -132,6 +147,7 @@ TEST(ProfileMode, AskNoLoginOfAUsbPrinter) {
         EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("USB001"));
     }
     EXPECT_THAT(LoginRequests(printer), IsEmpty());
+    EXPECT_THAT(printer.SnmpRequests(), IsEmpty());
 }
 
 // The host's login serves every printer found. One that refuses it can be logged in by hand, and every row that has

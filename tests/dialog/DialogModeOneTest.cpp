@@ -4,6 +4,7 @@
 #include <mutex>
 #include <regex>
 
+#include "Cmn/Common/SNetDeviceInfo.h"
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 
@@ -94,6 +95,51 @@ TEST(ModeOne, SearchNowListsWhatTheHostsFilterKeepsWithItsTextsAndAddReturnsTheT
     EXPECT_THAT(open.result.Each("modelname"), ElementsAre("X9"));
 }
 
+// Accepts every printer, with no texts of its own, and keeps the address of each record that it was asked about.
+class RecordingFilter {
+public:
+    static BOOL CALLBACK Decide(HGLOBAL deviceXml, HGLOBAL*) {
+        const std::wstring device = static_cast<const wchar_t*>(deviceXml);
+        const size_t start = device.find(L"<ipaddress>") + std::wcslen(L"<ipaddress>");
+        const std::scoped_lock lock(s_mutex);
+        s_asked.push_back(Narrow(device.substr(start, device.find(L'<', start) - start)));
+        return TRUE;
+    }
+
+    static lab::Strings Asked() {
+        const std::scoped_lock lock(s_mutex);
+        return s_asked;
+    }
+
+private:
+    static inline std::mutex s_mutex;
+    static inline lab::Strings s_asked;
+};
+
+// A broadcast finds a printer with both kinds of address twice. Whichever record comes first, the host is asked about
+// both, and the list shows the printer once.
+TEST(ModeOne, SearchNowAsksTheHostAboutBothAddressesOfADualStackPrinter) {
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 40; host < 46; ++host) {
+        descriptions.push_back({.host = host});
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>DualStack</appname></option>",
+                    {.filter = RecordingFilter::Decide});
+    const SearchDialog dialog;
+    EXPECT_EQ(dialog.RowCount(), std::ssize(printers));
+    const lab::Strings asked = RecordingFilter::Asked();
+    EXPECT_EQ(asked.size(), 2 * printers.size());
+    for (const Printer& printer : printers) {
+        EXPECT_THAT(asked, testing::Contains(printer.Address()).Times(1));
+    }
+    EXPECT_EQ(
+        std::ranges::count_if(asked, [](const std::string& address) { return address.find(':') != address.npos; }),
+        std::ssize(printers));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
 TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     const std::wstring options = L"<option><dialogmode>1</dialogmode><appname>Later</appname></option>";
     OpenDialog open(options);
@@ -155,12 +201,33 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     EXPECT_EQ(next.Result(), IDCANCEL);
 }
 
-// Gives every printer the same third column and its address as the fifth.
+// A host may hand a range search a device of its own, with the plain message 10001. Unlike the sweep's, it is listed
+// without a MAC address.
+TEST(ModeOne, ARangeSearchListsADeviceThatTheHostHandsIt) {
+    constexpr UINT kSearchPrinterMessage = 10001;
+    const Printer printer({.host = 60, .link = 1, .hasIPv6 = false, .objects = {"1.3.6.1.2.1.2.2.1.6.1 absent"}});
+    QuorvelFramework::Common::Net::SNetDeviceInfo device;
+    device.address = printer.WideAddress();
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Handed</appname></option>");
+    const SearchDialog dialog;
+    dialog.ClickTab(2);
+    dialog.TypeRange(L"198.18.0.1", L"198.18.0.20");
+    dialog.Click(IDC_SEARCH_BY_RANGE);
+    ASSERT_TRUE(lab::Eventually([&] { return !dialog.IsEnabled(IDC_CANCEL); }));
+    PostMessageW(dialog.Handle(), kSearchPrinterMessage, reinterpret_cast<WPARAM>(&device), 0);
+    dialog.WaitForSearch();
+    EXPECT_THAT(dialog.Column(3), ElementsAre(printer.Address()));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
+// Gives every printer the same third column, an empty second one, and its address as the fifth.
 BOOL CALLBACK SameThirdColumn(HGLOBAL deviceXml, HGLOBAL* contentXml) {
     const std::wstring device = static_cast<const wchar_t*>(deviceXml);
     const size_t start = device.find(L"<ipaddress>") + std::wcslen(L"<ipaddress>");
-    const std::wstring content = L"<content><column1>Printer</column1><column3>-</column3><column5>" +
-                                 device.substr(start, device.find(L'<', start) - start) + L"</column5></content>";
+    const std::wstring content =
+        L"<content><column1>Printer</column1><column2></column2><column3>-</column3><column5>" +
+        device.substr(start, device.find(L'<', start) - start) + L"</column5></content>";
     GlobalFree(*contentXml);
     *contentXml = GlobalAlloc(GPTR, (content.size() + 1) * sizeof(wchar_t));
     content.copy(static_cast<wchar_t*>(*contentXml), content.size());
@@ -170,8 +237,8 @@ BOOL CALLBACK SameThirdColumn(HGLOBAL deviceXml, HGLOBAL* contentXml) {
 TEST(ModeOne, TheBasicColumnTellsPrintersApart) {
     const auto printers = Printer::StartAll(
         {{.host = 10, .hasIPv6 = false}, {.host = 11, .hasIPv6 = false}, {.host = 12, .hasIPv6 = false}});
-    // A column outside the five is the third.
-    for (const auto& [column, rows] : {std::pair(5, 3), std::pair(3, 1), std::pair(9, 1)}) {
+    // A column outside the five is the third. One that the host leaves empty tells nothing: the MAC addresses do.
+    for (const auto& [column, rows] : {std::pair(5, 3), std::pair(3, 1), std::pair(9, 1), std::pair(2, 3)}) {
         SCOPED_TRACE(column);
         OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Columns</appname><basiccolumn>" +
                             std::to_wstring(column) + L"</basiccolumn></option>",

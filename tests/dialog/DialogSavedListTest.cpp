@@ -1,10 +1,13 @@
 // The saved-list mode and the properties of one device, as a user works with them through the release DLL.
+#include "dialog/DialogFixture.h"
+
+#include <commctrl.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
 
-#include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
+#include "platform/window/DeviceContext.h"
 
 namespace dialog {
 namespace {
@@ -170,6 +173,73 @@ TEST_F(SavedListDialog, DeletedDevicesAreGoneFromTheFileOnlyAfterOk) {
         EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[2].Address()));
         EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
     }
+}
+
+// The rows whose name is drawn in the blue of the list's marked device.
+std::vector<int> MarkedRows(const SearchDialog& dialog) {
+    // Below the rows, since the row under the mouse is blue too.
+    RECT client{};
+    GetClientRect(dialog.List(), &client);
+    driver::MoveMouse(dialog.List(), {client.right / 2, client.bottom - 5});
+    driver::Settle(dialog.Handle());
+    const auto dc = platform::WindowDC::OfClientArea(dialog.List());
+    std::vector<int> marked;
+    for (int row = 0; row < dialog.RowCount(); ++row) {
+        RECT cell{};
+        ListView_GetSubItemRect(dialog.List(), row, kNameColumn, LVIR_BOUNDS, &cell);
+        bool blue = false;
+        for (int y = cell.top; y < cell.bottom && !blue; ++y) {
+            for (int x = cell.left; x < cell.right && !blue; ++x) {
+                const COLORREF pixel = GetPixel(dc, x, y);
+                blue = GetBValue(pixel) > GetRValue(pixel) + 60;
+            }
+        }
+        if (blue) {
+            marked.push_back(row);
+        }
+    }
+    return marked;
+}
+
+// The mark stays on its device when rows above it go, however many.
+TEST_F(SavedListDialog, DeletingRowsAboveTheMarkedDeviceLeavesTheMarkOnIt) {
+    // Where nothing answers, so that they keep these names.
+    const auto device = [](const std::string& name, int host, const std::string& element = "device") {
+        return Device({{"devicename", name},
+                       {"iotype", "Network"},
+                       {"ipaddress", "198.18.0." + std::to_string(host)},
+                       {"macaddress", "00005E0053" + std::to_string(host)}},
+                      element);
+    };
+    std::string devices;
+    int host = 20;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        devices += device(name, host++);
+    }
+    // The remembered device is marked, at the top, and the list is sorted so that two rows come before it.
+    Store(devices + device("d", 23, "selecteddevice"));
+    OpenDialog open(Options());
+    const SearchDialog dialog = WaitForRefreshedList();
+    const std::string marked = "d";
+    ASSERT_EQ(dialog.Cell(0, kNameColumn), marked);
+    driver::ClickHeader(dialog.List(), kNameColumn);
+    if (dialog.RowOf(marked, kNameColumn) < 2) {
+        driver::ClickHeader(dialog.List(), kNameColumn);
+    }
+    const int row = dialog.RowOf(marked, kNameColumn);
+    ASSERT_GE(row, 2);
+    dialog.ClickRow(0);
+    driver::Click(dialog.List(), driver::CellCenter(dialog.List(), 1, kNameColumn), {VK_CONTROL});
+    // The selected rows are blue too.
+    EXPECT_THAT(MarkedRows(dialog), ElementsAre(0, 1, row));
+
+    dialog.Click(IDC_SEL_DELETE);
+    AnswerPopup(true);
+    ASSERT_EQ(dialog.RowCount(), 4);
+    EXPECT_EQ(dialog.RowOf(marked, kNameColumn), row - 2);
+    EXPECT_THAT(MarkedRows(dialog), ElementsAre(row - 2));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
 }
 
 TEST_F(SavedListDialog, TheNestedSearchAddsAPrinterThatOkThenSaves) {

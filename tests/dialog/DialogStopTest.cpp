@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 
+#include "Cmn/Common/SNetDeviceInfo.h"
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 #include "lab/ProcessCounters.h"
@@ -152,6 +153,53 @@ TEST_F(StoppedDialog, AnAddressSearchThatIsClosedLeavesTheResultOfTheClose) {
         EXPECT_EQ(driver::FindDialog(IDC_POPUP_MESSAGE), nullptr) << "a notice of the closed dialog";
     }
     EXPECT_GT(searching, 0);
+    ExpectNoThreadLeft();
+}
+
+// A host may hand a range search one more device, with the plain message 10001. Asking it is part of the search: it
+// keeps the window free, and ends with the search, however that is interrupted.
+TEST_F(StoppedDialog, ADeviceHandedToARangeSearchEndsWithIt) {
+    constexpr UINT kSearchPrinterMessage = 10001;
+    // The same device more than once, as a host may do.
+    constexpr int kHandedOver = 3;
+    // Answers each question just in time, so that asking all takes long, and off the swept link, so that what it is
+    // asked comes from the message.
+    const lab::Printer slow({.host = 50, .link = 1, .script = "slow 900"});
+    QuorvelFramework::Common::Net::SNetDeviceInfo device;
+    device.address = slow.WideAddress();
+    const std::wstring options = L"<option><dialogmode>1</dialogmode><appname>" + TestName() + L"</appname></option>";
+    CountThreadsAfterAFirstDialog(options, IDC_ADD, IDC_CANCEL);
+    std::map<Way, int> busyMoments;
+    for (const Way way : {Way::StopThenCancel, Way::CloseMessage}) {
+        for (const int moment : {0, 150, 900}) {
+            SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(way) << " at " << moment << " ms");
+            const size_t asked = slow.SnmpRequests().size();
+            OpenDialog open(options);
+            const SearchDialog dialog(IDC_ADD);
+            dialog.ClickTab(2);
+            dialog.TypeRange(L"198.18.0.1", L"198.18.3.254");
+            dialog.Click(IDC_SEARCH_BY_RANGE);
+            ASSERT_TRUE(lab::Eventually([&] { return !dialog.IsEnabled(IDC_CANCEL); }, kPromptly));
+            for (int copy = 0; copy < kHandedOver; ++copy) {
+                PostMessageW(dialog.Handle(), kSearchPrinterMessage, reinterpret_cast<WPARAM>(&device), 0);
+            }
+            ASSERT_TRUE(lab::Eventually([&] { return slow.SnmpRequests().size() > asked; }, kPromptly));
+            Sleep(moment);
+            const Clock::time_point since = Clock::now();
+            busyMoments[way] += dialog.IsEnabled(IDC_CANCEL) ? 0 : 1;
+            if (way == Way::CloseMessage) {
+                PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
+            } else {
+                dialog.Click(IDC_SEARCH_BY_RANGE);
+                EXPECT_TRUE(lab::Eventually([&] { return dialog.IsEnabled(IDC_CANCEL); }, kPromptly));
+                dialog.Click(IDC_CANCEL);
+            }
+            ExpectClosedPromptly(open, since);
+            EXPECT_EQ(open.dialogResult, IDCANCEL);
+            EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
+        }
+    }
+    ExpectInterruptedWhileBusy(busyMoments);
     ExpectNoThreadLeft();
 }
 

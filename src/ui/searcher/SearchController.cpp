@@ -4,7 +4,6 @@
 
 #include "devicelist/HostMutexes.h"
 #include "devicelist/Intake.h"
-#include "platform/Com.h"
 #include "platform/window/SkinManager.h"
 #include "ui/controls/Appearance.h"
 #include "ui/searcher/Painter.h"
@@ -188,13 +187,15 @@ void SearchController::OnInvalidIPAddressMessage(const wchar_t* text) const {
 }
 
 void SearchController::OnSearchPrinterMessage(const search::SNetDeviceInfo& device) {
-    if (m_state.searchPhase == SearchPhase::Running && m_state.currentTab == Tab::ByRange) {
-        // On a thread of its own, because the range's worker may be waiting for this one, which must go on serving it.
-        platform::Thread([&, options = m_context.Options()] {
-            const platform::ComApartment apartment;
-            DialogSearch(options, m_presetList, m_context.host, *this, {}).ListRangeDevice(device);
-        }).Join();
+    if (m_state.searchPhase != SearchPhase::Running || m_state.currentTab != Tab::ByRange) {
+        return;
     }
+    // It belongs to the range search's job, so that the search's stop ends it too, and the search's end waits for it.
+    m_worker.Also([this, device, options = m_context.Options(), presets = m_presetList](const std::stop_token& stop) {
+        if (DialogSearch(options, presets, m_context.host, *this, stop).ListPostedDevice(device)) {
+            m_worker.OnWindowThread([this] { m_list.AdjustListLayout(); });
+        }
+    });
 }
 
 void SearchController::List(const PrinterInfo& record, Listing listing) {

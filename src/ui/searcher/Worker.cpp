@@ -7,25 +7,42 @@
 
 namespace ui::searcher {
 
-void Worker::Start(std::function<void(const std::stop_token&)> work, std::function<void()> ended) {
+void Worker::Start(Work work, std::function<void()> ended) {
     Abandon();
     m_stop = {};
     m_ended = std::move(ended);
-    const auto reportEnd = [window = m_window.Handle(), job = ++m_job] { PostMessageW(window, kEndedMessage, job, 0); };
-    m_thread = platform::Thread([work = std::move(work), stop = m_stop.get_token(), reportEnd] {
+    ++m_job;
+    m_running = 0;
+    Launch(std::move(work));
+}
+
+void Worker::Also(Work work) {
+    if (m_ended) {
+        Launch(std::move(work));
+    }
+}
+
+void Worker::Launch(Work work) {
+    const auto reportEnd = [window = m_window.Handle(), job = m_job] { PostMessageW(window, kEndedMessage, job, 0); };
+    platform::Thread thread([work = std::move(work), stop = m_stop.get_token(), reportEnd] {
         const platform::ScopeExit report(reportEnd);
         const platform::ComApartment apartment;
         work(stop);
     });
-    if (!m_thread) {
+    if (!thread) {
         reportEnd();
     }
+    ++m_running;
+    m_threads.push_back(std::move(thread));
 }
 
 void Worker::Abandon() {
     m_ended = nullptr;
     RequestStop();
-    m_thread.Join();
+    // Taken out first, because a message served while one is joined may come back here.
+    for (platform::Thread& thread : std::exchange(m_threads, {})) {
+        thread.Join();
+    }
 }
 
 void Worker::OnWindowThread(const std::function<void()>& step) {
@@ -42,9 +59,11 @@ void Worker::OnCall() {
 }
 
 void Worker::OnEnded(WPARAM job) {
-    if (job == m_job && m_ended) {
+    if (job == m_job && m_ended && --m_running == 0) {
         const std::function<void()> ended = std::exchange(m_ended, nullptr);
-        m_thread.Join();
+        for (platform::Thread& thread : std::exchange(m_threads, {})) {
+            thread.Join();
+        }
         ended();
     }
 }

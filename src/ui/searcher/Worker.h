@@ -5,13 +5,14 @@
 #include <functional>
 #include <mutex>
 #include <stop_token>
+#include <vector>
 
 #include "platform/Thread.h"
 #include "platform/window/Window.h"
 
 namespace ui::searcher {
 
-// One job at a time. Everything but OnWindowThread belongs to the window's thread.
+// One job at a time, which may run on several threads. Everything but OnWindowThread belongs to the window's thread.
 class Worker {
 public:
     // The window hands these to OnCall and OnEnded.
@@ -21,11 +22,16 @@ public:
     explicit Worker(const platform::Window& window) : m_window(window) {}
     ~Worker() { Abandon(); }
 
+    using Work = std::function<void(const std::stop_token&)>;
+
     // Runs `work` on a new thread in a COM apartment, and afterwards `ended` on this one, however the work ended.
-    void Start(std::function<void(const std::stop_token&)> work, std::function<void()> ended);
+    void Start(Work work, std::function<void()> ended);
+    // Runs more of the current job on a thread of its own, under the same stop; `ended` waits for it too. Nothing
+    // when no job runs.
+    void Also(Work work);
     // Does not wait.
     void RequestStop() { m_stop.request_stop(); }
-    // Stops the job and waits for its thread. None of its steps runs here any more, nor its `ended`.
+    // Stops the job and waits for its threads. None of its steps runs here any more, nor its `ended`.
     void Abandon();
 
     // For the job's threads: waits while the window's thread runs the step.
@@ -35,16 +41,20 @@ public:
     void OnEnded(WPARAM job);
 
 private:
+    void Launch(Work work);
+
     const platform::Window& m_window;
     std::stop_source m_stop;
     // Tells the end of the current job from that of an abandoned one, whose message may still be in the queue.
     WPARAM m_job = 0;
     std::function<void()> m_ended;
+    // Of the current job's threads, those that have not yet said that they have ended.
+    int m_running = 0;
 
     std::mutex m_callMutex;
     std::atomic<const std::function<void()>*> m_step = nullptr;
 
-    platform::Thread m_thread;
+    std::vector<platform::Thread> m_threads;
 };
 
 }  // namespace ui::searcher
