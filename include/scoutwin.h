@@ -341,7 +341,9 @@ typedef enum DEVICEPROTOCOL_RESULT {
  *
  * host       An IPv4 or IPv6 address, or a host name.
  * oid        Dotted numbers. Anything else gives DEVICEPROTOCOL_TIMEOUT, and nothing is sent.
- * community  The community itself. When it is empty: the one stored for the vendor "Quorvel", or else "public".
+ * community  The community itself. When it is empty: the one stored for the vendor "Quorvel" as the value "NARV", even
+ *            an empty one, or "public" when none is stored or it has more than 260 bytes. A value of any type is read
+ *            as UTF-16 text up to its first zero: a REG_DWORD of 0x37 gives "7", a REG_MULTI_SZ its first text.
  * retries    Further attempts of a get. A get-next always makes one further attempt.
  *
  * A get of an object that the device lacks gives DEVICEPROTOCOL_TIMEOUT; a get-next beyond the last one gives
