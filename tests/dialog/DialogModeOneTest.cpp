@@ -6,6 +6,8 @@
 
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
+#include "platform/Handle.h"
+#include "platform/Module.h"
 
 namespace dialog {
 namespace {
@@ -92,6 +94,22 @@ TEST(ModeOne, SearchNowListsWhatTheHostsFilterKeepsWithItsTextsAndAddReturnsTheT
     EXPECT_EQ(open.resultCode, SCOUTWIN_OK);
     EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre("198.18.0.12"));
     EXPECT_THAT(open.result.Each("modelname"), ElementsAre("X9"));
+}
+
+TEST(ModeOne, SearchesByAddressWhenTheSystemRefusesTheSearchsMutex) {
+    const std::wstring name = platform::ToUpper(platform::ModulePath(nullptr).filename().wstring()) + L"_NARV";
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    ASSERT_TRUE(squatter);
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Refused</appname></option>");
+    const SearchDialog dialog;
+    const Printer printer({.host = 31, .hasIPv6 = false});
+    dialog.ClickTab(1);
+    dialog.TypeAddress(L"198.18.0.31");
+    driver::Press({VK_RETURN});
+    dialog.WaitForSearch();
+    EXPECT_THAT(dialog.Column(3), ElementsAre("198.18.0.31"));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
 }
 
 TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {

@@ -1,10 +1,13 @@
 // The saved-list mode and the properties of one device, as a user works with them through the release DLL.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
+#include "platform/Handle.h"
+#include "platform/Module.h"
 
 namespace dialog {
 namespace {
@@ -170,6 +173,27 @@ TEST_F(SavedListDialog, DeletedDevicesAreGoneFromTheFileOnlyAfterOk) {
         EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printers[2].Address()));
         EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[2].Address()));
     }
+}
+
+// The delete button is off while a refresh runs, but a host can still send its command.
+TEST_F(SavedListDialog, ADeleteDuringARefreshGoesOnWhenTheSystemRefusesTheListsMutex) {
+    const lab::Printer silent({.host = 25, .script = "silent"});
+    Store(SavedPrinter(silent, "1"));
+    std::wstring name = platform::ToUpper(platform::ModulePath(nullptr).wstring());
+    std::replace(name.begin(), name.end(), L'\\', L'_');
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    ASSERT_TRUE(squatter);
+
+    OpenDialog open(Options());
+    const SearchDialog dialog = SearchDialog::AsShown(IDC_SEL_OK);
+    ASSERT_FALSE(dialog.IsEnabled(IDC_SEL_REFRESH)) << "the refresh is still running";
+    PostMessageW(dialog.Handle(), WM_COMMAND, IDC_SEL_DELETE, 0);
+    const HWND popup = WaitForDialog(IDC_POPUP_MESSAGE);
+    EXPECT_EQ(driver::TextOf(popup, IDC_POPUP_MESSAGE), L"Do you want to delete selected device(s)?");
+    Click(popup, IDC_POPUP_CANCEL);
+    dialog.WaitUntilEnabled(IDC_SEL_REFRESH);
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
 }
 
 TEST_F(SavedListDialog, TheNestedSearchAddsAPrinterThatOkThenSaves) {
