@@ -34,11 +34,12 @@ function(scoutwin_sources target)
 endfunction()
 
 # scoutwin_test(<name> LABEL <label> ON [native] [windows] SOURCES <files> [LIBRARIES <targets>]
-#               [DEPENDS <targets>] [DISPLAY] [TIMEOUT <seconds>])
+#               [DEPENDS <targets>] [DISPLAY] [TIMEOUT <seconds>] [USER_LOCALE <locale>])
 # A GoogleTest program that runs in a lab of its own. DISPLAY gives the lab an X server; DEPENDS names the helper
-# programs and libraries that the test loads from its own folder.
+# programs and libraries that the test loads from its own folder. USER_LOCALE, such as ru_RU.UTF-8, gives the Windows
+# user that locale, while the system's stays English.
 function(scoutwin_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "LABEL;TIMEOUT" "ON;SOURCES;LIBRARIES;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "LABEL;TIMEOUT;USER_LOCALE" "ON;SOURCES;LIBRARIES;DEPENDS")
     if((WIN32 AND NOT "windows" IN_LIST arg_ON) OR (NOT WIN32 AND NOT "native" IN_LIST arg_ON))
         return()
     endif()
@@ -53,6 +54,9 @@ function(scoutwin_test name)
     set(options --timeout ${arg_TIMEOUT})
     if(arg_DISPLAY)
         list(APPEND options --display)
+    endif()
+    if(arg_USER_LOCALE)
+        list(APPEND options --user-locale ${arg_USER_LOCALE})
     endif()
     add_test(NAME ${name} COMMAND ${SCOUTWIN_LAB} ${options} -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL})

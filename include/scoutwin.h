@@ -144,7 +144,8 @@ int WINAPI FreeDeviceList(HGLOBAL* block);
  *               were shown. In modes 3 and 4 its root has the attributes update, saveid, loginid and loginpassword.
  *
  * An application shows one dialog at a time: while another is open, a call returns SCOUTWIN_OK and writes nothing, so
- * give *dialogResult a value beforehand. Modes 3 and 4 give SCOUTWIN_LOGIN_REFUSED when the first device refuses the
+ * give *dialogResult a value beforehand. When the system refuses the mutex that guards this, the call shows nothing
+ * either, and returns the Win32 error. Modes 3 and 4 give SCOUTWIN_LOGIN_REFUSED when the first device refuses the
  * login; they send that login, over plain http, to every printer that a search finds and the filter accepts. Mode 5
  * saves the user's changes on OK only; when it can't, it still returns the device, with the file's Win32 error.
  */
@@ -251,7 +252,8 @@ BOOL WINAPI MergeDevicelistXML(const wchar_t* optionXml);
  * "comment" and "userlocation" stay, as do the devices that don't answer; one without an address is dropped.
  *
  * The calling thread's window messages are dispatched meanwhile. appName must not be empty, but it is optionXml that
- * names the list. A malformed file is left alone. ERROR_TIMEOUT: another call of this program held the list for 10 s.
+ * names the list. A malformed file is left alone. ERROR_TIMEOUT: another call of this program held the list for 10 s;
+ * another Win32 error: the system refused the mutex that guards the list.
  */
 int WINAPI RefreshDeviceList(const wchar_t* appName, const wchar_t* optionXml);
 
@@ -339,7 +341,9 @@ typedef enum DEVICEPROTOCOL_RESULT {
  *
  * host       An IPv4 or IPv6 address, or a host name.
  * oid        Dotted numbers. Anything else gives DEVICEPROTOCOL_TIMEOUT, and nothing is sent.
- * community  The community itself. When it is empty: the one stored for the vendor "Quorvel", or else "public".
+ * community  The community itself. When it is empty: the one stored for the vendor "Quorvel" as the value "NARV", even
+ *            an empty one, or "public" when none is stored or it has more than 260 bytes. A value of any type is read
+ *            as UTF-16 text up to its first zero: a REG_DWORD of 0x37 gives "7", a REG_MULTI_SZ its first text.
  * retries    Further attempts of a get. A get-next always makes one further attempt.
  *
  * A get of an object that the device lacks gives DEVICEPROTOCOL_TIMEOUT; a get-next beyond the last one gives

@@ -18,7 +18,8 @@ using devicelist::g_uiLangId;
 constexpr std::chrono::milliseconds kDeviceListMutexTimeout(100);
 constexpr wchar_t kDialogIni[] = L"NARV.ini";
 
-// An application shows one dialog at a time. A second call shows none, writes nothing, and is no error.
+// An application shows one dialog at a time. A second call shows none, writes nothing, and is no error. A mutex that
+// cannot be made at all is one: then no call could show a dialog.
 template <typename Language>
 int RunDialog(Language language, const ui::DialogArguments& arguments, int* dialogResult) {
     ui::CHalvix2_SearcherDlg dialog(language, arguments);
@@ -29,6 +30,8 @@ int RunDialog(Language language, const ui::DialogArguments& arguments, int* dial
         if (dialogResult != nullptr) {
             *dialogResult = result;
         }
+    } else if (!lock.IsBusy()) {
+        return static_cast<int>(lock.Error());
     }
     return dialog.ResultCode();
 }

@@ -127,7 +127,11 @@ DeviceProtocolNetwork::DeviceProtocolNetwork(std::wstring host, std::wstring com
 }
 
 std::wstring DeviceProtocolNetwork::GetCommunityName() const {
-    return m_community.empty() ? search::ReadCommunityName(m_companyWord, m_productWord) : m_community;
+    if (!m_community.empty()) {
+        return m_community;
+    }
+    // Unlike the dialog, these calls take an empty stored community as it is.
+    return search::ReadStoredCommunity(m_companyWord, m_productWord).value_or(search::kDefaultCommunity);
 }
 
 SNMPRequestInfo DeviceProtocolNetwork::RequestInfo() const {

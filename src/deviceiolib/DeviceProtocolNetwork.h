@@ -13,7 +13,8 @@ struct SNMPRequestInfo;
 
 class DeviceProtocolNetwork : public DeviceProtocol {
 public:
-    // An empty community stands for the one stored under the two words. Retries and time-out apply to SNMP only.
+    // An empty community stands for the one stored under the two words (search::ReadStoredCommunity), or "public" when
+    // none is. Retries and time-out apply to SNMP only.
     DeviceProtocolNetwork(std::wstring host, std::wstring companyWord, std::wstring productWord, std::wstring community,
                           int32_t retries, int32_t timeoutMs);
 

@@ -64,7 +64,9 @@ void SetProfileAttributes(const XmlElement& root, const ProfileAttributes& profi
     root.SetAttribute(L"update", profile.update ? L"1" : L"0");
     root.SetAttribute(L"saveid", std::to_wstring(profile.saveId));
     root.SetAttribute(L"loginid", profile.loginId);
-    root.SetAttribute(L"loginpassword", profile.loginPassword);
+    if (profile.loginPassword) {
+        root.SetAttribute(L"loginpassword", *profile.loginPassword);
+    }
 }
 
 }  // namespace

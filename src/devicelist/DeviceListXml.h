@@ -34,7 +34,7 @@ struct ProfileAttributes {
     bool update = false;  // Otherwise the profile is to be initialised.
     int saveId = 0;
     std::wstring loginId;
-    std::wstring loginPassword;
+    std::optional<std::wstring> loginPassword;  // None for a saved file, which never has the attribute
 };
 
 struct DeviceList {

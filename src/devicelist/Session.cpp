@@ -6,12 +6,12 @@
 namespace devicelist {
 namespace {
 
-std::optional<ProfileAttributes> Profile(const Session& session, const std::wstring& password) {
+std::optional<ProfileAttributes> Profile(const Session& session, std::optional<std::wstring> password) {
     const Options& options = session.options;
     if (!IsProfileMode(options.dialogMode)) {
         return std::nullopt;
     }
-    return ProfileAttributes{session.updateProfile, options.loginIsSavedId, options.loginId, password};
+    return ProfileAttributes{session.updateProfile, options.loginIsSavedId, options.loginId, std::move(password)};
 }
 
 }  // namespace
@@ -33,9 +33,9 @@ bool Session::WriteDeviceListFile(const search::PrinterList& devices) {
     if (file.empty()) {
         return true;
     }
-    // The password goes back to the host, and never into a file.
+    // The password goes back to the host, and never into a file: not even as an empty attribute.
     platform::XmlDocument document;
-    BuildDeviceList(document, devices, Profile(*this, L""), selectedAddress);
+    BuildDeviceList(document, devices, Profile(*this, std::nullopt), selectedAddress);
     const DWORD error = document.Save(file);
     if (error != ERROR_SUCCESS) {
         resultCode = static_cast<int>(error);

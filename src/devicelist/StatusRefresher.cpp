@@ -112,8 +112,10 @@ bool StatusRefresher::SetStatusOfAllPrinters(PrinterList& records, NetworkCheck 
 }
 
 bool StatusRefresher::RefreshDeviceRecord(PrinterInfo& record) const {
+    // The turn only keeps the host's refreshes from asking devices all at once. A mutex that the system refuses to
+    // make is held by no one, and waiting for it would pass every device off as switched off.
     const platform::NamedMutexLock turn(FindMutexName(), kHostMutexTimeout, m_stop);
-    if (!turn || m_stop.stop_requested()) {
+    if (turn.IsBusy() || m_stop.stop_requested()) {
         return false;
     }
     if (record.iotype.empty()) {

@@ -50,7 +50,7 @@ public:
 
     // Replaces the record by that of the device now at its address, unless that is another device by its MAC address.
     // The result code, the user's texts and the row's states stay. False when it could not look: it was stopped, or
-    // its turn did not come.
+    // its turn did not come while another refresh of the host had it.
     bool RefreshDeviceRecord(search::PrinterInfo& record) const;
 
     // Whether the device at the record's address or port is of the record's model.

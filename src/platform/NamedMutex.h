@@ -4,10 +4,15 @@
 #include <chrono>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "platform/Handle.h"
 
 namespace platform {
+
+// The name of a mutex made from a text that a host or a path supplies. A backslash would make the system look for a
+// folder of its object namespace, which there isn't, so each one becomes an underscore: "C:_APPS_HOST.EXE".
+std::wstring MutexNameOf(std::wstring_view text);
 
 class [[nodiscard]] NamedMutexLock {
 public:
@@ -20,11 +25,21 @@ public:
     ~NamedMutexLock();
 
     // False when the mutex could not be made, or was not free in time.
-    explicit operator bool() const { return m_held; }
+    explicit operator bool() const { return m_error == ERROR_SUCCESS; }
+
+    // ERROR_SUCCESS while it is held; WAIT_TIMEOUT when another held it for the whole wait, or a stop came first.
+    // Anything else is why the mutex could not be made or waited for, such as ERROR_INVALID_HANDLE for a name that
+    // another kind of object has.
+    DWORD Error() const { return m_error; }
+    bool IsBusy() const { return m_error == WAIT_TIMEOUT; }
 
 private:
+    // Whether the mutex is there to wait for.
+    bool Make(const std::wstring& name);
+    void TakeWaitResult(DWORD result, DWORD taken, DWORD abandoned);
+
     Handle m_mutex;
-    bool m_held = false;
+    DWORD m_error = ERROR_SUCCESS;
 };
 
 }  // namespace platform

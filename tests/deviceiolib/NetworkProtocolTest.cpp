@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/GlobalMemory.h"
 #include "platform/Module.h"
+#include "platform/RegKey.h"
 
 #include <shlobj.h>
 
@@ -75,6 +76,42 @@ TEST(NetworkProtocol, WritesAPictureFileOnlyWhenAllWentWell) {
 
     EXPECT_EQ(device.GetDeviceImage(folder / "Image.gif"), DEVICEPROTOCOL_SUCCESS);
     EXPECT_EQ(e2e::ReadBytes(folder / "Image.gif"), picture);
+}
+
+// The stored community, whatever the type of its value, as UTF-16 text up to its first zero.
+TEST(NetworkProtocol, TakesTheStoredCommunityAsItIs) {
+    const auto bytesOf = [](std::wstring_view text) {
+        const platform::ByteView bytes = platform::AsBytes(text);
+        return platform::Bytes(bytes.begin(), bytes.end());
+    };
+    const std::wstring longest(130, L'x');
+    const struct {
+        DWORD type;
+        platform::Bytes data;
+        std::wstring community;
+    } cases[] = {
+        {REG_SZ, bytesOf({L"secret", 7}), L"secret"},
+        {REG_SZ, bytesOf({L"", 1}), L""},
+        {REG_SZ, {}, L""},
+        {REG_EXPAND_SZ, bytesOf({L"%USERNAME%", 11}), L"%USERNAME%"},
+        {REG_MULTI_SZ, bytesOf({L"first\0second\0", 14}), L"first"},
+        {REG_BINARY, bytesOf(L"public"), L"public"},
+        {REG_BINARY, {'A', 0, 'B'}, L"AB"},
+        {REG_DWORD, {0x37, 0, 0, 0}, L"7"},
+        {REG_DWORD, {0, 0, 0, 0}, L""},
+        {REG_BINARY, bytesOf(longest), longest},
+        {REG_SZ, bytesOf({longest.c_str(), longest.size() + 1}), L"public"},
+    };
+    const DeviceProtocolNetwork device(L"somehost", L"Stores", L"App", L"", 0, 0);
+    EXPECT_EQ(device.GetCommunityName(), L"public");
+    const auto key = platform::RegKey::Create(HKEY_CURRENT_USER, L"Software\\Stores\\SNMPCommunityName");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(device.GetCommunityName(), L"public") << "without a value";
+    for (const auto& [type, data, community] : cases) {
+        ASSERT_EQ(key->Write(L"App", type, data), ERROR_SUCCESS);
+        EXPECT_EQ(device.GetCommunityName(), community) << type << " of " << data.size() << " bytes";
+    }
+    EXPECT_EQ(DeviceProtocolNetwork(L"somehost", L"Stores", L"App", L"given", 0, 0).GetCommunityName(), L"given");
 }
 
 TEST(NetworkProtocol, TracesAFailedOperationUnderItsOwnName) {

@@ -115,7 +115,8 @@ TEST_F(DeviceLists, TheLoginPasswordReachesTheHostButNoFile) {
     m_session.WriteDeviceListXml({}, true);
     EXPECT_THAT(Result().attributes, ElementsAre(Pair("loginid", "admin"), Pair("loginpassword", "s3<ret"),
                                                  Pair("saveid", "1"), Pair("update", "1"), Pair("version", "1.0.2")));
-    EXPECT_EQ(e2e::ReadDocument(File()).attributes.at("loginpassword"), "");
+    EXPECT_THAT(e2e::ReadDocument(File()).attributes, ElementsAre(Pair("loginid", "admin"), Pair("saveid", "1"),
+                                                                  Pair("update", "1"), Pair("version", "1.0.2")));
 }
 
 TEST_F(DeviceLists, AFailedSaveKeepsTheOldFileAndSaysWhy) {

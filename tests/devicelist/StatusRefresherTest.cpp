@@ -136,6 +136,20 @@ TEST(StatusRefresher, AStopEndsTheWaitForAnotherRefresh) {
     EXPECT_FALSE(refreshed.get());
 }
 
+TEST(StatusRefresher, GoesOnWhenTheSystemRefusesTheTurnsMutex) {
+    const lab::Printer printer({.name = "hall"});
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, FindMutexName().c_str()));
+    ASSERT_TRUE(squatter);
+    PrinterInfo record = Saved(printer.WideAddress(), L"00005E00530A");
+    EXPECT_TRUE(StatusRefresher({}).RefreshDeviceRecord(record));
+    EXPECT_EQ(record.devicename, L"hall");
+
+    PrinterList records = {Saved(printer.WideAddress(), L"00005E00530A")};
+    EXPECT_TRUE(StatusRefresher({}).SetStatusOfAllPrinters(records, NetworkCheck::Full));
+    EXPECT_EQ(records.front().resultcode, kResultSameDevice);
+    EXPECT_EQ(records.front().devicename, L"hall");
+}
+
 // The address may have passed to another printer since the record was saved, and OK renews every record.
 TEST(StatusRefresher, RenewsARecordOnlyWithTheDataOfItsOwnDevice) {
     const lab::Printer printer({.name = "hall"});

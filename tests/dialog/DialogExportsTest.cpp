@@ -134,6 +134,36 @@ TEST(DeviceListExports, WhileAnotherHoldsTheApplicationsMutexNoneShowsADialogOrW
     EXPECT_EQ(other.Result().dialogResult, IDCANCEL);
 }
 
+TEST(DeviceListExports, AnApplicationInASubfolderHasItsDialogAndItsTurn) {
+    // Its saved list is in a subfolder, and the system would refuse a mutex with the application's name as it is.
+    constexpr wchar_t kInFolder[] = L"<option><dialogmode>1</dialogmode><appname>Suite\\Printer</appname></option>";
+    Call first(kExports[0].second, kInFolder);
+    const SearchDialog dialog;
+    for (const auto& [name, call] : kExports) {
+        SCOPED_TRACE(name);
+        Call second(call, kInFolder);
+        const Outcome outcome = second.Result();
+        EXPECT_EQ(outcome.code, SCOUTWIN_OK);
+        EXPECT_EQ(outcome.dialogResult, kNoResult);
+    }
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(first.Result().dialogResult, IDCANCEL);
+}
+
+TEST(DeviceListExports, AMutexThatTheSystemRefusesIsAnErrorAndNoTurnOfAnother) {
+    // Whatever took the name first, the application's mutex can't be made.
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, L"Squatted_NARV"));
+    ASSERT_TRUE(squatter);
+    for (const auto& [name, call] : kExports) {
+        SCOPED_TRACE(name);
+        Call run(call, L"<option><dialogmode>1</dialogmode><appname>Squatted</appname></option>");
+        const Outcome outcome = run.Result();
+        EXPECT_EQ(outcome.code, ERROR_INVALID_HANDLE);
+        EXPECT_EQ(outcome.dialogResult, kNoResult);
+        EXPECT_EQ(outcome.document, L"");
+    }
+}
+
 // The close callback's answer and count, for GetDeviceList3.
 int g_closeCalls = 0;
 int g_lastCount = -1;

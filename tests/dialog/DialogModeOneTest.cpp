@@ -7,6 +7,8 @@
 #include "Cmn/Common/SNetDeviceInfo.h"
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
+#include "platform/Handle.h"
+#include "platform/Module.h"
 
 namespace dialog {
 namespace {
@@ -136,6 +138,22 @@ TEST(ModeOne, SearchNowAsksTheHostAboutBothAddressesOfADualStackPrinter) {
     EXPECT_EQ(
         std::ranges::count_if(asked, [](const std::string& address) { return address.find(':') != address.npos; }),
         std::ssize(printers));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
+TEST(ModeOne, SearchesByAddressWhenTheSystemRefusesTheSearchsMutex) {
+    const std::wstring name = platform::ToUpper(platform::ModulePath(nullptr).filename().wstring()) + L"_NARV";
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    ASSERT_TRUE(squatter);
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Refused</appname></option>");
+    const SearchDialog dialog;
+    const Printer printer({.host = 31, .hasIPv6 = false});
+    dialog.ClickTab(1);
+    dialog.TypeAddress(L"198.18.0.31");
+    driver::Press({VK_RETURN});
+    dialog.WaitForSearch();
+    EXPECT_THAT(dialog.Column(3), ElementsAre("198.18.0.31"));
     dialog.Click(IDC_CANCEL);
     EXPECT_EQ(open.Result(), IDCANCEL);
 }

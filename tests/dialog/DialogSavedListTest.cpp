@@ -4,9 +4,12 @@
 #include <commctrl.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "lab/Printer.h"
+#include "platform/Handle.h"
+#include "platform/Module.h"
 #include "platform/window/DeviceContext.h"
 
 namespace dialog {
@@ -238,6 +241,27 @@ TEST_F(SavedListDialog, DeletingRowsAboveTheMarkedDeviceLeavesTheMarkOnIt) {
     ASSERT_EQ(dialog.RowCount(), 4);
     EXPECT_EQ(dialog.RowOf(marked, kNameColumn), row - 2);
     EXPECT_THAT(MarkedRows(dialog), ElementsAre(row - 2));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
+// The delete button is off while a refresh runs, but a host can still send its command.
+TEST_F(SavedListDialog, ADeleteDuringARefreshGoesOnWhenTheSystemRefusesTheListsMutex) {
+    const lab::Printer silent({.host = 25, .script = "silent"});
+    Store(SavedPrinter(silent, "1"));
+    std::wstring name = platform::ToUpper(platform::ModulePath(nullptr).wstring());
+    std::replace(name.begin(), name.end(), L'\\', L'_');
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    ASSERT_TRUE(squatter);
+
+    OpenDialog open(Options());
+    const SearchDialog dialog = SearchDialog::AsShown(IDC_SEL_OK);
+    ASSERT_FALSE(dialog.IsEnabled(IDC_SEL_REFRESH)) << "the refresh is still running";
+    PostMessageW(dialog.Handle(), WM_COMMAND, IDC_SEL_DELETE, 0);
+    const HWND popup = WaitForDialog(IDC_POPUP_MESSAGE);
+    EXPECT_EQ(driver::TextOf(popup, IDC_POPUP_MESSAGE), L"Do you want to delete selected device(s)?");
+    Click(popup, IDC_POPUP_CANCEL);
+    dialog.WaitUntilEnabled(IDC_SEL_REFRESH);
     dialog.Click(IDC_CANCEL);
     EXPECT_EQ(open.Result(), IDCANCEL);
 }

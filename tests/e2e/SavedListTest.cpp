@@ -183,6 +183,18 @@ TEST_F(SavedList, ARefreshSavesNothingWhileTheListIsHeld) {
     EXPECT_EQ(ReadBytes(m_file), before);
 }
 
+TEST_F(SavedList, ARefreshSaysWhyTheSystemRefusedTheListsMutex) {
+    Store(m_usbDevice);
+    const std::string before = ReadBytes(m_file);
+    std::wstring name = platform::ToUpper(platform::ModulePath(nullptr).native());
+    std::replace(name.begin(), name.end(), L'\\', L'_');
+    const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    ASSERT_TRUE(squatter);
+
+    EXPECT_EQ(Refresh(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ReadBytes(m_file), before);
+}
+
 TEST_F(SavedList, AMalformedFileIsReplacedByAMergeOnly) {
     WriteBytes(m_file, "<devicelist><device>");
     Block list;

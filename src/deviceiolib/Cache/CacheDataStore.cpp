@@ -40,7 +40,7 @@ bool Save(const std::filesystem::path& file, platform::ByteView contents) {
 
 CacheDataStore::CacheDataStore(const std::wstring& folderWord)
     : m_folder(CacheFolderOfProcess(folderWord)),
-      m_mutexName(platform::ToUpper(ReplaceAll(GetCacheFilePath().native(), L"\\", L"_") + L"_mutex")) {}
+      m_mutexName(platform::ToUpper(platform::MutexNameOf(GetCacheFilePath().native() + L"_mutex"))) {}
 
 platform::NamedMutexLock CacheDataStore::LockForWriting() const {
     return {m_mutexName, kWriteLockTimeout};

@@ -87,7 +87,7 @@ void SetStatusOnWorker(const Options& options, DeviceList& list) {
 void MergeRefreshedStatus(Session& session, const DeviceList& list) {
     const platform::NamedMutexLock turn(ListMutexName(), kHostMutexTimeout);
     if (!turn) {
-        session.resultCode = ERROR_TIMEOUT;
+        session.resultCode = turn.IsBusy() ? ERROR_TIMEOUT : static_cast<int>(turn.Error());
         return;
     }
     session.selectedAddress = list.selectedAddress;

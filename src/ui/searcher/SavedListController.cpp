@@ -126,7 +126,8 @@ void SavedListController::OnBnClickedButtonProperties() {
 
 void SavedListController::DeleteSavedDevices() {
     std::optional<platform::NamedMutexLock> listLock;
-    if (m_view.m_state.refreshRunning && !listLock.emplace(devicelist::ListMutexName(), kDeleteLockTimeout)) {
+    // A mutex that the system refuses to make is held by no one, so it keeps no delete waiting.
+    if (m_view.m_state.refreshRunning && listLock.emplace(devicelist::ListMutexName(), kDeleteLockTimeout).IsBusy()) {
         m_context.RaiseHostEvent(L"deletebtn.event", IDS_CHECKING_STATUS, MB_OK);
         return;
     }

@@ -52,7 +52,8 @@ void SearchController::OnBnClickedButtonSearchByIPAddress() {
         m_view.m_editAddress.Focus();
         return;
     }
-    if (!m_searchMutex.emplace(devicelist::SearchMutexName(), std::chrono::milliseconds(0))) {
+    // Another dialog of the host is searching by address. A mutex that the system refuses to make is held by no one.
+    if (m_searchMutex.emplace(devicelist::SearchMutexName(), std::chrono::milliseconds(0)).IsBusy()) {
         m_searchMutex.reset();
         return;
     }

@@ -1,10 +1,13 @@
 #include "Cmn/Common/SInit.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <atomic>
 #include <clocale>
+#include <mutex>
 #include <thread>
+
+#include <curl/curl.h>
 
 #include "Cmn/CrALSDK/SCrALSession.h"
 #include "Cmn/LogCapture.h"
@@ -18,7 +21,7 @@
 namespace QuorvelFramework {
 namespace {
 
-constexpr char kAllPieces[] = "crypto sockets snmp smb ";
+constexpr char kAllPieces[] = "crypto sockets snmp http smb ";
 
 bool SocketsWork() {
     return NetSDK::SDatagramSocket().open(NetSDK::SAddressFamily::IPv4) == NetSDK::SNetResult::Success;
@@ -29,10 +32,49 @@ bool SnmpIsStarted() {
     return netsnmp_ds_get_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_APPTYPE) != nullptr;
 }
 
+std::atomic<int> g_httpAllocations = 0;
+
+void* CountedMalloc(size_t size) {
+    ++g_httpAllocations;
+    return std::malloc(size);
+}
+
+void* CountedRealloc(void* block, size_t size) {
+    ++g_httpAllocations;
+    return std::realloc(block, size);
+}
+
+char* CountedStrdup(const char* text) {
+    ++g_httpAllocations;
+    return _strdup(text);
+}
+
+void* CountedCalloc(size_t count, size_t size) {
+    ++g_httpAllocations;
+    return std::calloc(count, size);
+}
+
+// Once libcurl's global state is set up, a further set-up only counts one more reference, and keeps the memory
+// functions that the first one chose. So the HTTP library was started when a handle made now takes no memory from here.
+bool HttpIsStarted() {
+    static std::mutex turn;
+    const std::scoped_lock lock(turn);
+    g_httpAllocations = 0;
+    if (curl_global_init_mem(CURL_GLOBAL_NOTHING, CountedMalloc, std::free, CountedRealloc, CountedStrdup,
+                             CountedCalloc) != CURLE_OK) {
+        ADD_FAILURE() << "libcurl's global set-up";
+        return false;
+    }
+    curl_easy_cleanup(curl_easy_init());
+    curl_global_cleanup();
+    return g_httpAllocations == 0;
+}
+
 std::string StartedPieces() {
     const bool cryptoWorks = CrALSDK::SCrALSession().open() == CrALSDK::SCryptoResult::Success;
     return std::string(cryptoWorks ? "crypto " : "") + (SocketsWork() ? "sockets " : "") +
-           (SnmpIsStarted() ? "snmp " : "") + (smb::FindDeviceNode("nsmb0") ? "smb " : "");
+           (SnmpIsStarted() ? "snmp " : "") + (HttpIsStarted() ? "http " : "") +
+           (smb::FindDeviceNode("nsmb0") ? "smb " : "");
 }
 
 TEST(SInit, RunsFromTheFirstReferenceToTheLast) {
@@ -81,6 +123,46 @@ TEST(SInit, FailsWithoutSocketsAndNeverTakesTheHostsReference) {
     EXPECT_EQ(StartedPieces(), "sockets ");
     NetSDK::StopSocketSystem();
     EXPECT_EQ(StartedPieces(), "");
+}
+
+decltype(&WSAStartup) g_systemStartup = nullptr;
+int g_startupCalls = 0;
+int g_refusedStartup = 0;
+
+int WSAAPI RefuseOneStartup(WORD version, WSADATA* data) {
+    return ++g_startupCalls == g_refusedStartup ? WSASYSNOTREADY : g_systemStartup(version, data);
+}
+
+// Several pieces start sockets of their own. Whichever of those start-ups fails, nothing stays started.
+TEST(SInit, UndoesTheHttpLibraryWithThePiecesBeforeAFailure) {
+    g_systemStartup = reinterpret_cast<decltype(&WSAStartup)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ws2_32.dll"), "WSAStartup")));
+    ASSERT_NE(g_systemStartup, nullptr);
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(WSAStartup)>("WSAStartup", RefuseOneStartup);
+    g_refusedStartup = 0;
+    g_startupCalls = 0;
+    ASSERT_TRUE(SInit::Initialize());
+    SInit::Uninitialize();
+    const int startups = g_startupCalls;
+
+    std::vector<std::wstring> failures;
+    for (g_refusedStartup = 1; g_refusedStartup <= startups; ++g_refusedStartup) {
+        SCOPED_TRACE(testing::Message() << "start-up " << g_refusedStartup << " of " << startups);
+        const LogCapture log;
+        g_startupCalls = 0;
+        if (!SInit::Initialize()) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            failures.push_back(log.lines().front());
+        } else {
+            SInit::Uninitialize();
+        }
+        EXPECT_EQ(StartedPieces(), "");
+    }
+    EXPECT_THAT(failures, testing::Contains(L"[ERROR] SInit::DoInitialize: unable to initialize http"));
+    EXPECT_THAT(failures, testing::Contains(L"[ERROR] SInit::DoInitialize: unable to initialize smb"));
+    EXPECT_THAT(failures, testing::Contains(L"[ERROR] SInit::DoInitialize: unable to initialize socket system"))
+        << testing::PrintToString(failures);
 }
 
 TEST(SInit, HoldsNoReferenceAfterAFailureAndTriesAgain) {

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "Cmn/Common/SInit.h"
 #include "Cmn/LogCapture.h"
+#include "crypto/cral/CrAL.h"
 #include "lab/Lab.h"
 #include "platform/Bytes.h"
 
@@ -58,6 +60,18 @@ TEST(CryptoProvider, GivesBackItsKeyAndThenItsSession) {
         ASSERT_TRUE(SCrALCryptoProvider(kKey, SKeySize::Bits128).isInitialized());
     }
     EXPECT_THAT(log.lines(), testing::IsEmpty());
+
+    // The key store refuses to save itself while it holds no key.
+    crypto::SessionHandle session = 0;
+    ASSERT_EQ(crypto::C_OpenSession(session), crypto::CRAL_OK);
+    const std::filesystem::path keys = std::filesystem::temp_directory_path() / "GivenBackKeys";
+    {
+        const SCrALCryptoProvider provider(kKey, SKeySize::Bits128);
+        EXPECT_EQ(crypto::C_SaveKeyStore(session, keys), crypto::CRAL_OK);
+    }
+    EXPECT_EQ(crypto::C_SaveKeyStore(session, keys), crypto::CRAL_FUNCTION_FAILED);
+    EXPECT_EQ(crypto::C_CloseSession(session), crypto::CRAL_OK);
+    std::filesystem::remove(keys);
 }
 
 TEST(CryptoProvider, ServesSeveralThreadsAtOnce) {

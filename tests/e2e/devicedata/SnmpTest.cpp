@@ -135,6 +135,22 @@ TEST(SnmpExports, FallBackOnTheStoredCommunity) {
     }
 }
 
+// Not "public" in place of either: the empty one is refused before anything is sent.
+TEST(SnmpExports, TakeAStoredCommunityOfAnyTypeAndEvenAnEmptyOne) {
+    const lab::Printer printer({.host = 16, .community = "7", .script = "healthy"});
+    const auto key = platform::RegKey::Create(HKEY_CURRENT_USER, L"Software\\Quorvel\\SNMPCommunityName");
+    ASSERT_TRUE(key);
+    const auto askWith = [&](DWORD type, platform::ByteView stored) {
+        EXPECT_EQ(key->Write(L"NARV", type, stored), ERROR_SUCCESS);
+        int value = -1;
+        return GetSNMPValueInt(printer.WideAddress().c_str(), kSysName, L"", 0, 1, &value);
+    };
+    EXPECT_EQ(askWith(REG_SZ, platform::AsBytes(std::wstring_view(L"", 1))), DEVICEPROTOCOL_TIMEOUT);
+    EXPECT_EQ(askWith(REG_DWORD, platform::AsBytes(std::wstring_view(L"7", 2))), DEVICEPROTOCOL_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key->Get(), L"NARV"), ERROR_SUCCESS);
+    EXPECT_THAT(printer.SnmpRequests(), ElementsAre("v1 7 get 1.3.6.1.2.1.1.5.0"));
+}
+
 LSTATUS WINAPI RefuseValue(HKEY, const wchar_t*, DWORD, DWORD, const BYTE*, DWORD) {
     return ERROR_ACCESS_DENIED;
 }

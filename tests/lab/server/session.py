@@ -74,11 +74,24 @@ def furnish(arguments):
     control.start()
 
 
+def user_locale_environment(name):
+    """Wine takes the user's locale from the messages category and the system's from the others. The lab has no
+    locales but C, so the one asked for is compiled into the lab, for the command alone."""
+    folder = LAB_DIR / "locales"
+    language, _, charset = name.partition(".")
+    folder.mkdir()
+    call("localedef", "--quiet", "-i", language, "-f", charset or "UTF-8", str(folder / name))
+    environment = {**os.environ, "LANG": "C.UTF-8", "LC_MESSAGES": name, "LOCPATH": str(folder)}
+    environment.pop("LC_ALL")
+    return environment
+
+
 def run(arguments):
     command = [wine.LOADER_32, *arguments.command] if arguments.command[0].endswith(".exe") else arguments.command
     try:
         furnish(arguments)
-        status = subprocess.run(command, timeout=arguments.timeout).returncode
+        environment = user_locale_environment(arguments.user_locale) if arguments.user_locale else None
+        status = subprocess.run(command, timeout=arguments.timeout, env=environment).returncode
     except subprocess.TimeoutExpired:
         print(f"lab error: no end after {arguments.timeout:g} s", file=sys.stderr)
         return TIMED_OUT

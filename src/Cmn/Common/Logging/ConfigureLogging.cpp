@@ -47,12 +47,21 @@ std::wstring DecodeValidUtf8(std::string_view bytes) {
     return text;
 }
 
+// The ANSI code page of the user's locale, which need not be the system's. A locale that has only Unicode has none,
+// and then the system's stands in.
+UINT UsersCodePage() {
+    UINT codePage = 0;
+    const int read = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                    reinterpret_cast<wchar_t*>(&codePage), sizeof(codePage) / sizeof(wchar_t));
+    return read != 0 && codePage != 0 ? codePage : CP_ACP;
+}
+
 std::wstring DecodePropertyFile(std::string_view bytes) {
     constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
     if (bytes.starts_with(kUtf8Mark)) {
         return DecodeValidUtf8(bytes.substr(kUtf8Mark.size()));
     }
-    return platform::Decode(bytes, CP_ACP);
+    return platform::Decode(bytes, UsersCodePage());
 }
 
 void ResetLoggers(log4cplus::Hierarchy& hierarchy) {
