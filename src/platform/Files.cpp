@@ -10,22 +10,59 @@
 namespace platform {
 namespace {
 
-DWORD WriteNewFile(const std::filesystem::path& path, ByteView bytes) {
-    const FileHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// A temporary file is its writer's while the writer holds it open: it is made with no sharing at all and renamed
+// through the same handle, so from its making to its renaming no other process can open it, nor so delete it. Once the
+// writer has died, Windows has closed the handle, and the next replacement of the same file deletes what it left; the
+// file of a writer at work refuses the deletion, and stays. The thread id in the name tells writers' files apart, since
+// no two live threads share one; a dead thread's id may come again, and its new owner simply overwrites the file.
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+
+std::filesystem::path TemporaryFileOf(const std::filesystem::path& path) {
+    return path.native() + L'.' + std::to_wstring(GetCurrentThreadId()) + std::wstring(kTemporarySuffix);
+}
+
+// Whether a name in the folder is that of a temporary file for the file named `name`.
+bool IsTemporaryFileOf(std::wstring_view candidate, std::wstring_view name) {
+    if (candidate.size() <= name.size() + 1 + kTemporarySuffix.size() || !candidate.starts_with(name) ||
+        candidate[name.size()] != L'.' || !candidate.ends_with(kTemporarySuffix)) {
+        return false;
+    }
+    const std::wstring_view id =
+        candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kTemporarySuffix.size());
+    return std::all_of(id.begin(), id.end(), [](wchar_t digit) { return digit >= L'0' && digit <= L'9'; });
+}
+
+void DeleteLeftTemporaryFiles(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::wstring name = path.filename().native();
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        if (IsTemporaryFileOf(entry.path().filename().native(), name)) {
+            DeleteFileW(entry.path().c_str());
+        }
+    }
+}
+
+DWORD WriteAll(HANDLE file, ByteView bytes) {
     DWORD written = 0;
-    if (!file || !WriteFile(file.Get(), bytes.data(), bytes.size(), &written, nullptr) ||
-        !FlushFileBuffers(file.Get())) {
+    if (!WriteFile(file, bytes.data(), bytes.size(), &written, nullptr) || !FlushFileBuffers(file)) {
         return GetLastError();
     }
     return written == bytes.size() ? ERROR_SUCCESS : ERROR_DISK_FULL;
 }
 
 // A reader or a virus scanner that has the old file open makes the rename fail for a moment.
-DWORD Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to) {
     constexpr int kAttempts = 10;
     constexpr DWORD kPauseMs = 20;
-    for (int attempt = 1; !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); ++attempt) {
+    const std::wstring& name = to.native();
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    for (int attempt = 1; !SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+         ++attempt) {
         const DWORD error = GetLastError();
         if (attempt == kAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
             return error;
@@ -33,6 +70,11 @@ DWORD Rename(const std::filesystem::path& from, const std::filesystem::path& to)
         Sleep(kPauseMs);
     }
     return ERROR_SUCCESS;
+}
+
+void DeleteOnClose(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
 }
 
 bool IsForbiddenInName(wchar_t character) {
@@ -69,16 +111,21 @@ FileContents ReadWholeFile(const std::filesystem::path& path) {
 }
 
 DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes) {
-    // Thread ids are unique across processes, so no two writers share a temporary file.
-    const std::filesystem::path temporary = path.native() + L'.' + std::to_wstring(GetCurrentThreadId()) + L".tmp";
-    DWORD error = WriteNewFile(temporary, bytes);
+    const FileHandle file(CreateFileW(TemporaryFileOf(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return GetLastError();
+    }
+    DWORD error = WriteAll(file.Get(), bytes);
     if (error == ERROR_SUCCESS) {
-        error = Rename(temporary, path);
+        error = RenameOpenFile(file.Get(), path);
     }
     if (error != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
+        DeleteOnClose(file.Get());
+        return error;
     }
-    return error;
+    DeleteLeftTemporaryFiles(path);
+    return ERROR_SUCCESS;
 }
 
 DWORD CreateFolders(const std::filesystem::path& path) {
