@@ -44,6 +44,23 @@ TEST(CacheIndex, KeepsTheFormatThatOtherProcessesShare) {
     EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), ElementsAre(SampleDevice()));
 }
 
+// The parser recurses for each level, and its stack would overflow long before the file grew large.
+std::string NestedDeep(const std::string& index, size_t levels) {
+    std::string nested;
+    for (size_t level = 0; level < levels; ++level) {
+        nested += "<a>";
+    }
+    const size_t inDevice = index.find("<SerialNumber");
+    return index.substr(0, inDevice) + nested + index.substr(inDevice);
+}
+
+TEST(CacheIndex, IsDamagedWhenItIsNestedTooDeep) {
+    EXPECT_THAT(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 100000))), IsEmpty());
+    EXPECT_THAT(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 300))), IsEmpty());
+    EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(NestedDeep(kIndex, 250), "<a>", "<a/>"))),
+                ElementsAre(SampleDevice()));
+}
+
 TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
     for (const char* guid : {"..", "C:\\Windows", "..\\..\\..\\0b7d-4c55-8e21-3f6a9d0c7b12", ""}) {
         EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), IsEmpty()) << guid;
@@ -102,7 +119,8 @@ TEST_F(CacheStore, FindsTheFirstMatchAndPutsAnUpdatedEntryLast) {
 }
 
 TEST_F(CacheStore, ReplacesADamagedIndexButNotOneThatItCannotOpen) {
-    for (const std::string& damaged : {std::string(), kIndex.substr(0, kIndex.size() / 2), std::string("<Other/>")}) {
+    for (const std::string& damaged :
+         {std::string(), kIndex.substr(0, kIndex.size() / 2), std::string("<Other/>"), NestedDeep(kIndex, 100000)}) {
         e2e::WriteBytes(m_store.GetCacheFilePath(), damaged);
         EXPECT_FALSE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
         EXPECT_TRUE(m_store.AddDevice(SampleDevice()));

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "deviceiolib/Texts.h"
+#include "platform/XmlNesting.h"
 
 namespace deviceiolib {
 namespace {
@@ -16,6 +17,9 @@ constexpr char kItemListElement[] = "CacheItemList";
 constexpr char kItemElement[] = "CacheItem";
 constexpr char kGuidAttribute[] = "GUID";
 constexpr char kValueAttribute[] = "Value";
+
+// Far beyond what the devices of one machine fill, and within what the parser can hold twice over in memory.
+constexpr size_t kMaxIndexBytes = size_t{32} << 20;
 
 template <typename Record>
 struct Field {
@@ -93,8 +97,13 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
 }  // namespace
 
 std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file) {
+    // Every user can write the index, and the parser recurses for each level.
+    const std::string text = file.size() <= kMaxIndexBytes ? FromTextFile(file) : std::string();
+    if (!platform::IsNestedWithin(text)) {
+        return {};
+    }
     TiXmlDocument document;
-    document.Parse(FromTextFile(file).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement(kRootElement);
     std::vector<CacheDevice> devices;
     for (const TiXmlElement* each = FirstChild(root, kDeviceElement); each != nullptr;

@@ -8,8 +8,9 @@
 
 namespace deviceiolib {
 
-// A damaged index has no devices. Any user can write to the index and its names become paths, so an entry is left out
-// unless it is named by a GUID, and so is an item that names any file but its type's own.
+// A damaged index has no devices, and so has one that is too large or nested too deep to be read safely. Any user can
+// write to the index and its names become paths, so an entry is left out unless it is named by a GUID, and so is an
+// item that names any file but its type's own.
 std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file);
 platform::Bytes PrintCacheIndex(const std::vector<CacheDevice>& devices);
 
