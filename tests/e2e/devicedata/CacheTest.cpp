@@ -303,5 +303,28 @@ TEST_F(Cache, SurvivesAProcessThatIsKilledWhileItWrites) {
     EXPECT_EQ(CachedText(SCOUTWIN_ITEM_DEVICE_ID).first, SCOUTWIN_OK);
 }
 
+// The names of the temporary files in the cache's folders.
+lab::Strings TemporaryFiles() {
+    lab::Strings names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(IndexPath().parent_path())) {
+        if (entry.path().extension() == ".tmp") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST_F(Cache, NoTemporaryFileOfAKilledWriterOutlivesTheNextReplacementOfItsFile) {
+    using testing::StartsWith;
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    EXPECT_THAT(RunWriters({L"198.18.0.10 0 1"}), ElementsAre(ERROR_PROCESS_ABORTED));
+    EXPECT_THAT(TemporaryFiles(), ElementsAre(StartsWith("cap.xml.")));
+    EXPECT_THAT(RunWriters({L"198.18.0.10 0 2"}), ElementsAre(ERROR_PROCESS_ABORTED));
+    EXPECT_THAT(TemporaryFiles(), ElementsAre(StartsWith("CacheData.xml.")));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY}), GotText(L"<cap/>"));
+    EXPECT_THAT(TemporaryFiles(), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace e2e
