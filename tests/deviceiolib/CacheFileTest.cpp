@@ -44,6 +44,21 @@ TEST(CacheIndex, KeepsTheFormatThatOtherProcessesShare) {
     EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), ElementsAre(SampleDevice()));
 }
 
+// Older entries always have a value, and keep what it meant.
+TEST(CacheIndex, TellsASerialNumberThatWasNotReadFromAnEmptyOne) {
+    const std::string unread = ReplaceAll(kIndex, "<SerialNumber Value=\"ZX1\" />", "<SerialNumber />");
+    const std::string empty = ReplaceAll(kIndex, "Value=\"ZX1\"", "Value=\"\"");
+    for (const auto& [index, serialNumber] :
+         {std::pair{unread, std::optional<std::string>()}, std::pair{empty, std::optional<std::string>("")}}) {
+        CacheDevice device = SampleDevice();
+        device.serialNumber = serialNumber;
+        EXPECT_THAT(ParseCacheIndex(AsBytes(index)), ElementsAre(device));
+        EXPECT_EQ(platform::AsText(PrintCacheIndex({device})), index);
+    }
+    const std::string noElement = ReplaceAll(kIndex, "<SerialNumber Value=\"ZX1\" />\r\n", "");
+    EXPECT_EQ(ParseCacheIndex(AsBytes(noElement)).at(0).serialNumber, std::nullopt);
+}
+
 // The parser recurses for each level, and its stack would overflow long before the file grew large.
 std::string NestedDeep(const std::string& index, size_t levels) {
     std::string nested;
@@ -74,12 +89,12 @@ class CacheStore : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove(m_store.GetCacheFilePath()); }
 
-    // Each entry as "serial/MAC/port:number of items".
+    // Each entry as "serial/MAC/port:number of items", with "?" for a serial number that was not read.
     lab::Strings Entries() const {
         lab::Strings entries;
         for (const CacheDevice& device : ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())))) {
-            entries.push_back(device.serialNumber + "/" + device.macAddress + "/" + device.portName + ":" +
-                              std::to_string(device.items.size()));
+            entries.push_back(device.serialNumber.value_or("?") + "/" + device.macAddress + "/" + device.portName +
+                              ":" + std::to_string(device.items.size()));
         }
         return entries;
     }
@@ -151,9 +166,13 @@ TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
     } cases[] = {
         {"moved", full, {.address = "new", .serialNumber = "S", .macAddress = "M"}, {"S/M/new:2"}},
         {"moved, no MAC address", noMac, {.address = "new", .serialNumber = "S"}, {"S//new:2"}},
-        {"no identity at all", mute, mute, {"//host:2"}},
+        {"no identity at all", mute, mute, {"?//host:2"}},
         {"identity reads lost later", full, mute, {"S/M/host:2"}},
         {"MAC address lost at first", noMac, full, {"S/M/host:2"}},
+        {"serial number lost at first", {.address = "host", .macAddress = "M"}, full, {"S/M/host:2"}},
+        {"identity reads lost at first", mute, full, {"S/M/host:2"}},
+        {"serial number lost on USB at first", {.isUsb = true, .address = "USB001"}, usb, {"S//USB001:2"}},
+        {"no serial number at all", {.address = "host", .serialNumber = ""}, noMac, {"S//host:1"}},
         {"replaced", full, {.address = "host", .serialNumber = "T", .macAddress = "N"}, {"S/M/:1", "T/N/host:1"}},
         {"replaced, no MAC address", full, {.address = "host", .serialNumber = "T"}, {"T//host:1"}},
         {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = ""}, {"//USB001:1"}},

@@ -15,6 +15,7 @@ constexpr char kRootElement[] = "CacheDeviceList";
 constexpr char kDeviceElement[] = "CacheDevice";
 constexpr char kItemListElement[] = "CacheItemList";
 constexpr char kItemElement[] = "CacheItem";
+constexpr char kSerialNumberElement[] = "SerialNumber";
 constexpr char kGuidAttribute[] = "GUID";
 constexpr char kValueAttribute[] = "Value";
 
@@ -27,10 +28,11 @@ struct Field {
     std::string Record::*text;
 };
 
-// Both in the order of the file.
+// Both in the order of the file, where the serial number comes before these.
 constexpr Field<CacheDevice> kDeviceChildren[] = {
-    {"SerialNumber", &CacheDevice::serialNumber}, {"MACAddress", &CacheDevice::macAddress},
-    {"DevicePath", &CacheDevice::devicePath},     {"MDL", &CacheDevice::model},
+    {"MACAddress", &CacheDevice::macAddress},
+    {"DevicePath", &CacheDevice::devicePath},
+    {"MDL", &CacheDevice::model},
     {"PortName", &CacheDevice::portName},
 };
 
@@ -56,8 +58,17 @@ const TiXmlElement* FirstChild(const TiXmlElement* parent, const char* name) {
     return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
 }
 
+// A serial number that was not read has no value, and one that is empty an empty one. Entries of older files, and
+// those that older readers write, always have one, which stays what it was. Older readers take a missing value for an
+// empty one, as they did before.
+std::optional<std::string> SerialNumberOf(const TiXmlElement& device) {
+    const TiXmlElement* element = device.FirstChildElement(kSerialNumberElement);
+    const char* text = element != nullptr ? element->Attribute(kValueAttribute) : nullptr;
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
 CacheDevice ParseDevice(const TiXmlElement& element) {
-    CacheDevice device{.guid = AttributeOf(&element, kGuidAttribute)};
+    CacheDevice device{.guid = AttributeOf(&element, kGuidAttribute), .serialNumber = SerialNumberOf(element)};
     for (const auto& child : kDeviceChildren) {
         device.*child.text = AttributeOf(element.FirstChildElement(child.name), kValueAttribute);
     }
@@ -82,6 +93,10 @@ TiXmlElement& AppendElement(TiXmlNode& parent, const char* name) {
 void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
     TiXmlElement& element = AppendElement(root, kDeviceElement);
     element.SetAttribute(kGuidAttribute, device.guid);
+    TiXmlElement& serialNumber = AppendElement(element, kSerialNumberElement);
+    if (device.serialNumber) {
+        serialNumber.SetAttribute(kValueAttribute, *device.serialNumber);
+    }
     for (const auto& child : kDeviceChildren) {
         AppendElement(element, child.name).SetAttribute(kValueAttribute, device.*child.text);
     }

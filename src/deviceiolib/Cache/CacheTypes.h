@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,8 @@ struct CacheItem {
 
 struct CacheDevice {
     std::string guid;  // Also the name of the device's folder.
-    std::string serialNumber;
+    // Nothing when it could not be read, which a device without one is not.
+    std::optional<std::string> serialNumber;
     std::string macAddress;
     std::string model;
     std::string devicePath;

@@ -234,6 +234,21 @@ TEST_F(Cache, APrinterInheritsNothingFromTheOneThatItReplaces) {
     EXPECT_EQ(Text({}), GotText(L"<third/>")) << "the very first request, for an item that is still young";
 }
 
+// One lost answer must not make the printer look like another one, which would inherit nothing.
+TEST_F(Cache, ASerialNumberLostAtTheFirstReadCostsThePrinterNoItems) {
+    Start({.objects = {"1.3.6.1.4.1.587.11.5.1.1.1.4.0 absent"}});
+    ASSERT_TRUE(Fetches({}));
+    ASSERT_EQ(Text({.item = SCOUTWIN_ITEM_DEVICE_ID}).first, SCOUTWIN_OK);
+    EXPECT_THAT(ReadDocument(IndexPath()).Child("CacheDevice").Child("SerialNumber").attributes, testing::IsEmpty());
+
+    Start({});
+    EXPECT_FALSE(Fetches({})) << "the printer at the port was taken for another one";
+    ASSERT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY, .item = SCOUTWIN_ITEM_LOCATION}).first, SCOUTWIN_OK);
+    EXPECT_THAT(EachValue("SerialNumber"), ElementsAre("SN00010"));
+    EXPECT_FALSE(Fetches({}));
+    EXPECT_EQ(CachedText(SCOUTWIN_ITEM_DEVICE_ID).first, SCOUTWIN_OK);
+}
+
 TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {
     Start({});
     EXPECT_TRUE(Fetches({}));
