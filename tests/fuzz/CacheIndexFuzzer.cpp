@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "deviceiolib/Cache/CacheIndex.h"
+#include "platform/Unicode.h"
 #include "platform/XmlNesting.h"
 
 namespace {
 
-// Small, so that inputs reach it.
+// Small, so that inputs reach it. The bound counts the elements that hold others; an empty one inside the deepest of
+// them lies one level deeper.
 constexpr size_t kDepth = 3;
 
 size_t DepthOf(const TiXmlNode& top) {
@@ -34,11 +36,11 @@ size_t DepthOf(const TiXmlNode& top) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static_cast<void>(deviceiolib::ParseCacheIndex({data, size}));
 
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string text = platform::WithValidUtf8({reinterpret_cast<const char*>(data), size});
     if (platform::IsNestedWithin(text, kDepth)) {
         TiXmlDocument document;
         document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (DepthOf(document) > kDepth) {
+        if (DepthOf(document) > kDepth + 1) {
             std::abort();
         }
     }

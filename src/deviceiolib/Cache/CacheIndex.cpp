@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "deviceiolib/Texts.h"
+#include "platform/Unicode.h"
 #include "platform/XmlNesting.h"
 
 namespace deviceiolib {
@@ -112,8 +113,10 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
 }  // namespace
 
 std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file) {
-    // Every user can write the index, and the parser recurses for each level.
-    const std::string text = file.size() <= kMaxIndexBytes ? FromTextFile(file) : std::string();
+    // Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that
+    // ends in the middle of a UTF-8 sequence.
+    const std::string text =
+        file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
     if (!platform::IsNestedWithin(text)) {
         return {};
     }
