@@ -28,6 +28,8 @@ TEST(XmlNesting, CountsTheLevelsThatAParserWouldEnter) {
         {"<a></a>", 1},
         {"<a><b/><c></c><d x=\"1\"/></a>", 2},
         {"<?xml version=\"1.0\" ?><a><b></b></a>", 2},
+        {"<?xml version=\"1.0\" encoding='UTF-8' standalone = \"yes\"?><?xml-stylesheet href=\"a b\"?><a/>", 0},
+        {"<?note plain words?><a>&#x41;&#65;&amp;</a>", 1},
         {"<a x='>' y=\"'>\"><b/></a>", 1},
         {"<a x=\"/\">", 1},
         {"<a><!-- <b><c><d> --></a>", 1},
@@ -56,7 +58,8 @@ TEST(XmlNesting, CountsTheLevelsThatAParserWouldEnter) {
     EXPECT_FALSE(IsNestedWithin(std::wstring(tooDeep.begin(), tooDeep.end())));
 }
 
-// TinyXML reads each of these otherwise than an XML parser does, and may find elements where the other finds none.
+// TinyXML reads each of these otherwise than an XML parser does, or than its own reading of the rest would suggest,
+// and may find elements where the check would find none.
 TEST(XmlNesting, RefusesWhatParsersReadInDifferentWays) {
     for (const char* markup : {
              "<!DOCTYPE a><a/>",
@@ -64,6 +67,14 @@ TEST(XmlNesting, RefusesWhatParsersReadInDifferentWays) {
              "<a><!-x><b></b></a>",
              "<?note x > <a><a><a> ?>",
              "<?xml version=\">\"?><a/>",
+             "<?xml z\" version=\"?>\"?><a/>",
+             "<?xml a='x version=\"' ?><a/>",
+             "<?xml a=\"b version=\" ?><a/>",
+             "<a>&#x</a>x;",
+             "<a>&#</a>#;",
+             "<a x=\"&#x\"/>",
+             "<a>&#X41;</a>",
+             "<a>&#12</a>",
              "<a>< b></a>",
              "<a><1></a>",
              "<a><:b/></a>",
