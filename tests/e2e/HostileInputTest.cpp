@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <scoutwin.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -297,6 +298,13 @@ std::vector<std::pair<std::string, std::string>> Damaged(const StoredFile& file)
     };
 }
 
+std::atomic<int> g_addressReports = 0;
+
+void CALLBACK CountAddresses(int* code, int* status, HGLOBAL* ipAddress, HGLOBAL* macAddress) {
+    TakeAddresses(code, status, ipAddress, macAddress);
+    ++g_addressReports;
+}
+
 constexpr wchar_t kDamaged[] = L"Damaged";
 constexpr wchar_t kPrinterMac[] = L"00005E00530A";
 
@@ -446,6 +454,16 @@ std::vector<StoredFile> StoredFilesOfOthers(const std::wstring& host) {
               SCOUTWIN_OK},
              {"UpdateCache",
               [host] { return UpdateCache(host.c_str(), kPrinterMac, L"X1", L"Quorvel"); },
+              SCOUTWIN_OK,
+              {cachedAddress}},
+             {"QueryDeviceAddress",
+              [host] {
+                  const int before = g_addressReports;
+                  const int result = QueryDeviceAddress(host.c_str(), kPrinterMac, CountAddresses, L"App", L"Quorvel");
+                  const bool reported =
+                      lab::Eventually([&] { return g_addressReports > before; }, std::chrono::minutes(1));
+                  return reported ? result : -1;
+              },
               SCOUTWIN_OK,
               {cachedAddress}},
              {"QueryDeviceAddressSync",
