@@ -10,11 +10,12 @@
 namespace platform {
 namespace {
 
-// A temporary file is its writer's while the writer holds it open: it is made with no sharing at all and renamed
-// through the same handle, so from its making to its renaming no other process can open it, nor so delete it. Once the
-// writer has died, Windows has closed the handle, and the next replacement of the same file deletes what it left; the
-// file of a writer at work refuses the deletion, and stays. The thread id in the name tells writers' files apart, since
-// no two live threads share one; a dead thread's id may come again, and its new owner simply overwrites the file.
+// A temporary file is its writer's while the writer holds a handle to it: from its making to its renaming there is
+// always one, and each refuses to share with a handle that would have the file to itself. A writer that died has had
+// its handles closed by Windows, and the next replacement of the same file deletes what it left, by opening it for
+// itself alone; the file of a writer at work refuses that, and stays. The handle that renames the file has no read or
+// write access, so that readers can open the new file at once. The thread id in the name tells writers' files apart,
+// since no two live threads share one; a dead thread's id may come again, and its new owner overwrites the file.
 constexpr std::wstring_view kTemporarySuffix = L".tmp";
 
 std::filesystem::path TemporaryFileOf(const std::filesystem::path& path) {
@@ -37,7 +38,9 @@ void DeleteLeftTemporaryFiles(const std::filesystem::path& path) {
     const std::wstring name = path.filename().native();
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
         if (IsTemporaryFileOf(entry.path().filename().native(), name)) {
-            DeleteFileW(entry.path().c_str());
+            // Closing it deletes it.
+            const FileHandle left(CreateFileW(entry.path().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         }
     }
 }
@@ -77,6 +80,32 @@ void DeleteOnClose(HANDLE file) {
     SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
 }
 
+// Gives a Win32 error number.
+DWORD WriteAndRename(const std::filesystem::path& path, ByteView bytes) {
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const std::filesystem::path temporary = TemporaryFileOf(path);
+    FileHandle writer(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!writer) {
+        return GetLastError();
+    }
+    DWORD error = WriteAll(writer.Get(), bytes);
+    const FileHandle renamer(CreateFileW(temporary.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!renamer) {
+        error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        return error;
+    }
+    writer.Reset();
+    if (error == ERROR_SUCCESS) {
+        error = RenameOpenFile(renamer.Get(), path);
+    }
+    if (error != ERROR_SUCCESS) {
+        DeleteOnClose(renamer.Get());
+    }
+    return error;
+}
+
 bool IsForbiddenInName(wchar_t character) {
     return character < L' ' || std::wstring_view(LR"(<>:"/\|?*)").find(character) != std::wstring_view::npos;
 }
@@ -111,21 +140,11 @@ FileContents ReadWholeFile(const std::filesystem::path& path) {
 }
 
 DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes) {
-    const FileHandle file(CreateFileW(TemporaryFileOf(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return GetLastError();
-    }
-    DWORD error = WriteAll(file.Get(), bytes);
+    const DWORD error = WriteAndRename(path, bytes);
     if (error == ERROR_SUCCESS) {
-        error = RenameOpenFile(file.Get(), path);
+        DeleteLeftTemporaryFiles(path);
     }
-    if (error != ERROR_SUCCESS) {
-        DeleteOnClose(file.Get());
-        return error;
-    }
-    DeleteLeftTemporaryFiles(path);
-    return ERROR_SUCCESS;
+    return error;
 }
 
 DWORD CreateFolders(const std::filesystem::path& path) {

@@ -26,7 +26,7 @@ TEST(Files, FailedReplacementKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(lab::Output({"ls", lab::UnixPath(path.parent_path())}), "Gr\u00F6\u00DFe.txt\n");
 }
 
-// A writer that died left its temporary file closed; one at work holds its own open, with no sharing.
+// A writer that died left its temporary file closed; one at work holds its own open.
 TEST(Files, AReplacementDeletesTheTemporaryFilesOfDeadWritersOnly) {
     const auto folder = lab::NewFolder();
     const auto path = folder / L"list.xml";
@@ -39,13 +39,19 @@ TEST(Files, AReplacementDeletesTheTemporaryFilesOfDeadWritersOnly) {
     };
     make(L"list.xml.4242.tmp", "dead");
     make(L"list.xml.17.tmp", "dead too");
-    const FileHandle atWork = make(L"list.xml.4343.tmp", "at work");
+    make(L"list.xml.4343.tmp", "at work");
+    // As a writer holds it just before the rename, which is the least hold that it ever has.
+    FileHandle atWork(CreateFileW((folder / L"list.xml.4343.tmp").c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    ASSERT_TRUE(atWork);
     for (const wchar_t* other : {L"list.xml.tmp", L"list.xml.x1.tmp", L"list.xml.4242.bak", L"other.xml.4242.tmp"}) {
         make(other, "not ours");
     }
 
     ASSERT_EQ(ReplaceWholeFile(path, AsBytes("new")), 0U);
     EXPECT_EQ(AsText(ReadWholeFile(path).bytes), "new");
+    atWork.Reset();  // A file that was only marked for deletion would go now.
     EXPECT_EQ(lab::Output({"ls", lab::UnixPath(folder)}),
               "list.xml\nlist.xml.4242.bak\nlist.xml.4343.tmp\nlist.xml.tmp\nlist.xml.x1.tmp\nother.xml.4242.tmp\n");
 }
