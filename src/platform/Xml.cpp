@@ -39,6 +39,24 @@ ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* 
     return element;
 }
 
+// Documents come from hosts, other users and devices. MSXML 3 knows these limits only from later service packs on, and
+// sets none by default; Wine's refuses the depth and ignores the other, so the text is bounded before loading as well.
+void LimitParser(IXMLDOMDocument* document) {
+    constexpr IID kDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+    ComPtr<IXMLDOMDocument2> limited;
+    if (FAILED(document->QueryInterface(kDocument2, limited.PutVoid()))) {
+        return;
+    }
+    VARIANT depth{};
+    depth.vt = VT_I4;
+    depth.lVal = static_cast<LONG>(kMaxXmlDepth);
+    limited->setProperty(Bstr(L"MaxElementDepth").Get(), depth);
+    VARIANT prohibit{};
+    prohibit.vt = VT_BOOL;
+    prohibit.boolVal = VARIANT_TRUE;
+    limited->setProperty(Bstr(L"ProhibitDTD").Get(), prohibit);
+}
+
 }  // namespace
 
 std::wstring XmlElement::Text() const {
@@ -104,28 +122,6 @@ void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) co
     const Variant value(WithoutForbiddenXmlCharacters(text));
     Check(m_element ? m_element->setAttribute(Bstr(name).Get(), value.Get()) : E_POINTER);
 }
-
-namespace {
-
-// Documents come from hosts, other users and devices. MSXML 3 knows these limits from its fourth service pack on, with
-// none set; Wine's parser accepts and ignores them, so the text is bounded before it is loaded as well.
-void LimitParser(IXMLDOMDocument* document) {
-    constexpr IID kDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-    ComPtr<IXMLDOMDocument2> limited;
-    if (FAILED(document->QueryInterface(kDocument2, limited.PutVoid()))) {
-        return;
-    }
-    VARIANT depth{};
-    depth.vt = VT_I4;
-    depth.lVal = static_cast<LONG>(kMaxXmlDepth);
-    limited->setProperty(Bstr(L"MaxElementDepth").Get(), depth);
-    VARIANT prohibit{};
-    prohibit.vt = VT_BOOL;
-    prohibit.boolVal = VARIANT_TRUE;
-    limited->setProperty(Bstr(L"ProhibitDTD").Get(), prohibit);
-}
-
-}  // namespace
 
 XmlDocument::XmlDocument() {
     if (SUCCEEDED(m_document.Create(CLSID_DOMDocument, IID_IXMLDOMDocument))) {
