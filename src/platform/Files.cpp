@@ -62,7 +62,7 @@ DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to) {
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = TRUE;
     rename->RootDirectory = nullptr;
-    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    rename->FileNameLength = static_cast<DWORD>(name.size()) * DWORD{sizeof(wchar_t)};
     std::copy(name.begin(), name.end(), rename->FileName);
     for (int attempt = 1; !SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
          ++attempt) {

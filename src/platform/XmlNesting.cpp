@@ -101,6 +101,8 @@ bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
     constexpr Char kCommentEnd[] = {'-', '-', '>', 0};
     constexpr Char kCdataStart[] = {'<', '!', '[', 'C', 'D', 'A', 'T', 'A', '[', 0};
     constexpr Char kCdataEnd[] = {']', ']', '>', 0};
+    constexpr Char kInstructionStart[] = {'<', '?', 0};
+    constexpr Char kEndTagStart[] = {'<', '/', 0};
 
     if (!HasOnlyWholeReferences(markup)) {
         return false;
@@ -109,23 +111,22 @@ bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
     for (size_t at = markup.find('<'); at != View::npos; at = markup.find('<', at)) {
         const View rest = markup.substr(at);
         size_t end = View::npos;
-        if (rest.starts_with(kCommentStart)) {
-            end = markup.find(kCommentEnd, at + View(kCommentStart).size());
-            end = end == View::npos ? end : end + View(kCommentEnd).size() - 1;
-        } else if (rest.starts_with(kCdataStart)) {
-            end = markup.find(kCdataEnd, at + View(kCdataStart).size());
-            end = end == View::npos ? end : end + View(kCdataEnd).size() - 1;
-        } else if (rest.size() < 2) {
-            return false;
-        } else if (rest[1] == '?') {
+        if (rest.starts_with(kCommentStart) || rest.starts_with(kCdataStart)) {
+            // Both end at the first closing text, for every parser.
+            const bool isComment = rest.starts_with(kCommentStart);
+            const View opening = isComment ? kCommentStart : kCdataStart;
+            const View closing = isComment ? kCommentEnd : kCdataEnd;
+            end = markup.find(closing, at + opening.size());
+            end = end == View::npos ? end : end + closing.size() - 1;
+        } else if (rest.starts_with(kInstructionStart)) {
             end = markup.find('>', at);
             if (end != View::npos && (markup[end - 1] != '?' || !IsPlainInstruction(markup.substr(at, end - at)))) {
                 return false;
             }
-        } else if (rest[1] == '/') {
+        } else if (rest.starts_with(kEndTagStart)) {
             depth -= depth > 0 ? 1 : 0;
             end = markup.find('>', at);
-        } else if (!StartsName(rest[1])) {
+        } else if (rest.size() < 2 || !StartsName(rest[1])) {
             return false;
         } else {
             end = EndOfStartTag(markup, at + 1);
