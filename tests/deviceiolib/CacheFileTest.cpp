@@ -13,6 +13,7 @@ namespace {
 using platform::AsBytes;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Optional;
 
 const std::string kIndex =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
@@ -41,7 +42,7 @@ CacheDevice SampleDevice() {
 
 TEST(CacheIndex, KeepsTheFormatThatOtherProcessesShare) {
     EXPECT_EQ(platform::AsText(PrintCacheIndex({SampleDevice()})), kIndex);
-    EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), ElementsAre(SampleDevice()));
+    EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), Optional(ElementsAre(SampleDevice())));
 }
 
 // Older entries always have a value, and keep what it meant.
@@ -52,11 +53,11 @@ TEST(CacheIndex, TellsASerialNumberThatWasNotReadFromAnEmptyOne) {
          {std::pair{unread, std::optional<std::string>()}, std::pair{empty, std::optional<std::string>("")}}) {
         CacheDevice device = SampleDevice();
         device.serialNumber = serialNumber;
-        EXPECT_THAT(ParseCacheIndex(AsBytes(index)), ElementsAre(device));
+        EXPECT_THAT(ParseCacheIndex(AsBytes(index)), Optional(ElementsAre(device)));
         EXPECT_EQ(platform::AsText(PrintCacheIndex({device})), index);
     }
     const std::string noElement = ReplaceAll(kIndex, "<SerialNumber Value=\"ZX1\" />\r\n", "");
-    EXPECT_EQ(ParseCacheIndex(AsBytes(noElement)).at(0).serialNumber, std::nullopt);
+    EXPECT_EQ(ParseCacheIndex(AsBytes(noElement)).value().at(0).serialNumber, std::nullopt);
 }
 
 // The parser recurses for each level, and its stack would overflow long before the file grew large.
@@ -70,18 +71,31 @@ std::string NestedDeep(const std::string& index, size_t levels) {
 }
 
 TEST(CacheIndex, IsDamagedWhenItIsNestedTooDeep) {
-    EXPECT_THAT(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 100000))), IsEmpty());
-    EXPECT_THAT(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 300))), IsEmpty());
+    EXPECT_EQ(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 100000))), std::nullopt);
+    EXPECT_EQ(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 300))), std::nullopt);
     EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(NestedDeep(kIndex, 250), "<a>", "<a/>"))),
-                ElementsAre(SampleDevice()));
+                Optional(ElementsAre(SampleDevice())));
+}
+
+// Such an index is never replaced: nothing of it can be known to be ours.
+TEST(CacheIndex, IsDamagedWhenEmptyCutShortOrWithoutItsRoot) {
+    for (const std::string& damaged : {std::string(), std::string("\xEF\xBB\xBF"), kIndex.substr(0, kIndex.size() / 2),
+                                       ReplaceAll(kIndex, "CacheDeviceList", "CacheList")}) {
+        EXPECT_EQ(ParseCacheIndex(AsBytes(damaged)), std::nullopt) << damaged;
+    }
+    const std::string noDevice =
+        ReplaceAll(ReplaceAll(kIndex, "<CacheDevice ", "<Other "), "</CacheDevice>", "</Other>");
+    EXPECT_THAT(ParseCacheIndex(AsBytes(noDevice)), Optional(IsEmpty()));
 }
 
 TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
     for (const char* guid : {"..", "C:\\Windows", "..\\..\\..\\0b7d-4c55-8e21-3f6a9d0c7b12", ""}) {
-        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), IsEmpty()) << guid;
+        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), Optional(IsEmpty()))
+            << guid;
     }
     for (const char* file : {"..\\..\\secret.txt", "C:\\secret.txt", "kt.xml"}) {
-        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, "cap.xml", file))).at(0).items, IsEmpty()) << file;
+        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, "cap.xml", file))).value().at(0).items, IsEmpty())
+            << file;
     }
 }
 
@@ -92,7 +106,8 @@ protected:
     // Each entry as "serial/MAC/port:number of items", with "?" for a serial number that was not read.
     lab::Strings Entries() const {
         lab::Strings entries;
-        for (const CacheDevice& device : ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())))) {
+        for (const CacheDevice& device : ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())))
+                                             .value_or(std::vector<CacheDevice>())) {
             entries.push_back(device.serialNumber.value_or("?") + "/" + device.macAddress + "/" + device.portName +
                               ":" + std::to_string(device.items.size()));
         }
@@ -133,14 +148,19 @@ TEST_F(CacheStore, FindsTheFirstMatchAndPutsAnUpdatedEntryLast) {
     EXPECT_EQ(CacheDataStore(L"AnotherWord").GetCacheFolder(), m_store.GetCacheFolder());
 }
 
-TEST_F(CacheStore, ReplacesADamagedIndexButNotOneThatItCannotOpen) {
+// Whoever damaged it, the index may hold what another program needs: it is out of use until it is mended or removed.
+TEST_F(CacheStore, LeavesADamagedIndexAndOneThatItCannotOpenAlone) {
     for (const std::string& damaged :
          {std::string(), kIndex.substr(0, kIndex.size() / 2), std::string("<Other/>"), NestedDeep(kIndex, 100000)}) {
         e2e::WriteBytes(m_store.GetCacheFilePath(), damaged);
         EXPECT_FALSE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
-        EXPECT_TRUE(m_store.AddDevice(SampleDevice()));
-        EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), kIndex);
+        EXPECT_FALSE(m_store.AddDevice(SampleDevice()));
+        EXPECT_FALSE(m_store.UpdateDevice(SampleDevice()));
+        EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), damaged);
     }
+    std::filesystem::remove(m_store.GetCacheFilePath());
+    EXPECT_TRUE(m_store.AddDevice(SampleDevice()));
+    EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), kIndex);
     {
         const auto locked = e2e::LockAgainstOthers(m_store.GetCacheFilePath());
         EXPECT_FALSE(m_store.AddDevice(SampleDevice()));

@@ -386,14 +386,13 @@ std::vector<StoredFile> StoredFilesOfOthers(const std::wstring& host) {
                                              length);
               }),
               SCOUTWIN_NO_DEVICE_DATA},
+             // These read the device, and can't record what they read.
              {"GetStringDataviaNetwork from the device",
               text(SCOUTWIN_ITEM_DEVICE_ID, SCOUTWIN_KEY_MAC_ADDRESS, kPrinterMac, SCOUTWIN_POLICY_DEVICE_ONLY),
-              SCOUTWIN_OK,
-              {"CacheDevice"}},
+              SCOUTWIN_OK},
              {"GetStringDataviaNetwork from the cache if valid",
               text(SCOUTWIN_ITEM_DEVICE_ID, SCOUTWIN_KEY_MAC_ADDRESS, kPrinterMac, SCOUTWIN_POLICY_CACHE_IF_VALID),
-              SCOUTWIN_OK,
-              {"CacheDevice"}},
+              SCOUTWIN_OK},
          }},
         {"a saved list",
          SavedListPath(kDamaged),

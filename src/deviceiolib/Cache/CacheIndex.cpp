@@ -112,17 +112,20 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
 
 }  // namespace
 
-std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file) {
+std::optional<std::vector<CacheDevice>> ParseCacheIndex(platform::ByteView file) {
     // Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that
     // ends in the middle of a UTF-8 sequence.
     const std::string text =
         file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
-    if (!platform::IsNestedWithin(text)) {
-        return {};
+    if (text.empty() || !platform::IsNestedWithin(text)) {
+        return std::nullopt;
     }
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement(kRootElement);
+    if (root == nullptr) {
+        return std::nullopt;
+    }
     std::vector<CacheDevice> devices;
     for (const TiXmlElement* each = FirstChild(root, kDeviceElement); each != nullptr;
          each = each->NextSiblingElement()) {

@@ -256,7 +256,12 @@ TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {
     EXPECT_EQ(CachedText(), kNoCachedText);
     EXPECT_EQ(Bytes({.policy = SCOUTWIN_POLICY_CACHE_ONLY}), NoBytes(SCOUTWIN_NO_DEVICE_DATA));
     EXPECT_TRUE(Fetches({}));
-    WriteBytes(IndexPath(), "<CacheDeviceList><Cache");
+    const std::string damaged = "<CacheDeviceList><Cache";
+    WriteBytes(IndexPath(), damaged);
+    EXPECT_TRUE(Fetches({}));
+    EXPECT_TRUE(Fetches({})) << "a damaged index is out of use";
+    EXPECT_EQ(ReadBytes(IndexPath()), damaged);
+    std::filesystem::remove(IndexPath());
     EXPECT_TRUE(Fetches({}));
     EXPECT_FALSE(Fetches({}));
     for (int call = 0; call < 2; ++call) {
