@@ -14,6 +14,28 @@ namespace {
 using platform::Bytes;
 using CacheArguments = DeviceIOWrapper::CacheArguments;
 
+// The cache's types take the host's numbers as they come.
+template <typename Type>
+constexpr bool Are(std::initializer_list<std::pair<Type, int>> pairs) {
+    for (const auto& [type, number] : pairs) {
+        if (static_cast<int>(type) != number) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(Are<CacheItemType>({{CacheItemType::CapXml, SCOUTWIN_ITEM_CAP_XML},
+                                  {CacheItemType::KtXml, SCOUTWIN_ITEM_KT_XML},
+                                  {CacheItemType::ScanXml, SCOUTWIN_ITEM_SCAN_XML},
+                                  {CacheItemType::DeviceId, SCOUTWIN_ITEM_DEVICE_ID},
+                                  {CacheItemType::ExtDeviceId, SCOUTWIN_ITEM_EXT_DEVICE_ID},
+                                  {CacheItemType::Location, SCOUTWIN_ITEM_LOCATION},
+                                  {CacheItemType::DeviceImage, SCOUTWIN_ITEM_DEVICE_IMAGE}}));
+static_assert(Are<CacheKeyType>({{CacheKeyType::SerialNumber, SCOUTWIN_KEY_SERIAL_NUMBER},
+                                 {CacheKeyType::MacAddress, SCOUTWIN_KEY_MAC_ADDRESS},
+                                 {CacheKeyType::Model, SCOUTWIN_KEY_MODEL},
+                                 {CacheKeyType::PortName, SCOUTWIN_KEY_PORT_NAME}}));
+
 std::wstring TextOf(const wchar_t* hostText) {
     return std::wstring(platform::OrEmpty(hostText));
 }

@@ -10,22 +10,62 @@
 namespace platform {
 namespace {
 
-DWORD WriteNewFile(const std::filesystem::path& path, ByteView bytes) {
-    const FileHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// A temporary file is its writer's while the writer holds a handle to it: from its making to its renaming there is
+// always one, and each refuses to share with a handle that would have the file to itself. A writer that died has had
+// its handles closed by Windows, and the next replacement of the same file deletes what it left, by opening it for
+// itself alone; the file of a writer at work refuses that, and stays. The handle that renames the file has no read or
+// write access, so that readers can open the new file at once. The thread id in the name tells writers' files apart,
+// since no two live threads share one; a dead thread's id may come again, and its new owner overwrites the file.
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+
+std::filesystem::path TemporaryFileOf(const std::filesystem::path& path) {
+    return path.native() + L'.' + std::to_wstring(GetCurrentThreadId()) + std::wstring(kTemporarySuffix);
+}
+
+// Whether a name in the folder is that of a temporary file for the file named `name`.
+bool IsTemporaryFileOf(std::wstring_view candidate, std::wstring_view name) {
+    if (candidate.size() <= name.size() + 1 + kTemporarySuffix.size() || !candidate.starts_with(name) ||
+        candidate[name.size()] != L'.' || !candidate.ends_with(kTemporarySuffix)) {
+        return false;
+    }
+    const std::wstring_view id =
+        candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kTemporarySuffix.size());
+    return std::all_of(id.begin(), id.end(), [](wchar_t digit) { return digit >= L'0' && digit <= L'9'; });
+}
+
+void DeleteLeftTemporaryFiles(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::wstring name = path.filename().native();
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        if (IsTemporaryFileOf(entry.path().filename().native(), name)) {
+            // Closing it deletes it.
+            const FileHandle left(CreateFileW(entry.path().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        }
+    }
+}
+
+DWORD WriteAll(HANDLE file, ByteView bytes) {
     DWORD written = 0;
-    if (!file || !WriteFile(file.Get(), bytes.data(), bytes.size(), &written, nullptr) ||
-        !FlushFileBuffers(file.Get())) {
+    if (!WriteFile(file, bytes.data(), bytes.size(), &written, nullptr) || !FlushFileBuffers(file)) {
         return GetLastError();
     }
     return written == bytes.size() ? ERROR_SUCCESS : ERROR_DISK_FULL;
 }
 
 // A reader or a virus scanner that has the old file open makes the rename fail for a moment.
-DWORD Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to) {
     constexpr int kAttempts = 10;
     constexpr DWORD kPauseMs = 20;
-    for (int attempt = 1; !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); ++attempt) {
+    const std::wstring& name = to.native();
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size()) * DWORD{sizeof(wchar_t)};
+    std::copy(name.begin(), name.end(), rename->FileName);
+    for (int attempt = 1; !SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+         ++attempt) {
         const DWORD error = GetLastError();
         if (attempt == kAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
             return error;
@@ -33,6 +73,37 @@ DWORD Rename(const std::filesystem::path& from, const std::filesystem::path& to)
         Sleep(kPauseMs);
     }
     return ERROR_SUCCESS;
+}
+
+void DeleteOnClose(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
+}
+
+// Gives a Win32 error number.
+DWORD WriteAndRename(const std::filesystem::path& path, ByteView bytes) {
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const std::filesystem::path temporary = TemporaryFileOf(path);
+    FileHandle writer(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!writer) {
+        return GetLastError();
+    }
+    DWORD error = WriteAll(writer.Get(), bytes);
+    const FileHandle renamer(CreateFileW(temporary.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!renamer) {
+        error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        return error;
+    }
+    writer.Reset();
+    if (error == ERROR_SUCCESS) {
+        error = RenameOpenFile(renamer.Get(), path);
+    }
+    if (error != ERROR_SUCCESS) {
+        DeleteOnClose(renamer.Get());
+    }
+    return error;
 }
 
 bool IsForbiddenInName(wchar_t character) {
@@ -69,14 +140,9 @@ FileContents ReadWholeFile(const std::filesystem::path& path) {
 }
 
 DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes) {
-    // Thread ids are unique across processes, so no two writers share a temporary file.
-    const std::filesystem::path temporary = path.native() + L'.' + std::to_wstring(GetCurrentThreadId()) + L".tmp";
-    DWORD error = WriteNewFile(temporary, bytes);
+    const DWORD error = WriteAndRename(path, bytes);
     if (error == ERROR_SUCCESS) {
-        error = Rename(temporary, path);
-    }
-    if (error != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
+        DeleteLeftTemporaryFiles(path);
     }
     return error;
 }

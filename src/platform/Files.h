@@ -22,7 +22,8 @@ struct FileContents {
 
 FileContents ReadWholeFile(const std::filesystem::path& path);
 
-// Writes a temporary file beside `path` and renames it, so that a failure or a crash leaves the old file whole.
+// Writes a temporary file beside `path` and renames it, so that a failure or a crash leaves the old file whole. Once it
+// has succeeded, no temporary file of `path` is left but those that other writers are writing at that moment.
 [[nodiscard]] DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes);
 
 // Makes a folder and those above it; one that exists is no error.

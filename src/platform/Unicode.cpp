@@ -109,4 +109,21 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
     return Transcode<std::string>(text);
 }
 
+std::string WithValidUtf8(std::string_view text) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        std::string_view rest = text;
+        if (const auto value = TakeCodePoint(rest)) {
+            Append(result, *value);
+            text = rest;
+        } else {
+            Append(result, kReplacement);
+            text.remove_prefix(1);
+        }
+    }
+    return result;
+}
+
 }  // namespace platform

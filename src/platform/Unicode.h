@@ -13,4 +13,8 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
 // Nothing for an unpaired surrogate.
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
 
+// The text with U+FFFD for each byte that starts no valid sequence, as a decoder that replaces what it can't read
+// gives it.
+std::string WithValidUtf8(std::string_view text);
+
 }  // namespace platform

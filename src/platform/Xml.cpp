@@ -4,7 +4,12 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/XmlNesting.h"
 #include "platform/XmlText.h"
+
+#include <msxml2.h>
+// That header gives this name to another class, and declares no value for the interface that is asked for below.
+#undef CLSID_DOMDocument
 
 namespace platform {
 namespace {
@@ -32,6 +37,24 @@ ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* 
     Check(document->createElement(Bstr(name).Get(), element.Put()));
     Check(parent->appendChild(element.Get(), nullptr));
     return element;
+}
+
+// Documents come from hosts, other users and devices. MSXML 3 knows these limits only from later service packs on, and
+// sets none by default; Wine's refuses the depth and ignores the other, so the text is bounded before loading as well.
+void LimitParser(IXMLDOMDocument* document) {
+    constexpr IID kDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+    ComPtr<IXMLDOMDocument2> limited;
+    if (FAILED(document->QueryInterface(kDocument2, limited.PutVoid()))) {
+        return;
+    }
+    VARIANT depth{};
+    depth.vt = VT_I4;
+    depth.lVal = static_cast<LONG>(kMaxXmlDepth);
+    limited->setProperty(Bstr(L"MaxElementDepth").Get(), depth);
+    VARIANT prohibit{};
+    prohibit.vt = VT_BOOL;
+    prohibit.boolVal = VARIANT_TRUE;
+    limited->setProperty(Bstr(L"ProhibitDTD").Get(), prohibit);
 }
 
 }  // namespace
@@ -106,12 +129,14 @@ XmlDocument::XmlDocument() {
         m_document->put_resolveExternals(VARIANT_FALSE);
         m_document->put_validateOnParse(VARIANT_FALSE);
         m_document->put_preserveWhiteSpace(VARIANT_TRUE);
+        LimitParser(m_document.Get());
     }
 }
 
 bool XmlDocument::LoadText(std::wstring_view text) {
-    // Loading the empty text fails, and empties the document.
-    const Bstr body(XmlBody(text).value_or(L""));
+    // Loading the empty text fails, and empties the document: so does one that lies too deep.
+    const std::optional<std::wstring_view> found = XmlBody(text);
+    const Bstr body(found && IsNestedWithin(*found) ? *found : L"");
     VARIANT_BOOL loaded = VARIANT_FALSE;
     return m_document && m_document->loadXML(body.Get(), &loaded) == S_OK && loaded != VARIANT_FALSE;
 }

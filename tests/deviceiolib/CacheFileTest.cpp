@@ -13,6 +13,7 @@ namespace {
 using platform::AsBytes;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Optional;
 
 const std::string kIndex =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
@@ -41,15 +42,60 @@ CacheDevice SampleDevice() {
 
 TEST(CacheIndex, KeepsTheFormatThatOtherProcessesShare) {
     EXPECT_EQ(platform::AsText(PrintCacheIndex({SampleDevice()})), kIndex);
-    EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), ElementsAre(SampleDevice()));
+    EXPECT_THAT(ParseCacheIndex(AsBytes(kIndex)), Optional(ElementsAre(SampleDevice())));
+}
+
+// Older entries always have a value, and keep what it meant.
+TEST(CacheIndex, TellsASerialNumberThatWasNotReadFromAnEmptyOne) {
+    const std::string unread = ReplaceAll(kIndex, "<SerialNumber Value=\"ZX1\" />", "<SerialNumber />");
+    const std::string empty = ReplaceAll(kIndex, "Value=\"ZX1\"", "Value=\"\"");
+    for (const auto& [index, serialNumber] :
+         {std::pair{unread, std::optional<std::string>()}, std::pair{empty, std::optional<std::string>("")}}) {
+        CacheDevice device = SampleDevice();
+        device.serialNumber = serialNumber;
+        EXPECT_THAT(ParseCacheIndex(AsBytes(index)), Optional(ElementsAre(device)));
+        EXPECT_EQ(platform::AsText(PrintCacheIndex({device})), index);
+    }
+    const std::string noElement = ReplaceAll(kIndex, "<SerialNumber Value=\"ZX1\" />\r\n", "");
+    EXPECT_EQ(ParseCacheIndex(AsBytes(noElement)).value().at(0).serialNumber, std::nullopt);
+}
+
+// The parser recurses for each level, and its stack would overflow long before the file grew large.
+std::string NestedDeep(const std::string& index, size_t levels) {
+    std::string nested;
+    for (size_t level = 0; level < levels; ++level) {
+        nested += "<a>";
+    }
+    const size_t inDevice = index.find("<SerialNumber");
+    return index.substr(0, inDevice) + nested + index.substr(inDevice);
+}
+
+TEST(CacheIndex, IsDamagedWhenItIsNestedTooDeep) {
+    EXPECT_EQ(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 100000))), std::nullopt);
+    EXPECT_EQ(ParseCacheIndex(AsBytes(NestedDeep(kIndex, 300))), std::nullopt);
+    EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(NestedDeep(kIndex, 250), "<a>", "<a/>"))),
+                Optional(ElementsAre(SampleDevice())));
+}
+
+// Such an index is never replaced: nothing of it can be known to be ours.
+TEST(CacheIndex, IsDamagedWhenEmptyCutShortOrWithoutItsRoot) {
+    for (const std::string& damaged : {std::string(), std::string("\xEF\xBB\xBF"), kIndex.substr(0, kIndex.size() / 2),
+                                       ReplaceAll(kIndex, "CacheDeviceList", "CacheList")}) {
+        EXPECT_EQ(ParseCacheIndex(AsBytes(damaged)), std::nullopt) << damaged;
+    }
+    const std::string noDevice =
+        ReplaceAll(ReplaceAll(kIndex, "<CacheDevice ", "<Other "), "</CacheDevice>", "</Other>");
+    EXPECT_THAT(ParseCacheIndex(AsBytes(noDevice)), Optional(IsEmpty()));
 }
 
 TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
     for (const char* guid : {"..", "C:\\Windows", "..\\..\\..\\0b7d-4c55-8e21-3f6a9d0c7b12", ""}) {
-        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), IsEmpty()) << guid;
+        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), Optional(IsEmpty()))
+            << guid;
     }
     for (const char* file : {"..\\..\\secret.txt", "C:\\secret.txt", "kt.xml"}) {
-        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, "cap.xml", file))).at(0).items, IsEmpty()) << file;
+        EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, "cap.xml", file))).value().at(0).items, IsEmpty())
+            << file;
     }
 }
 
@@ -57,12 +103,13 @@ class CacheStore : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove(m_store.GetCacheFilePath()); }
 
-    // Each entry as "serial/MAC/port:number of items".
+    // Each entry as "serial/MAC/port:number of items", with "?" for a serial number that was not read.
     lab::Strings Entries() const {
         lab::Strings entries;
-        for (const CacheDevice& device : ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())))) {
-            entries.push_back(device.serialNumber + "/" + device.macAddress + "/" + device.portName + ":" +
-                              std::to_string(device.items.size()));
+        for (const CacheDevice& device : ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())))
+                                             .value_or(std::vector<CacheDevice>())) {
+            entries.push_back(device.serialNumber.value_or("?") + "/" + device.macAddress + "/" + device.portName +
+                              ":" + std::to_string(device.items.size()));
         }
         return entries;
     }
@@ -101,13 +148,19 @@ TEST_F(CacheStore, FindsTheFirstMatchAndPutsAnUpdatedEntryLast) {
     EXPECT_EQ(CacheDataStore(L"AnotherWord").GetCacheFolder(), m_store.GetCacheFolder());
 }
 
-TEST_F(CacheStore, ReplacesADamagedIndexButNotOneThatItCannotOpen) {
-    for (const std::string& damaged : {std::string(), kIndex.substr(0, kIndex.size() / 2), std::string("<Other/>")}) {
+// Whoever damaged it, the index may hold what another program needs: it is out of use until it is mended or removed.
+TEST_F(CacheStore, LeavesADamagedIndexAndOneThatItCannotOpenAlone) {
+    for (const std::string& damaged :
+         {std::string(), kIndex.substr(0, kIndex.size() / 2), std::string("<Other/>"), NestedDeep(kIndex, 100000)}) {
         e2e::WriteBytes(m_store.GetCacheFilePath(), damaged);
         EXPECT_FALSE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
-        EXPECT_TRUE(m_store.AddDevice(SampleDevice()));
-        EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), kIndex);
+        EXPECT_FALSE(m_store.AddDevice(SampleDevice()));
+        EXPECT_FALSE(m_store.UpdateDevice(SampleDevice()));
+        EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), damaged);
     }
+    std::filesystem::remove(m_store.GetCacheFilePath());
+    EXPECT_TRUE(m_store.AddDevice(SampleDevice()));
+    EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), kIndex);
     {
         const auto locked = e2e::LockAgainstOthers(m_store.GetCacheFilePath());
         EXPECT_FALSE(m_store.AddDevice(SampleDevice()));
@@ -133,9 +186,13 @@ TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
     } cases[] = {
         {"moved", full, {.address = "new", .serialNumber = "S", .macAddress = "M"}, {"S/M/new:2"}},
         {"moved, no MAC address", noMac, {.address = "new", .serialNumber = "S"}, {"S//new:2"}},
-        {"no identity at all", mute, mute, {"//host:2"}},
+        {"no identity at all", mute, mute, {"?//host:2"}},
         {"identity reads lost later", full, mute, {"S/M/host:2"}},
         {"MAC address lost at first", noMac, full, {"S/M/host:2"}},
+        {"serial number lost at first", {.address = "host", .macAddress = "M"}, full, {"S/M/host:2"}},
+        {"identity reads lost at first", mute, full, {"S/M/host:2"}},
+        {"serial number lost on USB at first", {.isUsb = true, .address = "USB001"}, usb, {"S//USB001:2"}},
+        {"no serial number at all", {.address = "host", .serialNumber = ""}, noMac, {"S//host:1"}},
         {"replaced", full, {.address = "host", .serialNumber = "T", .macAddress = "N"}, {"S/M/:1", "T/N/host:1"}},
         {"replaced, no MAC address", full, {.address = "host", .serialNumber = "T"}, {"T//host:1"}},
         {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = ""}, {"//USB001:1"}},

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <scoutwin.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -266,6 +267,227 @@ TEST_F(HostileInput, EveryExportGivesAResultAndKeepsWhatIsStored) {
         }
         EXPECT_THAT(Lost(m_stored), IsEmpty());
         m_stored = Stored();
+    }
+}
+
+// One export that reads a stored file, and what it does with a damaged one: the result it gives, and whether it writes
+// a new file in place of the damaged one, which must then hold what `Summary` gives.
+struct StoredFileReader {
+    const char* name;
+    std::function<int()> call;
+    int result;
+    lab::Strings replacedBy = {};
+};
+
+struct StoredFile {
+    const char* name;
+    fs::path path;
+    std::string sound;
+    std::string root;  // Its start tag.
+    std::function<lab::Strings(const Element&)> summary;
+    std::vector<StoredFileReader> readers;
+};
+
+// What another user or program could have left: nesting deeper than any parser's stack holds, and a file cut short.
+std::vector<std::pair<std::string, std::string>> Damaged(const StoredFile& file) {
+    const size_t inRoot = file.sound.find(file.root) + file.root.size();
+    const std::string nested = platform::Encode(Repeated(L"<a>", 100000), CP_UTF8);
+    return {
+        {"nested deep", file.sound.substr(0, inRoot) + nested + file.sound.substr(inRoot)},
+        {"cut short", file.sound.substr(0, file.sound.size() / 2)},
+    };
+}
+
+std::atomic<int> g_addressReports = 0;
+
+void CALLBACK CountAddresses(int* code, int* status, HGLOBAL* ipAddress, HGLOBAL* macAddress) {
+    TakeAddresses(code, status, ipAddress, macAddress);
+    ++g_addressReports;
+}
+
+constexpr wchar_t kDamaged[] = L"Damaged";
+constexpr wchar_t kPrinterMac[] = L"00005E00530A";
+
+std::vector<StoredFile> StoredFilesOfOthers(const std::wstring& host) {
+    const auto options = std::make_shared<std::wstring>(
+        L"<option><appname>Damaged</appname><devicelist><device><ipaddress>USB007</ipaddress></device>"
+        L"</devicelist></option>");
+    const auto text = [host](int item, int keyType, const wchar_t* key, int policy) {
+        return [=] {
+            Block block;
+            return GetStringDataviaNetwork(item, host.c_str(), keyType, key, policy, SCOUTWIN_CHECK_AGE, L"Quorvel",
+                                           kCommunity, 0, 0, 0, block.Variable());
+        };
+    };
+    const auto bytes = [](auto call) {
+        return [call] {
+            Block block;
+            int length = 0;
+            return static_cast<int>(call(reinterpret_cast<BYTE**>(block.Variable()), &length));
+        };
+    };
+    const auto dialog = [options](auto call) {
+        return [options, call] {
+            int dialogResult = -1;
+            Block list;
+            return call(options->c_str(), &dialogResult, list.Variable());
+        };
+    };
+    const auto listed = [](auto call) {
+        return [call] {
+            Block list;
+            const int result = call(list.Variable());
+            return result == SCOUTWIN_OK && !list.IsNull() && !list.Document().children.empty() ? -1 : result;
+        };
+    };
+    const auto eachChild = [](const Element& root) {
+        lab::Strings children;
+        for (const Element& child : root.children) {
+            children.push_back(child.name);
+        }
+        return children;
+    };
+    const auto devices = [](const Element& root) { return root.Each("device", "ipaddress"); };
+    const auto addresses = [](const Element& root) {
+        lab::Strings entries;
+        for (const Element& entry : root.children) {
+            entries.push_back(entry["ipaddress"] + ' ' + entry["macaddress"] + ' ' + entry["modelname"]);
+        }
+        return entries;
+    };
+    const std::string cachedAddress = platform::Encode(host, CP_UTF8) + " 00005E00530A X1";
+    return {
+        {"the index of device data",
+         DeviceDataFolder() / L"CacheData.xml",
+         ReadBytes(DeviceDataFolder() / L"CacheData.xml"),
+         "<CacheDeviceList>",
+         eachChild,
+         {
+             {"GetStringDataviaNetwork from the cache",
+              text(SCOUTWIN_ITEM_DEVICE_ID, SCOUTWIN_KEY_MAC_ADDRESS, kPrinterMac, SCOUTWIN_POLICY_CACHE_ONLY),
+              SCOUTWIN_NO_DEVICE_DATA},
+             {"GetBinaryDataviaNetwork from the cache", bytes([host](BYTE** block, int* length) {
+                  return GetBinaryDataviaNetwork(SCOUTWIN_ITEM_CAP_XML, host.c_str(), SCOUTWIN_KEY_MAC_ADDRESS,
+                                                 kPrinterMac, SCOUTWIN_POLICY_CACHE_ONLY, SCOUTWIN_CHECK_AGE,
+                                                 L"Quorvel", kCommunity, 0, 0, 0, block, length);
+              }),
+              SCOUTWIN_NO_DEVICE_DATA},
+             {"GetStringDataviaUSB from the cache",
+              [] {
+                  Block block;
+                  return GetStringDataviaUSB(SCOUTWIN_ITEM_DEVICE_ID, L"USB001", SCOUTWIN_KEY_PORT_NAME, L"USB001",
+                                             SCOUTWIN_POLICY_CACHE_ONLY, SCOUTWIN_CHECK_AGE, L"Quorvel", 0, 0,
+                                             block.Variable());
+              },
+              SCOUTWIN_NO_DEVICE_DATA},
+             {"GetBinaryDataviaUSB from the cache", bytes([](BYTE** block, int* length) {
+                  return GetBinaryDataviaUSB(SCOUTWIN_ITEM_DEVICE_IMAGE, L"USB001", SCOUTWIN_KEY_PORT_NAME, L"USB001",
+                                             SCOUTWIN_POLICY_CACHE_ONLY, SCOUTWIN_CHECK_AGE, L"Quorvel", 0, 0, block,
+                                             length);
+              }),
+              SCOUTWIN_NO_DEVICE_DATA},
+             // These read the device, and can't record what they read.
+             {"GetStringDataviaNetwork from the device",
+              text(SCOUTWIN_ITEM_DEVICE_ID, SCOUTWIN_KEY_MAC_ADDRESS, kPrinterMac, SCOUTWIN_POLICY_DEVICE_ONLY),
+              SCOUTWIN_OK},
+             {"GetStringDataviaNetwork from the cache if valid",
+              text(SCOUTWIN_ITEM_DEVICE_ID, SCOUTWIN_KEY_MAC_ADDRESS, kPrinterMac, SCOUTWIN_POLICY_CACHE_IF_VALID),
+              SCOUTWIN_OK},
+         }},
+        {"a saved list",
+         SavedListPath(kDamaged),
+         "<devicelist><device><ipaddress>198.18.0.10</ipaddress></device>"
+         "<selecteddevice><ipaddress>198.18.0.10</ipaddress></selecteddevice></devicelist>",
+         "<devicelist>",
+         devices,
+         {
+             {"GetPrinterList", listed([](HGLOBAL* list) { return GetPrinterList(kDamaged, list); }), SCOUTWIN_OK},
+             {"GetSelectedDevice", listed([](HGLOBAL* list) { return GetSelectedDevice(kDamaged, list); }),
+              SCOUTWIN_OK},
+             {"RefreshDeviceList", [options] { return RefreshDeviceList(kDamaged, options->c_str()); }, SCOUTWIN_OK},
+             {"MergeDevicelistXML",
+              [options] { return static_cast<int>(MergeDevicelistXML(options->c_str())); },
+              1,
+              {"USB007"}},
+             {"ShowPropertiesUI", listed([](HGLOBAL* list) {
+                  CancellingSink sink;
+                  return ShowPropertiesUI(kDamaged, list, &sink);
+              }),
+              SCOUTWIN_DEVICE_NOT_CONNECTED},
+             {"GetDeviceList", dialog([](auto o, auto r, auto v) {
+                  return GetDeviceList(nullptr, 0, ListEveryDevice, o, r, v, CancelWindow);
+              }),
+              SCOUTWIN_OK},
+             {"GetDeviceList2", dialog([](auto o, auto r, auto v) {
+                  CancellingSink sink;
+                  return GetDeviceList2(nullptr, 0, o, r, v, &sink);
+              }),
+              SCOUTWIN_OK},
+             {"GetDeviceList_LCode", dialog([](auto o, auto r, auto v) {
+                  CancellingSink sink;
+                  return GetDeviceList_LCode(nullptr, "EN", o, r, v, &sink);
+              }),
+              SCOUTWIN_OK},
+             {"GetDeviceList3", dialog([](auto o, auto r, auto /*list*/) {
+                  std::vector<wchar_t> buffer(1000);
+                  return GetDeviceList3(CloseAlways, nullptr, 0, ListEveryDevice, o, r, buffer.data(), 1000,
+                                        CancelWindow);
+              }),
+              SCOUTWIN_OK},
+         }},
+        {"an address cache",
+         NarvFolder() / L"NARVCache.xml",
+         "<devicecachelist version=\"1.0.1\"><Cacheddevice><ipaddress>198.18.0.99</ipaddress>"
+         "<macaddress>00005E00530A</macaddress><modelname>old</modelname></Cacheddevice></devicecachelist>",
+         "<devicecachelist version=\"1.0.1\">",
+         addresses,
+         {
+             {"GetIPAddressFromCache",
+              [] {
+                  Block address;
+                  int status = -1;
+                  const int result =
+                      GetIPAddressFromCache(kPrinterMac, L"App", L"Quorvel", address.Variable(), &status);
+                  return result == SCOUTWIN_OK && address.IsNull() && status == 1 ? result : -1;
+              },
+              SCOUTWIN_OK},
+             {"UpdateCache",
+              [host] { return UpdateCache(host.c_str(), kPrinterMac, L"X1", L"Quorvel"); },
+              SCOUTWIN_OK,
+              {cachedAddress}},
+             {"QueryDeviceAddress",
+              [host] {
+                  const int before = g_addressReports;
+                  const int result = QueryDeviceAddress(host.c_str(), kPrinterMac, CountAddresses, L"App", L"Quorvel");
+                  const bool reported =
+                      lab::Eventually([&] { return g_addressReports > before; }, std::chrono::minutes(1));
+                  return reported ? result : -1;
+              },
+              SCOUTWIN_OK,
+              {cachedAddress}},
+             {"QueryDeviceAddressSync",
+              [host] { return QueryDeviceAddressSync(host.c_str(), kPrinterMac, TakeAddresses, L"App", L"Quorvel"); },
+              SCOUTWIN_OK,
+              {cachedAddress}},
+         }},
+    };
+}
+
+// Each of these files may come from another user, or from a program that died while writing it.
+TEST_F(HostileInput, EveryExportReadsADamagedStoredFileAsTheDamagedFileThatItIs) {
+    for (const StoredFile& file : StoredFilesOfOthers(m_printer.WideAddress())) {
+        for (const auto& [damage, damaged] : Damaged(file)) {
+            for (const StoredFileReader& reader : file.readers) {
+                SCOPED_TRACE(std::string(file.name) + ", " + damage + ": " + reader.name);
+                WriteBytes(file.path, damaged);
+                EXPECT_EQ(reader.call(), reader.result);
+                const bool kept = ReadBytes(file.path) == damaged;
+                EXPECT_EQ(kept, reader.replacedBy.empty());
+                if (!kept) {
+                    EXPECT_EQ(file.summary(ReadDocument(file.path)), reader.replacedBy);
+                }
+            }
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "lab/Lab.h"
 #include "platform/Handle.h"
 
@@ -22,6 +24,36 @@ TEST(Files, FailedReplacementKeepsTheOldFileAndLeavesNothingBehind) {
     }
     EXPECT_EQ(AsText(ReadWholeFile(path).bytes), "second");
     EXPECT_EQ(lab::Output({"ls", lab::UnixPath(path.parent_path())}), "Gr\u00F6\u00DFe.txt\n");
+}
+
+// A writer that died left its temporary file closed; one at work holds its own open.
+TEST(Files, AReplacementDeletesTheTemporaryFilesOfDeadWritersOnly) {
+    const auto folder = lab::NewFolder();
+    const auto path = folder / L"list.xml";
+    const auto make = [&](const std::wstring& name, const char* text) {
+        FileHandle file(CreateFileW((folder / name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file.Get(), text, static_cast<DWORD>(strlen(text)), &written, nullptr));
+        return file;
+    };
+    make(L"list.xml.4242.tmp", "dead");
+    make(L"list.xml.17.tmp", "dead too");
+    make(L"list.xml.4343.tmp", "at work");
+    // As a writer holds it just before the rename, which is the least hold that it ever has.
+    FileHandle atWork(CreateFileW((folder / L"list.xml.4343.tmp").c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    ASSERT_TRUE(atWork);
+    for (const wchar_t* other : {L"list.xml.tmp", L"list.xml.x1.tmp", L"list.xml.4242.bak", L"other.xml.4242.tmp"}) {
+        make(other, "not ours");
+    }
+
+    ASSERT_EQ(ReplaceWholeFile(path, AsBytes("new")), 0U);
+    EXPECT_EQ(AsText(ReadWholeFile(path).bytes), "new");
+    atWork.Reset();  // A file that was only marked for deletion would go now.
+    EXPECT_EQ(lab::Output({"ls", lab::UnixPath(folder)}),
+              "list.xml\nlist.xml.4242.bak\nlist.xml.4343.tmp\nlist.xml.tmp\nlist.xml.x1.tmp\nother.xml.4242.tmp\n");
 }
 
 TEST(Files, TextsFromOutsideStayBelowTheirFolder) {

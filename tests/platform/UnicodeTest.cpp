@@ -22,5 +22,18 @@ TEST(Unicode, RefusesWhatIsMalformed) {
     }
 }
 
+TEST(Unicode, ReplacesWhatIsMalformed) {
+    const std::string valid = "a\x7F\u0080\uFFFF\U0010FFFF";
+    EXPECT_EQ(WithValidUtf8(valid), valid);
+    EXPECT_EQ(WithValidUtf8(""), "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xC3", "\uFFFD"},           {"<a>\xF0\x9F\x98", "<a>\uFFFD\uFFFD\uFFFD"}, {"\xC3z", "\uFFFDz"},
+        {"\xC0\x80", "\uFFFD\uFFFD"}, {"\xED\xA0\x80x", "\uFFFD\uFFFD\uFFFDx"},     {"\xFF\xC3\xA9", "\uFFFD\u00E9"},
+    };
+    for (const auto& [given, repaired] : cases) {
+        EXPECT_EQ(WithValidUtf8(given), repaired) << testing::PrintToString(given);
+    }
+}
+
 }  // namespace
 }  // namespace platform

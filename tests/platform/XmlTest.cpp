@@ -8,6 +8,7 @@
 #include "e2e/support/Profile.h"
 #include "lab/Printer.h"
 #include "platform/Text.h"
+#include "platform/XmlNesting.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,28 @@ TEST(Xml, AMalformedTextLeavesAnEmptyDocument) {
         EXPECT_FALSE(document.LoadText(text)) << text;
         EXPECT_EQ(document.Select(L"/a").Text(), L"") << text;
     }
+}
+
+// Documents come from other users and hosts, and each level costs the parser stack. Wine's parser refuses somewhat
+// deeper ones by itself, and ignores the depth limit that a document can be given.
+TEST(Xml, ADocumentNestedTooDeepIsMalformed) {
+    const auto nested = [](size_t levels) {
+        std::wstring text;
+        for (size_t level = 0; level < levels; ++level) {
+            text += L"<a>";
+        }
+        for (size_t level = 0; level < levels; ++level) {
+            text += L"</a>";
+        }
+        return text;
+    };
+    EXPECT_TRUE(IsWellFormedXml(nested(kMaxXmlDepth)));
+    EXPECT_FALSE(IsWellFormedXml(nested(kMaxXmlDepth + 1)));
+    const auto file = lab::NewFolder() / "deep.xml";
+    e2e::WriteBytes(file, ToUtf8(nested(100000)).value());
+    XmlDocument document;
+    EXPECT_TRUE(document.LoadFile(file).IsMalformed());
+    EXPECT_FALSE(document.Root());
 }
 
 TEST(Xml, ReadsFilesWhateverTheirDeclarationSays) {

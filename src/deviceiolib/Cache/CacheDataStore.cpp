@@ -109,10 +109,11 @@ std::filesystem::path CacheDataStore::GetDeviceFolder(const CacheDevice& device)
 
 std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
     const platform::FileContents contents = platform::ReadWholeFile(GetCacheFilePath());
-    if (!contents && !contents.IsMissing()) {
-        return std::nullopt;
+    if (contents.IsMissing()) {
+        return std::vector<CacheDevice>();
     }
-    return ParseCacheIndex(contents.bytes);
+    // A damaged index stays as it is, whoever damaged it: the cache is then out of use until it is mended or removed.
+    return contents ? ParseCacheIndex(contents.bytes) : std::nullopt;
 }
 
 bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const {

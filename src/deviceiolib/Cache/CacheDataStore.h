@@ -41,7 +41,8 @@ public:
     std::filesystem::path GetDeviceFolder(const CacheDevice& device) const;
 
 private:
-    // Nothing for an index that is there but can't be opened, which must be left alone.
+    // Nothing for an index that is there but can't be opened or is damaged, which must be left alone; none for a
+    // missing one.
     std::optional<std::vector<CacheDevice>> LoadIndex() const;
     bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
 

@@ -6,6 +6,8 @@
 #include <cctype>
 
 #include "deviceiolib/Texts.h"
+#include "platform/Unicode.h"
+#include "platform/XmlNesting.h"
 
 namespace deviceiolib {
 namespace {
@@ -14,8 +16,12 @@ constexpr char kRootElement[] = "CacheDeviceList";
 constexpr char kDeviceElement[] = "CacheDevice";
 constexpr char kItemListElement[] = "CacheItemList";
 constexpr char kItemElement[] = "CacheItem";
+constexpr char kSerialNumberElement[] = "SerialNumber";
 constexpr char kGuidAttribute[] = "GUID";
 constexpr char kValueAttribute[] = "Value";
+
+// Far beyond what the devices of one machine fill, and within what the parser can hold twice over in memory.
+constexpr size_t kMaxIndexBytes = size_t{32} << 20;
 
 template <typename Record>
 struct Field {
@@ -23,10 +29,11 @@ struct Field {
     std::string Record::*text;
 };
 
-// Both in the order of the file.
+// Both in the order of the file, where the serial number comes before these.
 constexpr Field<CacheDevice> kDeviceChildren[] = {
-    {"SerialNumber", &CacheDevice::serialNumber}, {"MACAddress", &CacheDevice::macAddress},
-    {"DevicePath", &CacheDevice::devicePath},     {"MDL", &CacheDevice::model},
+    {"MACAddress", &CacheDevice::macAddress},
+    {"DevicePath", &CacheDevice::devicePath},
+    {"MDL", &CacheDevice::model},
     {"PortName", &CacheDevice::portName},
 };
 
@@ -52,8 +59,17 @@ const TiXmlElement* FirstChild(const TiXmlElement* parent, const char* name) {
     return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
 }
 
+// A serial number that was not read has no value, and one that is empty an empty one. Entries of older files, and
+// those that older readers write, always have one, which stays what it was. Older readers take a missing value for an
+// empty one, as they did before.
+std::optional<std::string> SerialNumberOf(const TiXmlElement& device) {
+    const TiXmlElement* element = device.FirstChildElement(kSerialNumberElement);
+    const char* text = element != nullptr ? element->Attribute(kValueAttribute) : nullptr;
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
 CacheDevice ParseDevice(const TiXmlElement& element) {
-    CacheDevice device{.guid = AttributeOf(&element, kGuidAttribute)};
+    CacheDevice device{.guid = AttributeOf(&element, kGuidAttribute), .serialNumber = SerialNumberOf(element)};
     for (const auto& child : kDeviceChildren) {
         device.*child.text = AttributeOf(element.FirstChildElement(child.name), kValueAttribute);
     }
@@ -78,6 +94,10 @@ TiXmlElement& AppendElement(TiXmlNode& parent, const char* name) {
 void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
     TiXmlElement& element = AppendElement(root, kDeviceElement);
     element.SetAttribute(kGuidAttribute, device.guid);
+    TiXmlElement& serialNumber = AppendElement(element, kSerialNumberElement);
+    if (device.serialNumber) {
+        serialNumber.SetAttribute(kValueAttribute, *device.serialNumber);
+    }
     for (const auto& child : kDeviceChildren) {
         AppendElement(element, child.name).SetAttribute(kValueAttribute, device.*child.text);
     }
@@ -92,10 +112,20 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
 
 }  // namespace
 
-std::vector<CacheDevice> ParseCacheIndex(platform::ByteView file) {
+std::optional<std::vector<CacheDevice>> ParseCacheIndex(platform::ByteView file) {
+    // Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that
+    // ends in the middle of a UTF-8 sequence.
+    const std::string text =
+        file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
+    if (text.empty() || !platform::IsNestedWithin(text)) {
+        return std::nullopt;
+    }
     TiXmlDocument document;
-    document.Parse(FromTextFile(file).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement(kRootElement);
+    if (root == nullptr) {
+        return std::nullopt;
+    }
     std::vector<CacheDevice> devices;
     for (const TiXmlElement* each = FirstChild(root, kDeviceElement); each != nullptr;
          each = each->NextSiblingElement()) {

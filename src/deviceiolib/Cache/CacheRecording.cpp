@@ -22,7 +22,10 @@ std::string NewGuidText() {
 // What the device didn't say this time stays as it was, unless it is another device.
 void RefreshIdentity(CacheDevice& entry, const DeviceIdentity& identity) {
     if (IsAnotherDevice(entry, identity)) {
-        entry = {.guid = entry.guid, .serialNumber = *identity.serialNumber};
+        entry = {.guid = entry.guid};
+    }
+    if (identity.serialNumber) {
+        entry.serialNumber = identity.serialNumber;
     }
     if (!identity.macAddress.empty()) {
         entry.macAddress = identity.macAddress;
@@ -58,8 +61,9 @@ bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
     return store.ReadDevice(hasSerialNumber) || store.ReadDevice(isAtAddress);
 }
 
+// A serial number that either read lost tells nothing.
 bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity) {
-    return identity.serialNumber && *identity.serialNumber != entry.serialNumber;
+    return identity.serialNumber && entry.serialNumber && *identity.serialNumber != *entry.serialNumber;
 }
 
 void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type, platform::ByteView contents,

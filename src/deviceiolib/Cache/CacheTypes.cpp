@@ -35,7 +35,7 @@ const ItemKind& KindWith(Field ItemKind::*field, Field value) {
 std::string_view KeyField(const CacheDevice& device, CacheKeyType keyType) {
     switch (keyType) {
         case CacheKeyType::SerialNumber:
-            return device.serialNumber;
+            return device.serialNumber ? std::string_view(*device.serialNumber) : std::string_view();
         case CacheKeyType::MacAddress:
             return device.macAddress;
         case CacheKeyType::Model:

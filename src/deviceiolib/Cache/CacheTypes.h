@@ -1,32 +1,33 @@
 // What the cache keeps of a device. All texts are UTF-8.
+//
+// This includes no Windows header, so that the index's format also builds for the fuzzers. The numbers are the host's
+// SCOUTWIN_ITEM_ and SCOUTWIN_KEY_ values, which the device-data back-end holds these to.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/Windows.h"
-#include "scoutwin.h"
 
 namespace deviceiolib {
 
 // Hosts may pass any other number for these two.
 enum class CacheItemType : int32_t {
-    CapXml = SCOUTWIN_ITEM_CAP_XML,
-    KtXml = SCOUTWIN_ITEM_KT_XML,
-    ScanXml = SCOUTWIN_ITEM_SCAN_XML,
-    DeviceId = SCOUTWIN_ITEM_DEVICE_ID,
-    ExtDeviceId = SCOUTWIN_ITEM_EXT_DEVICE_ID,
-    Location = SCOUTWIN_ITEM_LOCATION,
-    DeviceImage = SCOUTWIN_ITEM_DEVICE_IMAGE,
+    CapXml = 0,
+    KtXml = 1,
+    ScanXml = 2,
+    DeviceId = 3,
+    ExtDeviceId = 4,
+    Location = 5,
+    DeviceImage = 6,
 };
 
 enum class CacheKeyType : int32_t {
-    SerialNumber = SCOUTWIN_KEY_SERIAL_NUMBER,
-    MacAddress = SCOUTWIN_KEY_MAC_ADDRESS,
-    Model = SCOUTWIN_KEY_MODEL,
-    PortName = SCOUTWIN_KEY_PORT_NAME,
+    SerialNumber = 0,
+    MacAddress = 1,
+    Model = 2,
+    PortName = 3,
 };
 
 struct CacheItem {
@@ -42,7 +43,8 @@ struct CacheItem {
 
 struct CacheDevice {
     std::string guid;  // Also the name of the device's folder.
-    std::string serialNumber;
+    // Nothing when it could not be read, which a device without one is not.
+    std::optional<std::string> serialNumber;
     std::string macAddress;
     std::string model;
     std::string devicePath;

@@ -171,13 +171,14 @@ bool CachedDeviceDataRequest::IsCacheValid(CacheItemType type, ValidityCheck che
            !HasDeviceBeenReplaced(store.CurrentDevice());
 }
 
-// Only a port can pass to another device. One that gives no serial number, such as a busy USB printer, is believed.
+// Only a port can pass to another device. One that gives no serial number, such as a busy USB printer, is believed,
+// and so is an entry whose serial number was not read.
 bool CachedDeviceDataRequest::HasDeviceBeenReplaced(const CacheDevice& entry) const {
-    if (m_keyType != CacheKeyType::PortName) {
+    if (m_keyType != CacheKeyType::PortName || !entry.serialNumber) {
         return false;
     }
     const std::string serialNumber = Ask(*m_device->OpenForProbe(), &DeviceProtocol::GetSerialNumber).value_or("");
-    return !serialNumber.empty() && serialNumber != entry.serialNumber;
+    return !serialNumber.empty() && serialNumber != *entry.serialNumber;
 }
 
 bool CachedDeviceDataRequest::Passes(const CacheItem& item, ValidityCheck check) const {

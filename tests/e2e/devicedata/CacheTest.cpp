@@ -234,6 +234,21 @@ TEST_F(Cache, APrinterInheritsNothingFromTheOneThatItReplaces) {
     EXPECT_EQ(Text({}), GotText(L"<third/>")) << "the very first request, for an item that is still young";
 }
 
+// One lost answer must not make the printer look like another one, which would inherit nothing.
+TEST_F(Cache, ASerialNumberLostAtTheFirstReadCostsThePrinterNoItems) {
+    Start({.objects = {"1.3.6.1.4.1.587.11.5.1.1.1.4.0 absent"}});
+    ASSERT_TRUE(Fetches({}));
+    ASSERT_EQ(Text({.item = SCOUTWIN_ITEM_DEVICE_ID}).first, SCOUTWIN_OK);
+    EXPECT_THAT(ReadDocument(IndexPath()).Child("CacheDevice").Child("SerialNumber").attributes, testing::IsEmpty());
+
+    Start({});
+    EXPECT_FALSE(Fetches({})) << "the printer at the port was taken for another one";
+    ASSERT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY, .item = SCOUTWIN_ITEM_LOCATION}).first, SCOUTWIN_OK);
+    EXPECT_THAT(EachValue("SerialNumber"), ElementsAre("SN00010"));
+    EXPECT_FALSE(Fetches({}));
+    EXPECT_EQ(CachedText(SCOUTWIN_ITEM_DEVICE_ID).first, SCOUTWIN_OK);
+}
+
 TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {
     Start({});
     EXPECT_TRUE(Fetches({}));
@@ -241,7 +256,12 @@ TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {
     EXPECT_EQ(CachedText(), kNoCachedText);
     EXPECT_EQ(Bytes({.policy = SCOUTWIN_POLICY_CACHE_ONLY}), NoBytes(SCOUTWIN_NO_DEVICE_DATA));
     EXPECT_TRUE(Fetches({}));
-    WriteBytes(IndexPath(), "<CacheDeviceList><Cache");
+    const std::string damaged = "<CacheDeviceList><Cache";
+    WriteBytes(IndexPath(), damaged);
+    EXPECT_TRUE(Fetches({}));
+    EXPECT_TRUE(Fetches({})) << "a damaged index is out of use";
+    EXPECT_EQ(ReadBytes(IndexPath()), damaged);
+    std::filesystem::remove(IndexPath());
     EXPECT_TRUE(Fetches({}));
     EXPECT_FALSE(Fetches({}));
     for (int call = 0; call < 2; ++call) {
@@ -301,6 +321,29 @@ TEST_F(Cache, SurvivesAProcessThatIsKilledWhileItWrites) {
 
     ASSERT_EQ(Text({.item = SCOUTWIN_ITEM_DEVICE_ID}).first, SCOUTWIN_OK);
     EXPECT_EQ(CachedText(SCOUTWIN_ITEM_DEVICE_ID).first, SCOUTWIN_OK);
+}
+
+// The names of the temporary files in the cache's folders.
+lab::Strings TemporaryFiles() {
+    lab::Strings names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(IndexPath().parent_path())) {
+        if (entry.path().extension() == ".tmp") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST_F(Cache, NoTemporaryFileOfAKilledWriterOutlivesTheNextReplacementOfItsFile) {
+    using testing::StartsWith;
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    EXPECT_THAT(RunWriters({L"198.18.0.10 0 1"}), ElementsAre(ERROR_PROCESS_ABORTED));
+    EXPECT_THAT(TemporaryFiles(), ElementsAre(StartsWith("cap.xml.")));
+    EXPECT_THAT(RunWriters({L"198.18.0.10 0 2"}), ElementsAre(ERROR_PROCESS_ABORTED));
+    EXPECT_THAT(TemporaryFiles(), ElementsAre(StartsWith("CacheData.xml.")));
+    EXPECT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_ONLY}), GotText(L"<cap/>"));
+    EXPECT_THAT(TemporaryFiles(), testing::IsEmpty());
 }
 
 }  // namespace

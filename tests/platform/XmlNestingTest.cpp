@@ -1,0 +1,89 @@
+#include "platform/XmlNesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string Nested(const std::string& open, size_t levels, const std::string& inside = "") {
+    std::string markup;
+    for (size_t level = 0; level < levels; ++level) {
+        markup += open;
+    }
+    return markup + inside;
+}
+
+TEST(XmlNesting, CountsTheLevelsThatAParserWouldEnter) {
+    const struct {
+        std::string markup;
+        size_t depth;  // The lowest bound that passes.
+    } cases[] = {
+        {"", 0},
+        {"plain text > with a bracket", 0},
+        {"<a/>", 0},
+        {"<a />", 0},
+        {"<a x='/'/>", 0},
+        {"<a></a>", 1},
+        {"<a><b/><c></c><d x=\"1\"/></a>", 2},
+        {"<?xml version=\"1.0\" ?><a><b></b></a>", 2},
+        {"<?xml version=\"1.0\" encoding='UTF-8' standalone = \"yes\"?><?xml-stylesheet href=\"a b\"?><a/>", 0},
+        {"<?note plain words?><a>&#x41;&#65;&amp;</a>", 1},
+        {"<a x='>' y=\"'>\"><b/></a>", 1},
+        {"<a x=\"/\">", 1},
+        {"<a><!-- <b><c><d> --></a>", 1},
+        {"<a><![CDATA[<b><c><d>]]></a>", 1},
+        {"<a></a><b></b><c></c>", 1},
+        {"</a></a></a><a><a>", 2},
+        {"<a><b><c></c></b></a><d>", 3},
+        {"<\xC3\xA9l\xC3\xA9ment><\x7F>", 2},
+        {"<a><b x='", 2},
+        {"<a><!-- cut short <b><c>", 1},
+        {Nested("<a>", 256), 256},
+        {Nested("<a>", 100000), 100000},
+        {Nested("<a/>", 100000), 0},
+        {Nested("<a></a>", 100000), 1},
+    };
+    for (const auto& each : cases) {
+        EXPECT_TRUE(IsNestedWithin(each.markup, each.depth)) << each.markup.substr(0, 80);
+        EXPECT_TRUE(IsNestedWithin(std::wstring(each.markup.begin(), each.markup.end()), each.depth));
+        if (each.depth > 0) {
+            EXPECT_FALSE(IsNestedWithin(each.markup, each.depth - 1)) << each.markup.substr(0, 80);
+        }
+    }
+    EXPECT_TRUE(IsNestedWithin(Nested("<a>", kMaxXmlDepth)));
+    EXPECT_FALSE(IsNestedWithin(Nested("<a>", kMaxXmlDepth + 1)));
+    const std::string tooDeep = Nested("<a>", kMaxXmlDepth + 1);
+    EXPECT_FALSE(IsNestedWithin(std::wstring(tooDeep.begin(), tooDeep.end())));
+}
+
+// TinyXML reads each of these otherwise than an XML parser does, or than its own reading of the rest would suggest,
+// and may find elements where the check would find none.
+TEST(XmlNesting, RefusesWhatParsersReadInDifferentWays) {
+    for (const char* markup : {
+             "<!DOCTYPE a><a/>",
+             "<a><!ELEMENT b></a>",
+             "<a><!-x><b></b></a>",
+             "<?note x > <a><a><a> ?>",
+             "<?xml version=\">\"?><a/>",
+             "<?xml z\" version=\"?>\"?><a/>",
+             "<?xml a='x version=\"' ?><a/>",
+             "<?xml a=\"b version=\" ?><a/>",
+             "<a>&#x</a>x;",
+             "<a>&#</a>#;",
+             "<a x=\"&#x\"/>",
+             "<a>&#X41;</a>",
+             "<a>&#12</a>",
+             "<a>< b></a>",
+             "<a><1></a>",
+             "<a><:b/></a>",
+             "<",
+             "<a><",
+         }) {
+        EXPECT_FALSE(IsNestedWithin(markup, 100)) << markup;
+    }
+}
+
+}  // namespace
+}  // namespace platform
