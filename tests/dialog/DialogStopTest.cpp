@@ -83,6 +83,24 @@ private:
 
 enum class Way { StopThenCancel, CloseBox, CloseMessage };
 
+// Stops the search with the button that started it and cancels the dialog, or closes it with WM_CLOSE.
+void StopAndCancelOrClose(const SearchDialog& dialog, Way way, int searchButton) {
+    if (way == Way::CloseMessage) {
+        PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
+        return;
+    }
+    dialog.Click(searchButton);
+    EXPECT_TRUE(lab::Eventually([&] { return dialog.IsEnabled(IDC_CANCEL); }, kPromptly));
+    dialog.Click(IDC_CANCEL);
+}
+
+// Back in time, and with no device of the interrupted search.
+void ExpectCancelledWithNoDevice(OpenDialog& open, Clock::time_point since) {
+    ExpectClosedPromptly(open, since);
+    EXPECT_EQ(open.dialogResult, IDCANCEL);
+    EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
+}
+
 // At the earliest moments the work is sure to be running, so that each way meets it at least there.
 void ExpectInterruptedWhileBusy(const std::map<Way, int>& busyMoments) {
     for (const auto& [way, count] : busyMoments) {
@@ -105,20 +123,12 @@ TEST_F(StoppedDialog, SearchNowEndsPromptlyHoweverItIsInterrupted) {
             // Cancel can't be pressed while a search runs.
             const bool searching = !dialog.IsEnabled(IDC_CANCEL);
             busyMoments[way] += searching ? 1 : 0;
-            if (way == Way::CloseMessage) {
-                PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
-            } else {
-                if (!searching) {
-                    // It has ended by itself: the user starts another, and stops that one.
-                    dialog.Click(IDC_SEARCH_NOW);
-                }
+            if (way == Way::StopThenCancel && !searching) {
+                // It has ended by itself: the user starts another, and stops that one.
                 dialog.Click(IDC_SEARCH_NOW);
-                EXPECT_TRUE(lab::Eventually([&] { return dialog.IsEnabled(IDC_CANCEL); }, kPromptly));
-                dialog.Click(IDC_CANCEL);
             }
-            ExpectClosedPromptly(open, since);
-            EXPECT_EQ(open.dialogResult, IDCANCEL);
-            EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
+            StopAndCancelOrClose(dialog, way, IDC_SEARCH_NOW);
+            ExpectCancelledWithNoDevice(open, since);
         }
     }
     ExpectInterruptedWhileBusy(busyMoments);
@@ -147,9 +157,7 @@ TEST_F(StoppedDialog, AnAddressSearchThatIsClosedLeavesTheResultOfTheClose) {
             driver::Click(notice, IDC_POPUP_OK);
         }
         PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
-        ExpectClosedPromptly(open, since);
-        EXPECT_EQ(open.dialogResult, IDCANCEL);
-        EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
+        ExpectCancelledWithNoDevice(open, since);
         EXPECT_EQ(driver::FindDialog(IDC_POPUP_MESSAGE), nullptr) << "a notice of the closed dialog";
     }
     EXPECT_GT(searching, 0);
@@ -187,16 +195,8 @@ TEST_F(StoppedDialog, ADeviceHandedToARangeSearchEndsWithIt) {
             Sleep(moment);
             const Clock::time_point since = Clock::now();
             busyMoments[way] += dialog.IsEnabled(IDC_CANCEL) ? 0 : 1;
-            if (way == Way::CloseMessage) {
-                PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
-            } else {
-                dialog.Click(IDC_SEARCH_BY_RANGE);
-                EXPECT_TRUE(lab::Eventually([&] { return dialog.IsEnabled(IDC_CANCEL); }, kPromptly));
-                dialog.Click(IDC_CANCEL);
-            }
-            ExpectClosedPromptly(open, since);
-            EXPECT_EQ(open.dialogResult, IDCANCEL);
-            EXPECT_THAT(open.result.Each("ipaddress"), testing::IsEmpty());
+            StopAndCancelOrClose(dialog, way, IDC_SEARCH_BY_RANGE);
+            ExpectCancelledWithNoDevice(open, since);
         }
     }
     ExpectInterruptedWhileBusy(busyMoments);
