@@ -11,7 +11,7 @@ std::wstring ListMutexName() {
 }
 
 std::wstring FindMutexName() {
-    return platform::MutexNameOf(ListMutexName() + L"_FindPrinter");
+    return ListMutexName() + L"_FindPrinter";
 }
 
 std::wstring SearchMutexName() {
