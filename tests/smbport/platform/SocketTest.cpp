@@ -127,6 +127,11 @@ TEST_F(Sockets, MoreWatchedSocketsThanASetHoldsCanStillBeClosed) {
 
 TEST_F(Sockets, TheLayerStopsEvenIfSelectKeepsFailing) {
     const SocketPtr socket = Connected();
+    // Once the echo has come back the server holds its end, so the number freed below can't be handed to it.
+    SendForEcho(socket.get(), Pattern(1));
+    Chain echo;
+    size_t size = 1;
+    ASSERT_EQ(smbp_sock_receivembuf(socket.get(), echo, kWaitForAll, size), kOk);
     os::CloseSocket(socket->handle.Get());
     ASSERT_EQ(Poll(socket.get()), kWouldBlock);
     smbp_usleep(100ms);
