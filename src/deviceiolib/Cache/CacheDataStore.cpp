@@ -75,7 +75,8 @@ std::optional<platform::Bytes> CacheDataStore::ReadItemFile(CacheItemType type) 
     if (!item || item->file.empty()) {
         return std::nullopt;
     }
-    platform::FileContents contents = platform::ReadWholeFile(GetDeviceFolder(m_current) / ItemFileName(type));
+    platform::FileContents contents =
+        platform::ReadWholeFile(GetDeviceFolder(m_current) / ItemFileName(type), kMaxItemFileBytes);
     return contents ? std::optional(std::move(contents.bytes)) : std::nullopt;
 }
 
@@ -108,7 +109,7 @@ std::filesystem::path CacheDataStore::GetDeviceFolder(const CacheDevice& device)
 }
 
 std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
-    const platform::FileContents contents = platform::ReadWholeFile(GetCacheFilePath());
+    const platform::FileContents contents = platform::ReadWholeFile(GetCacheFilePath(), kMaxIndexBytes);
     if (contents.IsMissing()) {
         return std::vector<CacheDevice>();
     }
@@ -123,7 +124,30 @@ bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheD
         }
     }
     others.push_back(device);
-    return Save(GetCacheFilePath(), PrintCacheIndex(others));
+    // The index stays within what every reader takes, or one device that gives a new MAC address at each read would
+    // put the cache out of use for all. The entries that were recorded longest ago make room, with their files.
+    std::optional<BoundedIndex> index = PrintBoundedCacheIndex(others);
+    if (!index || !Save(GetCacheFilePath(), index->file)) {
+        return false;
+    }
+    // Anyone may write the index, so an entry that is left out may share its folder with one that stays.
+    std::erase_if(index->leftOut, [&](const CacheDevice& leftOut) {
+        return std::any_of(others.begin() + static_cast<std::ptrdiff_t>(index->leftOut.size()), others.end(),
+                           [&](const CacheDevice& kept) { return kept.guid == leftOut.guid; });
+    });
+    for (const CacheDevice& leftOut : index->leftOut) {
+        DeleteItemFiles(leftOut);
+    }
+    return true;
+}
+
+void CacheDataStore::DeleteItemFiles(const CacheDevice& device) const {
+    std::vector<std::wstring> names;
+    for (const std::string_view name : ItemFileNames()) {
+        names.emplace_back(name.begin(), name.end());
+    }
+    const std::vector<std::wstring_view> views(names.begin(), names.end());
+    platform::DeleteFilesAndFolder(GetDeviceFolder(device), views);
 }
 
 }  // namespace deviceiolib

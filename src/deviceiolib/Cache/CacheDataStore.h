@@ -12,6 +12,10 @@
 
 namespace deviceiolib {
 
+// The most of an item's file that is read back, far above the documents and pictures of printers (some tens of
+// kilobytes), and still affordable for a 32-bit host, which holds a text two or three times over on its way out.
+constexpr size_t kMaxItemFileBytes = size_t{8} << 20;
+
 class CacheDataStore {
 public:
     // The folder word of the process's first store holds for all later ones.
@@ -45,6 +49,7 @@ private:
     // missing one.
     std::optional<std::vector<CacheDevice>> LoadIndex() const;
     bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
+    void DeleteItemFiles(const CacheDevice& device) const;
 
     std::filesystem::path m_folder;
     std::wstring m_mutexName;

@@ -20,8 +20,11 @@ constexpr char kSerialNumberElement[] = "SerialNumber";
 constexpr char kGuidAttribute[] = "GUID";
 constexpr char kValueAttribute[] = "Value";
 
-// Far beyond what the devices of one machine fill, and within what the parser can hold twice over in memory.
-constexpr size_t kMaxIndexBytes = size_t{32} << 20;
+constexpr platform::XmlLimits kIndexLimits{
+    .nodes = kMaxIndexNodes,
+    .attributes = kMaxIndexAttributes,
+    .attributesOnOneElement = kMaxAttributesOnOneElement,
+};
 
 template <typename Record>
 struct Field {
@@ -110,14 +113,55 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
     }
 }
 
+// Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that ends in
+// the middle of a UTF-8 sequence.
+std::string IndexText(platform::ByteView file) {
+    return file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
+}
+
+bool IsWithinIndexBounds(const std::string& text) {
+    return !text.empty() && platform::FitsWithin(text, kIndexLimits);
+}
+
+// A little more than the entry adds to an index of others, which prints its root in two tags where an empty one has
+// one.
+size_t PrintedSizeOf(const CacheDevice& device) {
+    static const size_t empty = PrintCacheIndex({}).size();
+    return PrintCacheIndex({device}).size() - empty;
+}
+
 }  // namespace
 
+bool IsWithinIndexBounds(platform::ByteView file) {
+    return IsWithinIndexBounds(IndexText(file));
+}
+
+std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
+    // The sizes sum to about the index's, so that it takes one print, or seldom a few.
+    constexpr size_t kRootAndDeclaration = 128;
+    size_t bytes = kRootAndDeclaration;
+    std::vector<size_t> sizes;
+    for (const CacheDevice& device : devices) {
+        bytes += sizes.emplace_back(PrintedSizeOf(device));
+    }
+    size_t leftOut = 0;
+    for (; leftOut + 1 < devices.size() && bytes > kMaxIndexBytes; ++leftOut) {
+        bytes -= sizes[leftOut];
+    }
+    for (; leftOut < devices.size(); ++leftOut) {
+        const std::vector<CacheDevice> kept(devices.begin() + static_cast<std::ptrdiff_t>(leftOut), devices.end());
+        platform::Bytes file = PrintCacheIndex(kept);
+        if (IsWithinIndexBounds(file)) {
+            devices.resize(leftOut);
+            return BoundedIndex{.file = std::move(file), .leftOut = std::move(devices)};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<CacheDevice>> ParseCacheIndex(platform::ByteView file) {
-    // Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that
-    // ends in the middle of a UTF-8 sequence.
-    const std::string text =
-        file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
-    if (text.empty() || !platform::IsNestedWithin(text)) {
+    const std::string text = IndexText(file);
+    if (!IsWithinIndexBounds(text)) {
         return std::nullopt;
     }
     TiXmlDocument document;
