@@ -242,7 +242,16 @@ TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
         {"no serial number at all", {.address = "host", .serialNumber = ""}, noMac, {"S//host:1"}},
         {"replaced", full, {.address = "host", .serialNumber = "T", .macAddress = "N"}, {"S/M/:1", "T/N/host:1"}},
         {"replaced, no MAC address", full, {.address = "host", .serialNumber = "T"}, {"T//host:1"}},
-        {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = ""}, {"//USB001:1"}},
+        {"serial number lost on USB later", usb, {.isUsb = true, .address = "USB001"}, {"S//USB001:2"}},
+        {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = "T"}, {"T//USB001:1"}},
+        {"replaced on USB before the serial number was read",
+         {.isUsb = true, .address = "USB001", .model = "X1"},
+         {.isUsb = true, .address = "USB001", .serialNumber = "S", .model = "X2"},
+         {"S//USB001:1"}},
+        {"the same model, and its serial number read later",
+         {.isUsb = true, .address = "USB001", .model = "X1"},
+         {.isUsb = true, .address = "USB001", .serialNumber = "S", .model = "X1"},
+         {"S//USB001:2"}},
         {"attached both ways", usb, noMac, {"S//USB001:1", "S//host:1"}},
     };
     for (const auto& each : cases) {

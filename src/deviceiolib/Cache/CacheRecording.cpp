@@ -79,9 +79,17 @@ bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
     return store.ReadDevice(hasSerialNumber) || store.ReadDevice(isAtAddress);
 }
 
-// A serial number that either read lost tells nothing.
 bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity) {
-    return identity.serialNumber && entry.serialNumber && *identity.serialNumber != *entry.serialNumber;
+    return AreOtherDevices(entry.serialNumber, entry.model, identity.serialNumber, identity.model);
+}
+
+// A serial number that either read lost tells nothing, and then two models that are known do.
+bool AreOtherDevices(const std::optional<std::string>& serialNumber, const std::string& model,
+                     const std::optional<std::string>& otherSerialNumber, const std::string& otherModel) {
+    if (serialNumber && otherSerialNumber) {
+        return *serialNumber != *otherSerialNumber;
+    }
+    return !model.empty() && !otherModel.empty() && model != otherModel;
 }
 
 void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemType type, platform::ByteView contents,
