@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <sddl.h>
 #include <shlobj.h>
 
 namespace deviceiolib {
@@ -36,13 +37,40 @@ bool Save(const std::filesystem::path& file, platform::ByteView contents) {
            platform::ReplaceWholeFile(file, contents) == ERROR_SUCCESS;
 }
 
+// Every user of the machine may wait for the machine's mutex and release it; only the system and administrators
+// may do more.
+SECURITY_ATTRIBUTES* EveryoneMayWait() {
+    static const struct Security {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        SECURITY_ATTRIBUTES attributes{.nLength = sizeof(SECURITY_ATTRIBUTES)};
+
+        Security() {
+            if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100001;;;WD)",
+                                                                     SDDL_REVISION_1, &descriptor, nullptr)) {
+                attributes.lpSecurityDescriptor = descriptor;
+            }
+        }
+        ~Security() { LocalFree(descriptor); }
+    } security;
+    return const_cast<SECURITY_ATTRIBUTES*>(&security.attributes);
+}
+
 }  // namespace
+
+CacheLock::CacheLock(const std::wstring& name, std::chrono::milliseconds timeout) {
+    const auto start = std::chrono::steady_clock::now();
+    if (m_machine.emplace(L"Global\\" + name, timeout, EveryoneMayWait()).IsBusy()) {
+        return;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    m_held = !m_session.emplace(name, std::max(timeout - waited, std::chrono::milliseconds(0))).IsBusy();
+}
 
 CacheDataStore::CacheDataStore(const std::wstring& folderWord)
     : m_folder(CacheFolderOfProcess(folderWord)),
       m_mutexName(platform::ToUpper(platform::MutexNameOf(GetCacheFilePath().native() + L"_mutex"))) {}
 
-platform::NamedMutexLock CacheDataStore::LockForWriting() const {
+CacheLock CacheDataStore::LockForWriting() const {
     return {m_mutexName, kWriteLockTimeout};
 }
 
@@ -52,7 +80,7 @@ bool CacheDataStore::ReadDevice(CacheKeyType keyType, std::wstring_view key) {
 }
 
 bool CacheDataStore::ReadDevice(const std::function<bool(const CacheDevice&)>& matches) {
-    const platform::NamedMutexLock lock(m_mutexName, kReadLockTimeout);
+    const CacheLock lock(m_mutexName, kReadLockTimeout);
     const auto devices = lock ? LoadIndex() : std::nullopt;
     if (!devices) {
         return false;
@@ -85,13 +113,13 @@ bool CacheDataStore::WriteItemFile(const CacheDevice& device, CacheItemType type
 }
 
 bool CacheDataStore::AddDevice(const CacheDevice& device) const {
-    const platform::NamedMutexLock lock = LockForWriting();
+    const CacheLock lock = LockForWriting();
     auto devices = lock ? LoadIndex() : std::nullopt;
     return devices && SaveIndexWith(std::move(*devices), device);
 }
 
 bool CacheDataStore::UpdateDevice(const CacheDevice& device) const {
-    const platform::NamedMutexLock lock = LockForWriting();
+    const CacheLock lock = LockForWriting();
     auto devices = lock ? LoadIndex() : std::nullopt;
     if (!devices || devices->empty()) {
         return false;

@@ -102,7 +102,7 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
     }
     const DeviceIdentity identity = Bounded(given);
     // From the look-up to the write, or two first reads of a device would each add an entry.
-    const platform::NamedMutexLock lock = store.LockForWriting();
+    const CacheLock lock = store.LockForWriting();
     if (!lock) {
         return;
     }

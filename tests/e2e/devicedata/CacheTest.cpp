@@ -289,14 +289,32 @@ TEST_F(Cache, StoresTheCommunityOfEachRequest) {
     EXPECT_EQ(storedBy(nullptr), L"public");
 }
 
+constexpr wchar_t kMutexName[] = L"C:_PROGRAMDATA_VENDOR_PRINTERDATA_CACHEDATA.XML_MUTEX";
+
+// The session's name is what older processes take; a process of another session sees only the machine's.
 TEST_F(Cache, ReadsTheDeviceButRecordsNothingWhileItIsLocked) {
     Start({});
     EXPECT_TRUE(Fetches({}));
     const std::string index = ReadBytes(IndexPath());
-    const platform::NamedMutexLock lock(L"C:_PROGRAMDATA_VENDOR_PRINTERDATA_CACHEDATA.XML_MUTEX",
-                                        std::chrono::seconds(1));
-    EXPECT_TRUE(std::async(std::launch::async, [this] { return Fetches({}); }).get());
-    EXPECT_EQ(ReadBytes(IndexPath()), index);
+    for (const std::wstring& name : {std::wstring(kMutexName), L"Global\\" + std::wstring(kMutexName)}) {
+        const platform::NamedMutexLock lock(name, std::chrono::seconds(1));
+        ASSERT_TRUE(lock);
+        EXPECT_TRUE(std::async(std::launch::async, [this] { return Fetches({}); }).get());
+        EXPECT_EQ(ReadBytes(IndexPath()), index);
+    }
+}
+
+// Anyone may take a name first with another kind of object. Nobody holds a mutex that can't be made.
+TEST_F(Cache, StaysInUseWhenANameOfItsMutexIsTakenByAnotherObject) {
+    for (const std::wstring& name : {std::wstring(kMutexName), L"Global\\" + std::wstring(kMutexName)}) {
+        SetUp();
+        const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+        ASSERT_TRUE(squatter);
+        Start({});
+        EXPECT_TRUE(Fetches({}));
+        EXPECT_FALSE(Fetches({}));
+        EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
+    }
 }
 
 TEST_F(Cache, ProcessesAtOnceLeaveOneEntryForEachDevice) {
