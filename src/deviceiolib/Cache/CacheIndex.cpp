@@ -123,11 +123,38 @@ bool IsWithinIndexBounds(const std::string& text) {
     return !text.empty() && platform::FitsWithin(text, kIndexLimits);
 }
 
-// A little more than the entry adds to an index of others, which prints its root in two tags where an empty one has
-// one.
-size_t PrintedSizeOf(const CacheDevice& device) {
+struct IndexCost {
+    size_t bytes = 0;
+    size_t nodes = 0;
+    size_t attributes = 0;
+
+    IndexCost& operator+=(const IndexCost& other) {
+        bytes += other.bytes;
+        nodes += other.nodes;
+        attributes += other.attributes;
+        return *this;
+    }
+    IndexCost& operator-=(const IndexCost& other) {
+        bytes -= other.bytes;
+        nodes -= other.nodes;
+        attributes -= other.attributes;
+        return *this;
+    }
+    bool IsWithinBounds() const {
+        return bytes <= kMaxIndexBytes && nodes <= kMaxIndexNodes && attributes <= kMaxIndexAttributes;
+    }
+};
+
+// What the entry adds to an index of others. The bytes are a little more, since an empty root prints as one tag
+// where one with entries prints as two.
+IndexCost CostOf(const CacheDevice& device) {
+    constexpr size_t kOwnNodes = 7;  // The entry, its five fields and its list of items.
+    constexpr size_t kOwnAttributes = 5;
     static const size_t empty = PrintCacheIndex({}).size();
-    return PrintCacheIndex({device}).size() - empty;
+    return {.bytes = PrintCacheIndex({device}).size() - empty,
+            .nodes = kOwnNodes + device.items.size(),
+            .attributes =
+                kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * device.items.size()};
 }
 
 }  // namespace
@@ -137,16 +164,16 @@ bool IsWithinIndexBounds(platform::ByteView file) {
 }
 
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
-    // The sizes sum to about the index's, so that it takes one print, or seldom a few.
-    constexpr size_t kRootAndDeclaration = 128;
-    size_t bytes = kRootAndDeclaration;
-    std::vector<size_t> sizes;
+    // The costs sum to about the index's, so that it takes one print, or seldom a few.
+    constexpr IndexCost kRootAndDeclaration{.bytes = 128, .nodes = 2};
+    IndexCost total = kRootAndDeclaration;
+    std::vector<IndexCost> costs;
     for (const CacheDevice& device : devices) {
-        bytes += sizes.emplace_back(PrintedSizeOf(device));
+        total += costs.emplace_back(CostOf(device));
     }
     size_t leftOut = 0;
-    for (; leftOut + 1 < devices.size() && bytes > kMaxIndexBytes; ++leftOut) {
-        bytes -= sizes[leftOut];
+    for (; leftOut + 1 < devices.size() && !total.IsWithinBounds(); ++leftOut) {
+        total -= costs[leftOut];
     }
     for (; leftOut < devices.size(); ++leftOut) {
         const std::vector<CacheDevice> kept(devices.begin() + static_cast<std::ptrdiff_t>(leftOut), devices.end());
