@@ -118,9 +118,9 @@ void TimeWorstIndexes() {
     const size_t start = index.find("<CacheDevice ");
     const std::string head = index.substr(0, start);
     const std::string tail = index.substr(start);
-    // Left for the filler, with room for the entry's 8 nodes and 12 attributes and the root's.
+    // Left for the filler, with room for the entry's 10 nodes and 12 attributes and the root's 3 nodes.
     const size_t bytes = kMaxIndexBytes - index.size();
-    const size_t nodes = kMaxIndexNodes - 10;
+    const size_t nodes = kMaxIndexNodes - 13;
     const size_t attributes = kMaxIndexAttributes - 12;
     const struct {
         const char* what;

@@ -131,11 +131,12 @@ bool FitsWithinAny(std::basic_string_view<Char> markup, const XmlLimits& limits)
     for (size_t at = markup.find('<'); at != View::npos; at = markup.find('<', at)) {
         const View rest = markup.substr(at);
         size_t end = View::npos;
+        if (++nodes > limits.nodes) {
+            return false;
+        }
         if (rest.starts_with(kEndTagStart)) {
             depth -= depth > 0 ? 1 : 0;
             end = markup.find('>', at);
-        } else if (++nodes > limits.nodes) {
-            return false;
         } else if (rest.starts_with(kCommentStart) || rest.starts_with(kCdataStart)) {
             // Both end at the first closing text, for every parser.
             const bool isComment = rest.starts_with(kCommentStart);

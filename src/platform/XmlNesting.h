@@ -21,8 +21,8 @@ bool IsNestedWithin(std::wstring_view markup, size_t maxDepth = kMaxXmlDepth);
 // the attributes on one element, since it compares each with those before it.
 struct XmlLimits {
     size_t depth = kMaxXmlDepth;
-    // Elements, comments, CDATA sections and instructions. A text node lies between two of them, so they bound the
-    // texts as well.
+    // Each "<" that starts markup: elements, comments, CDATA sections and instructions, and end tags, which TinyXML
+    // makes nodes of where no element is open. A text lies between two of them, so they bound the texts as well.
     size_t nodes = 0;
     size_t attributes = 0;
     size_t attributesOnOneElement = 0;

@@ -103,7 +103,8 @@ std::string Repeated(const std::string& piece, size_t times) {
 
 // Each is read up to its bound and refused one past it, before the parser would have to build it.
 TEST(CacheIndex, TakesNoMoreThanItsBounds) {
-    constexpr size_t kIndexNodes = 10;  // The declaration, the root, the device and its seven elements.
+    // The declaration, the root, the device and its seven elements, and three end tags.
+    constexpr size_t kIndexNodes = 13;
     constexpr size_t kIndexAttributes = 12;
     // The parser refuses an element with two attributes of one name.
     const auto element = [](size_t count) {

@@ -148,7 +148,7 @@ struct IndexCost {
 // What the entry adds to an index of others. The bytes are a little more, since an empty root prints as one tag
 // where one with entries prints as two.
 IndexCost CostOf(const CacheDevice& device) {
-    constexpr size_t kOwnNodes = 7;  // The entry, its five fields and its list of items.
+    constexpr size_t kOwnNodes = 9;  // The entry, its five fields and its list of items, and the two end tags.
     constexpr size_t kOwnAttributes = 5;
     static const size_t empty = PrintCacheIndex({}).size();
     return {.bytes = PrintCacheIndex({device}).size() - empty,
@@ -165,7 +165,7 @@ bool IsWithinIndexBounds(platform::ByteView file) {
 
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
     // The costs sum to about the index's, so that it takes one print, or seldom a few.
-    constexpr IndexCost kRootAndDeclaration{.bytes = 128, .nodes = 2};
+    constexpr IndexCost kRootAndDeclaration{.bytes = 128, .nodes = 3};
     IndexCost total = kRootAndDeclaration;
     std::vector<IndexCost> costs;
     for (const CacheDevice& device : devices) {

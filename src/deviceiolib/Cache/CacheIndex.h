@@ -16,8 +16,8 @@ std::optional<std::vector<CacheDevice>> ParseCacheIndex(platform::ByteView file)
 platform::Bytes PrintCacheIndex(const std::vector<CacheDevice>& devices);
 
 // The most of an index that any process reads: what a 32-bit host can always hold, and parse in well under a second
-// while every process of the machine waits for the index. An entry that this library writes takes at most 14 nodes,
-// 48 attributes and some kilobytes; each bound holds some thousands of them.
+// while every process of the machine waits for the index. An entry that this library writes takes at most 16 nodes
+// (its end tags among them), 48 attributes and some kilobytes; each bound holds some thousands of them.
 constexpr size_t kMaxIndexBytes = size_t{4} << 20;
 constexpr size_t kMaxIndexNodes = 65'536;
 constexpr size_t kMaxIndexAttributes = 131'072;

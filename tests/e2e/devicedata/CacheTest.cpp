@@ -305,8 +305,8 @@ TEST_F(Cache, AFullIndexIsReadAndMakesRoomForTheNextDevice) {
     const std::string entry = ReadBytes(IndexPath());
     const size_t start = entry.find("    <CacheDevice");
     const std::string device = entry.substr(start, entry.find("</CacheDeviceList>") - start);
-    // Such entries reach the bound of 65,536 nodes first, at 8 each.
-    constexpr int kMostEntries = (65'536 - 2) / 8;
+    // Such entries reach the bound of 65,536 nodes first, at 10 each with their end tags.
+    constexpr int kMostEntries = (65'536 - 3) / 10;
     std::string filler;
     for (int number = 0; number + 1 < kMostEntries; ++number) {
         std::string other = device;
