@@ -104,7 +104,7 @@ TEST(XmlNesting, CountsTheNodesAndAttributesThatAParserWouldBuild) {
         {"<a><!-- <b c='1'/> --><![CDATA[<d e='2'/>]]></a>", 4, 0, 0},
         {"</a></b><c/>", 3, 0, 0},
         {"<a b='1'><c d='1' e='2' f='3'/></a><g h='1'>", 4, 5, 3},
-        {"<a b='1' c='", 1, 1, 1},
+        {"<a b='1' c='", 1, 2, 2},
         {Nested("<a b=''/>", 100000), 100000, 100000, 1},
     };
     constexpr size_t kAny = 1'000'000;
