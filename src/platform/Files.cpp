@@ -217,17 +217,33 @@ DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes) {
     return error;
 }
 
-void DeleteFilesAndFolder(const std::filesystem::path& folder, std::span<const std::wstring_view> names) {
-    const std::filesystem::path above = folder.parent_path();
-    const FileHandle parent = OpenFolder(above);
-    // Held without sharing its deletion, so that nobody can put another in its place meanwhile.
-    const FileHandle own(CreateFileW(folder.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr));
+namespace {
+
+FileHandle HoldPlainFolderFor(const std::filesystem::path& folder, DWORD access) {
+    const FileHandle parent = OpenFolder(folder.parent_path());
+    // Without sharing its deletion, so that nobody can rename it, or put another in its place, meanwhile.
+    FileHandle own(CreateFileW(folder.c_str(), access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                               nullptr));
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!parent || !own || !GetFileInformationByHandleEx(own.Get(), FileAttributeTagInfo, &tag, sizeof(tag)) ||
         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         ToUpper(FinalPathOf(own.Get())) != ToUpper(FinalPathOf(parent.Get()) + L'\\' + folder.filename().native())) {
+        return FileHandle();
+    }
+    return own;
+}
+
+}  // namespace
+
+FileHandle HoldPlainFolder(const std::filesystem::path& folder) {
+    return HoldPlainFolderFor(folder, 0);
+}
+
+void DeleteFilesAndFolder(const std::filesystem::path& folder, std::span<const std::wstring_view> names) {
+    const FileHandle own = HoldPlainFolderFor(folder, DELETE);
+    if (!own) {
         return;
     }
     for (const std::wstring_view name : names) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/Bytes.h"
+#include "platform/Handle.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -28,6 +29,10 @@ FileContents ReadWholeFile(const std::filesystem::path& path, size_t maxBytes);
 // Writes a temporary file beside `path` and renames it, so that a failure or a crash leaves the old file whole. Once it
 // has succeeded, no temporary file of `path` is left but those that other writers are writing at that moment.
 [[nodiscard]] DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes);
+
+// The folder, held so that nobody can rename or replace it while the handle is open. Invalid when it is a link or
+// can't be opened: what is written below a link lands wherever the link points.
+FileHandle HoldPlainFolder(const std::filesystem::path& folder);
 
 // Deletes those of the named files in the folder that nobody holds open, and then the folder if that empties it. No
 // link is deleted or followed, the folder's own name included.

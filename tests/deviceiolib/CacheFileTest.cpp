@@ -286,6 +286,10 @@ TEST_F(CacheStore, MakesRoomRatherThanWriteAnIndexThatItsReadersRefuse) {
     e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(full)));
     ASSERT_TRUE(m_store.WriteItemFile(full.front(), CacheItemType::CapXml, AsBytes("<cap/>")));
     const std::filesystem::path firstFolder = m_store.GetDeviceFolder(full.front());
+    // Anyone may have put a link in the place of another's folder: what it points to stays.
+    const std::filesystem::path elsewhere = lab::NewFolder();
+    e2e::WriteBytes(elsewhere / "cap.xml", "kept");
+    lab::Output({"ln", "-s", lab::UnixPath(elsewhere), lab::UnixPath(m_store.GetDeviceFolder(full[1]))});
 
     constexpr int kNewDevices = 3;
     for (int number = 1; number <= kNewDevices; ++number) {
@@ -299,12 +303,27 @@ TEST_F(CacheStore, MakesRoomRatherThanWriteAnIndexThatItsReadersRefuse) {
     EXPECT_EQ(entries->front().macAddress, "M" + std::to_string(kNewDevices)) << "the oldest made room";
     EXPECT_EQ(entries->back().macAddress, "M-3");
     EXPECT_FALSE(std::filesystem::exists(firstFolder)) << "its files went with its entry";
+    EXPECT_EQ(e2e::ReadBytes(elsewhere / "cap.xml"), "kept");
+    lab::Output({"rm", lab::UnixPath(m_store.GetDeviceFolder(full[1]))});
 
     ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::MacAddress, L"M-3"));
     EXPECT_EQ(m_store.GetItem(CacheItemType::DeviceId)->value, largest);
     RecordItem(m_store, device(-1), CacheItemType::Location, AsBytes(largest + "+"), "1~2");
     RecordItem(m_store, {.address = std::string(257, 'h')}, CacheItemType::Location, AsBytes("x"), "1~2");
     EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), index) << "a text over its bound is not recorded";
+}
+
+// Anyone may put a link in the cache's folder under the name of a device, and that device in the index.
+TEST_F(CacheStore, WritesNoFileBelowADeviceFolderThatIsALink) {
+    ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
+    const std::filesystem::path elsewhere = lab::NewFolder();
+    lab::Output({"ln", "-s", lab::UnixPath(elsewhere), lab::UnixPath(m_store.GetDeviceFolder(SampleDevice()))});
+    RecordItem(m_store, {.address = "198.18.0.10", .serialNumber = "ZX1", .macAddress = "00005E0053AB"},
+               CacheItemType::KtXml, AsBytes("<kt/>"), "1~2");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    lab::Output({"rm", lab::UnixPath(m_store.GetDeviceFolder(SampleDevice()))});
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
+    EXPECT_EQ(m_store.GetItem(CacheItemType::KtXml), std::nullopt) << "a file that could not be written";
 }
 
 TEST_F(CacheStore, DoesNotCallAFileFreshThatItCouldNotWrite) {

@@ -108,8 +108,14 @@ std::optional<platform::Bytes> CacheDataStore::ReadItemFile(CacheItemType type) 
     return contents ? std::optional(std::move(contents.bytes)) : std::nullopt;
 }
 
+// Anyone may put a link in the cache's folder under the name of a device, and an entry of that name in the index.
 bool CacheDataStore::WriteItemFile(const CacheDevice& device, CacheItemType type, platform::ByteView contents) const {
-    return Save(GetDeviceFolder(device) / ItemFileName(type), contents);
+    const std::filesystem::path folder = GetDeviceFolder(device);
+    if (platform::CreateFolders(folder) != ERROR_SUCCESS) {
+        return false;
+    }
+    const platform::FileHandle held = platform::HoldPlainFolder(folder);
+    return held && platform::ReplaceWholeFile(folder / ItemFileName(type), contents) == ERROR_SUCCESS;
 }
 
 bool CacheDataStore::AddDevice(const CacheDevice& device) const {
