@@ -408,6 +408,75 @@ TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
     }
 }
 
+// From this row down, as far as the next one.
+struct Stripe {
+    LONG top;
+    COLORREF color;
+};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kTabLine = RGB(214, 214, 214);
+constexpr COLORREF kPanel = RGB(237, 237, 237);
+constexpr COLORREF kLightFooter = RGB(247, 247, 247);
+constexpr COLORREF kFooterLine = RGB(179, 179, 179);
+constexpr COLORREF kFooter = RGB(199, 199, 199);
+
+struct Background {
+    View view;
+    std::vector<Stripe> stripes;
+};
+
+// The colours down the right edge of the window, where no control stands and nothing is written.
+std::vector<Stripe> StripesDownTheRightEdge(HWND dialog) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    driver::Settle(dialog);
+    const auto dc = platform::WindowDC::OfClientArea(dialog);
+    std::vector<Stripe> stripes;
+    for (LONG y = 0; y < client.bottom; ++y) {
+        const COLORREF color = GetPixel(dc, client.right - 4, y);
+        if (stripes.empty() || stripes.back().color != color) {
+            stripes.push_back({y, color});
+        }
+    }
+    return stripes;
+}
+
+// The bands of each mode, and the line under the tab strip: no other line crosses the window.
+TEST(Background, EachViewHasItsBandsAndNoOtherLine) {
+    const auto printers = Printer::StartAll({{.host = 10, .hasIPv6 = false}});
+    const Background kBackgrounds[] = {
+        {{1, false, 0}, {{0, kWhite}, {53, kTabLine}, {54, kPanel}, {590, kFooterLine}, {591, kFooter}}},
+        {{2, false, 0}, {{0, kPanel}, {370, kLightFooter}}},
+        {{3, true, 0},
+         {{0, kWhite}, {160, kLightFooter}, {208, kWhite}, {261, kTabLine}, {262, kPanel}, {668, kLightFooter}}},
+        {{4, true, 0},
+         {{0, kWhite}, {160, kLightFooter}, {208, kWhite}, {261, kTabLine}, {262, kPanel}, {668, kLightFooter}}},
+        {{5, false, 0}, {{0, kPanel}, {572, kFooterLine}, {573, kFooter}}},
+    };
+    for (const Background& expected : kBackgrounds) {
+        SCOPED_TRACE(testing::Message() << "mode " << expected.view.mode);
+        OpenDialog open(Options(expected.view.mode));
+        const SearchDialog dialog;
+        if (expected.view.advanced) {
+            dialog.Click(IDC_ADVANCE);
+        }
+        if (expected.view.mode == 5) {
+            dialog.WaitUntilEnabled(IDC_SEL_REFRESH);
+        }
+        dialog.WaitForSearch();
+        const std::vector<Stripe> stripes = StripesDownTheRightEdge(dialog.Handle());
+        EXPECT_EQ(stripes.size(), expected.stripes.size());
+        for (size_t stripe = 0; stripe < std::min(stripes.size(), expected.stripes.size()); ++stripe) {
+            EXPECT_EQ(stripes[stripe].top, expected.stripes[stripe].top) << "stripe " << stripe;
+            EXPECT_EQ(stripes[stripe].color, expected.stripes[stripe].color)
+                << "stripe from row " << stripes[stripe].top;
+        }
+        dialog.Click(IDC_CANCEL);
+        open.Result();
+    }
+}
+
 // Every column has the right-aligned format, and the list draws each text against its column's right margin, which a
 // mirrored list has on the left.
 TEST(List, DrawsEachTextAgainstTheRightMarginOfItsColumn) {

@@ -87,7 +87,7 @@ constexpr Placement kDeleteControls[] = {
     {IDC_SEL_DELETE, Bounds(515, 381, 82, 27)},
     {IDC_CANCEL, Bounds(602, 381, 82, 27)},
 };
-constexpr Band kDeleteBands[] = {{0, kPanelColor}, {369, kTabLineColor}, {370, kLightFooterColor}};
+constexpr Band kDeleteBands[] = {{0, kPanelColor}, {370, kLightFooterColor}};
 constexpr Column kDeleteColumns[] = {
     {IDS_MODEL_NAME, 190}, {IDS_DEVICE_NAME, 150}, {IDS_ADDRESS, 126}, {IDS_LOCATION, 146}};
 
@@ -138,7 +138,6 @@ constexpr Band kProfileBands[] = {
     {kProfileTop, kWhite},
     {kProfileTop + 53, kTabLineColor},
     {kProfileTop + 54, kPanelColor},
-    {667, kTabLineColor},
     {668, kLightFooterColor},
 };
 constexpr Column kProfileColumns[] = {
