@@ -47,9 +47,9 @@ constexpr COLORREF kLightFooterColor = RGB(247, 247, 247);
 constexpr Placement kAddControls[] = {
     {IDC_ADDRESS, Bounds(558, kAddRow, 171, 36), kWithItsTab},
     {IDC_RANGE_START, Bounds(367, kAddRow, 171, 36), kWithItsTab},
-    // It fills the gap between the boxes and centres its glyph there, in either direction: a box further to one side
-    // would reach under one of them.
-    {IDC_RANGE_SEPARATOR, Bounds(538, kAddRow + 5, 20, 31), kWithItsTab},
+    // Its glyph is centred where a cell 20 wide at 543, or 534 mirrored, would centre it. That cell would reach under a
+    // box; one as narrow as in the profile modes keeps clear of both.
+    {IDC_RANGE_SEPARATOR, Bounds(548, kAddRow + 5, 10, 31), kWithItsTab, 539},
     {IDC_RANGE_END, Bounds(558, kAddRow, 171, 36), kWithItsTab},
     {IDC_SEARCH_NOW, Bounds(739, kAddRow, 36, 36), kWithItsTab},
     {IDC_SEARCH_BY_ADDRESS, Bounds(739, kAddRow, 36, 36), kWithItsTab},
