@@ -667,5 +667,52 @@ TEST(List, ASearchGivesBackTheLastColumnsWidthAndTheBoxes) {
     }
 }
 
+// Search Now lists its devices without the list view's own boxes, and a range search with them. Either ends with the
+// boxes and no row ticked or selected; a range search lists rows as it goes, and not even one that the user clicked
+// while it ran stays so.
+TEST(List, ASearchRunsWithTheBoxesOfItsTabAndEndsWithNoRowTickedOrSelected) {
+    // The slow one keeps a range search running after the other is listed.
+    const auto printers = Printer::StartAll({
+        {.host = 10, .hasIPv6 = false},
+        {.host = 11, .hasIPv6 = false, .script = "slow 700"},
+    });
+    struct Search {
+        int tab;
+        int button;
+        bool boxes;
+    };
+    for (const Search& search : {Search{0, IDC_SEARCH_NOW, false}, Search{2, IDC_SEARCH_BY_RANGE, true}}) {
+        SCOPED_TRACE(search.tab);
+        OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Boxes</appname></option>");
+        const SearchDialog dialog;
+        const HWND list = dialog.List();
+        if (search.tab != 0) {
+            dialog.ClickTab(search.tab);
+            dialog.TypeRange(L"198.18.0.10", L"198.18.0.11");
+        }
+        dialog.Click(search.button);
+        ASSERT_TRUE(lab::Eventually([&] { return !dialog.IsEnabled(IDC_CANCEL); }));
+        EXPECT_EQ((ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES) != 0, search.boxes);
+        ASSERT_FALSE(dialog.IsEnabled(IDC_CANCEL)) << "the search ended before its boxes were seen";
+        if (search.tab != 0) {
+            ASSERT_TRUE(lab::Eventually([&] { return dialog.RowCount() > 0 || dialog.IsEnabled(IDC_CANCEL); }));
+            dialog.ClickRow(0);
+            ASSERT_FALSE(dialog.IsEnabled(IDC_CANCEL)) << "the search ended before the click";
+            ASSERT_NE(ListView_GetItemState(list, 0, LVIS_SELECTED), 0u) << "the click selected nothing";
+            ASSERT_TRUE(dialog.IsChecked(0)) << "the click ticked nothing";
+        }
+
+        dialog.WaitForSearch();
+        EXPECT_GT(dialog.RowCount(), 0);
+        EXPECT_EQ(ListView_GetSelectedCount(list), 0u);
+        for (const Row& row : dialog.Rows()) {
+            EXPECT_FALSE(row.checked) << row.columns.front();
+        }
+        EXPECT_NE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES, 0u);
+        dialog.Click(IDC_CANCEL);
+        EXPECT_EQ(open.Result(), IDCANCEL);
+    }
+}
+
 }  // namespace
 }  // namespace dialog
