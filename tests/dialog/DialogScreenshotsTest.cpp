@@ -1,6 +1,7 @@
 // Every mode of the search dialog in four languages, as pictures in build/screenshots, among printers with ordinary
-// names. What a picture can't tell by itself is checked here: where each control is, that every control that the dialog
-// shows lies within it and covers no other, where the hints and captions are drawn, and how the list aligns its texts.
+// names. What a picture can't tell by itself is checked here: which controls each view shows and where, that each lies
+// within the dialog and covers no other, where the hints, the captions and the tilde are drawn, the background's bands,
+// how the list aligns its texts, and what a search does to its boxes.
 #include <gmock/gmock.h>
 
 #include <algorithm>
