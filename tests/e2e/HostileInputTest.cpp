@@ -568,6 +568,10 @@ TEST(Documents, NeverMakeTheParserReadAFileOrAUrl) {
 // Anyone may put a link in a shared folder under the name of a file's temporary file. Under Wine a Unix link stands
 // for one: Wine follows it even where Windows would open the link itself.
 TEST(SharedFolders, NoReplacementDeletesOrWritesThroughALinkBesideItsFile) {
+    // What tests before left, damaged or not, is made anew.
+    fs::remove_all(DeviceDataFolder());
+    fs::remove(SavedListPath(kKeeper));
+    fs::remove(NarvFolder() / L"NARVCache.xml");
     const lab::Printer printer(
         {.host = 10, .objects = {"1.3.6.1.4.1.587.11.5.11.64.1.2.1.9.1 text x1.gif"}, .web = "http"});
     printer.Serve("/IDS/CAP.XML", {.body = "<cap/>"});
