@@ -15,7 +15,8 @@ namespace {
 // its handles closed by Windows, and the next replacement of the same file deletes what it left, by opening it for
 // itself alone; the file of a writer at work refuses that, and stays. The handle that renames the file has no read or
 // write access, so that readers can open the new file at once. The thread id in the name tells writers' files apart,
-// since no two live threads share one; a dead thread's id may come again, and its new owner overwrites the file.
+// since no two live threads share one. A dead thread's id may come again: its new owner makes a file of another name,
+// since what is in the way is opened by nobody but the sweep, which deletes only a plain file, never a link.
 constexpr std::wstring_view kTemporarySuffix = L".tmp";
 
 // Another try gets another name, since a file that is in the way may be a link, which must not be written through.
