@@ -61,6 +61,26 @@ TEST(ConnectedDevices, AHostInCGetsEveryPrinterAndNoOtherAgent) {
                                                 "00005E00530B|Quorvel X1|printer11|bell and escape|Error|Network"));
 }
 
+// Any host that sees the broadcast can answer it with a report that bears its id, without a community.
+TEST(ConnectedDevices, AReportToTheBroadcastLosesNoPrinterThatAnswersAfterIt) {
+    std::vector<lab::PrinterDescription> descriptions = {{.host = 10, .script = "reports"}};
+    std::set<std::string> late;
+    for (int host = 11; host <= 20; ++host) {
+        descriptions.push_back({.host = host, .script = "slow 30"});
+        late.insert("198.18.0." + std::to_string(host));
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    Block list;
+    ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    std::set<std::string> listed;
+    for (const std::string& address : list.Each("ipaddress")) {
+        if (address.starts_with("198.18.")) {
+            listed.insert(address);
+        }
+    }
+    EXPECT_EQ(listed, late);
+}
+
 TEST(ConnectedDevices, NoPrinterIsNoErrorAndLeavesNoDocument) {
     const Printer router({.isPrinter = false});
     Block list;

@@ -3,6 +3,7 @@
 Each takes the agent and a request, and gives the packet to send or None.
 """
 
+import contextlib
 import dataclasses
 import time
 
@@ -10,6 +11,7 @@ from . import snmp_codec as codec
 
 PRINTER_MIB = codec.parse_oid("1.3.6.1.2.1.43")
 NOT_IN_TIME_WINDOWS = codec.parse_oid("1.3.6.1.6.3.15.1.1.2.0")
+UNKNOWN_USER_NAMES = codec.parse_oid("1.3.6.1.6.3.15.1.1.3.0")
 
 
 def _is_probe(request):
@@ -82,3 +84,20 @@ def always_names(agent, request, oid):
     """Answers every request with this one object."""
     name = codec.parse_oid(oid)
     return request.response([(name, agent.mib[name])])
+
+
+def _report(request):
+    return request.response([(UNKNOWN_USER_NAMES, codec.value_element("counter", 1))], kind=codec.REPORT)
+
+
+def reports(agent, request):
+    """Meets every request with a report that bears its id, as any host that sees a broadcast can."""
+    return _report(request)
+
+
+def reports_to_ports(agent, request, first, last):
+    """Also sends that report to each of these ports of the asking host, where its requests to other hosts wait."""
+    for port in range(int(first), int(last) + 1):
+        with contextlib.suppress(OSError):
+            agent.socket.sendto(_report(request), (agent.peer[0], port))
+    return _report(request)
