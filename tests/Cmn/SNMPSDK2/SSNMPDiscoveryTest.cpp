@@ -123,6 +123,23 @@ TEST_F(Probing, ReportToTheBroadcastLeavesItListeningForThePrinters) {
     EXPECT_EQ(hosts, LatePrinters());
 }
 
+// A host that answers from more addresses than a send hears has the rest of them ignored.
+TEST_F(Probing, BroadcastHearsAtMostSoManyAgents) {
+    constexpr std::size_t kFlood = SSNMPDiscovery::kMaxAgentsOfASend + 50;
+    const lab::Printer neighbour({.host = 10, .script = "answers_from " + std::to_string(kFlood) + " 0"});
+    SSNMPDiscovery discovery;
+    discovery.setProtocol(SIPProtocol::IPv4);
+    // The neighbour takes its addresses when it is asked, which takes a while.
+    const SSNMPv1SessionSettings patient{L"public", 10'000, 0};
+    ASSERT_EQ(discovery.open(patient, SSNMPDiscovery::SOpenMode::DefaultInterface), SSNMPResult::Success);
+    discovery.addToReactor(reactor);
+    SSNMPPdu probe(SSNMPPduType::GetNext);
+    probe.addVarBind(Oid(L"1.3.6.1.2.1.43"));
+    ASSERT_EQ(discovery.sendAsync(probe, this), SSNMPResult::Success);
+    EXPECT_FALSE(reactor.run(60'000));
+    EXPECT_EQ(hosts.size(), SSNMPDiscovery::kMaxAgentsOfASend);
+}
+
 // The sweep sends each target the same request id. A host that it asks can send a report with that id to every port
 // where its other requests wait, here the few that the test's machine hands out.
 TEST_F(Probing, ReportFromAnotherHostLeavesASweptTargetWaitingForItsAnswer) {
