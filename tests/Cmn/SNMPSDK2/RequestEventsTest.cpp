@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -196,28 +197,39 @@ TEST(RequestEvents, SessionHearsOnceInEitherOrderAndTellsTheLibraryWhatItHeard) 
     };
     SInitGuard framework;
     ASSERT_TRUE(framework.initialize());
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.story);
-        SSNMPSession session;
-        ASSERT_EQ(session.open(SSNMPv1SessionSettings(L"public", 10'000, 2), At(L"198.18.0.99")), SSNMPResult::Success);
-        Recorder recorder;
-        recorder.answer = each.answer;
-        ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
-        const netsnmp_request_list& request = OnlyRequest(session);
+    SSNMPv3USMSessionSettings guest;
+    guest.securityEngineId = L"engine-of-a-test";  // so that nothing is asked before the request
+    guest.user.securityName = L"guest";
+    const std::function<SSNMPResult(SSNMPSession&)> openers[] = {
+        [](SSNMPSession& session) {
+            return session.open(SSNMPv1SessionSettings(L"public", 10'000, 2), At(L"198.18.0.99"));
+        },
+        [&](SSNMPSession& session) { return session.open(guest, At(L"198.18.0.99")); },
+    };
+    for (const auto& open : openers) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(each.story) + (&open == &openers[0] ? ", SNMPv1" : ", SNMPv3"));
+            SSNMPSession session;
+            ASSERT_EQ(open(session), SSNMPResult::Success);
+            Recorder recorder;
+            recorder.answer = each.answer;
+            ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+            const netsnmp_request_list& request = OnlyRequest(session);
 
-        const SNetSnmpLock lock;  // as the reactor holds it while it drives the library
-        const Messages messages(request.pdu);
-        std::string told;
-        for (const LibraryEvent& event : each.events) {
-            snmp_pdu* const pdu = messages.of(event.kind);
-            const int back = request.callback(event.operation, snmp_sess_session(session.getHandle()), pdu->reqid, pdu,
-                                              request.cb_data);
-            if (event.operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
-                told += std::to_string(back);
+            const SNetSnmpLock lock;  // as the reactor holds it while it drives the library
+            const Messages messages(request.pdu);
+            std::string told;
+            for (const LibraryEvent& event : each.events) {
+                snmp_pdu* const pdu = messages.of(event.kind);
+                const int back = request.callback(event.operation, snmp_sess_session(session.getHandle()), pdu->reqid,
+                                                  pdu, request.cb_data);
+                if (event.operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
+                    told += std::to_string(back);
+                }
             }
+            EXPECT_EQ(recorder.heard, each.heard);
+            EXPECT_EQ(told, each.toldOfMessages);
         }
-        EXPECT_EQ(recorder.heard, each.heard);
-        EXPECT_EQ(told, each.toldOfMessages);
     }
 }
 
