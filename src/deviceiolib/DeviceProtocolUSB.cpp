@@ -100,7 +100,12 @@ DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetSerialNumber(std::wstring& serialNum
     if (!device.Initialize()) {
         return Unreachable(method, DEVICEPROTOCOL_BAD_REPLY);
     }
-    serialNumber = GetSerialNumberFromPortName(DeviceAddress());
+    // A printer that left the port, or didn't answer, must not pass for one without a serial number.
+    const std::optional<std::wstring> found = GetSerialNumberFromPortName(DeviceAddress());
+    if (!found) {
+        return Unreachable(method, DEVICEPROTOCOL_BAD_REPLY);
+    }
+    serialNumber = *found;
     method.Info(L"Get SerialNumber success. SerialNumber = %ts", serialNumber);
     return DEVICEPROTOCOL_SUCCESS;
 }

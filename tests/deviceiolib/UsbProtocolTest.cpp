@@ -81,7 +81,24 @@ TEST(UsbTransports, FindAPrinterByPortOrBySerialNumber) {
     }
     EXPECT_EQ(GetSerialNumberFromPortName(L"usb007"), L"A");
     EXPECT_EQ(GetSerialNumberFromPortName(L"USB123"), L"B");
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB001"), std::nullopt);
+}
+
+// A printer without one has the string index 0; one whose request fails may have any.
+TEST(UsbTransports, TellASerialNumberThatCouldNotBeReadFromNone) {
+    constexpr DWORD kIoctlGetDescriptor = 0x220410;
+    lab::UsbBus bus;
+    bus.Plug({.serial = L"", .portNumber = 1});
+    bus.Plug({.serial = L"ZX1", .portNumber = 2});
     EXPECT_EQ(GetSerialNumberFromPortName(L"USB001"), L"");
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB002"), L"ZX1");
+    bus.Tamper(kIoctlGetDescriptor, [](lab::UsbAnswer& answer) { answer = lab::UsbAnswer::Failure(); });
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB001"), L"");
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB002"), std::nullopt);
+    std::wstring serialNumber = L"before";
+    EXPECT_EQ(DeviceProtocolUSB(L"USB002", 3000).GetSerialNumber(serialNumber), DEVICEPROTOCOL_BAD_REPLY);
+    EXPECT_EQ(DeviceProtocolUSB(L"USB003", 3000).GetSerialNumber(serialNumber), DEVICEPROTOCOL_BAD_REPLY);
+    EXPECT_EQ(serialNumber, L"before");
 }
 
 TEST(UsbTransports, OpenOnceAndTryAFailedCloseAgain) {

@@ -3,6 +3,9 @@
 #include "deviceiolib/DeviceLibraryDouble.h"
 #include "e2e/devicedata/Outcome.h"
 #include "lab/UsbBus.h"
+#include "platform/Files.h"
+
+#include <shlobj.h>
 
 namespace e2e {
 namespace {
@@ -127,6 +130,35 @@ TEST_F(Usb, CachedItemsFollowThePrinterOnThePort) {
     EXPECT_EQ(CallForText(GetStringDataviaUSB, SCOUTWIN_ITEM_EXT_DEVICE_ID, nullptr, SCOUTWIN_KEY_SERIAL_NUMBER, L"NEW",
                           SCOUTWIN_POLICY_CACHE_ONLY, 0, L"Vendor", 0, 0),
               GotText(L"EXT:new;"));
+}
+
+// A printer whose serial number was not read is neither another one when it is read, nor the same as another.
+TEST_F(Usb, ASerialNumberThatWasNotReadNeitherCostsNorPassesOnTheItems) {
+    constexpr DWORD kIoctlGetDescriptor = 0x220410;
+    bool lost = true;
+    m_bus.Tamper(kIoctlGetDescriptor, [&lost](UsbAnswer& answer) {
+        if (lost) {
+            answer = UsbAnswer::Failure();
+        }
+    });
+    const auto cachedKt = [] { return Text(SCOUTWIN_ITEM_KT_XML, SCOUTWIN_POLICY_CACHE_ONLY); };
+    for (const bool replaced : {false, true}) {
+        std::filesystem::remove_all(platform::SpecialFolder(CSIDL_COMMON_APPDATA) / L"Vendor" / L"PrinterData");
+        lost = true;
+        lab::UsbDevice& printer = m_bus.Plug({.serial = L"ZX1", .deviceId = "MFG:Quorvel;MDL:X1;", .portNumber = 1});
+        ServeDocument(printer, kKtXmlRequest, "<kt/>");
+        ASSERT_EQ(Text(SCOUTWIN_ITEM_KT_XML), GotText(L"<kt/>"));
+        if (replaced) {
+            printer.Unplug();
+            m_bus.Plug({.serial = L"ZX2", .deviceId = "MFG:Quorvel;MDL:X2;", .portNumber = 1});
+        }
+        lost = false;
+        ASSERT_EQ(Text(SCOUTWIN_ITEM_EXT_DEVICE_ID).first, SCOUTWIN_OK);
+        EXPECT_EQ(cachedKt(), replaced ? kNoCachedText : GotText(L"<kt/>")) << replaced;
+        if (!replaced) {
+            printer.Unplug();
+        }
+    }
 }
 
 TEST_F(Usb, TheCapabilitiesAndThePictureComeByBulkCommands) {
