@@ -223,7 +223,7 @@ TEST_F(Usb, ADataLengthPastTheBoundIsABadReplyThatAllocatesNothing) {
 TEST_F(Usb, AChunkedDocumentIsBoundInLengthAndTime) {
     lab::UsbDevice& printer = m_bus.Plug();
     ServeDocument(printer, kKtXmlRequest, std::string(kLongestData + 1, 'k'));
-    EXPECT_EQ(Text(SCOUTWIN_ITEM_KT_XML), kNoCachedText);
+    EXPECT_TRUE(Text(SCOUTWIN_ITEM_KT_XML) == kNoCachedText);
     EXPECT_EQ(CountRequests(printer, kKtXmlRequest), 1u) << "the size only";
 
     // Each chunk comes just within the time-out of its request.
@@ -239,7 +239,7 @@ TEST_F(Usb, AChunkedDocumentIsBoundInLengthAndTime) {
         return Answer(slow.substr(0, kChunk));
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Text(SCOUTWIN_ITEM_SCAN_XML), kNoCachedText);
+    EXPECT_TRUE(Text(SCOUTWIN_ITEM_SCAN_XML) == kNoCachedText);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kLongestCall + std::chrono::seconds(5));
 }
 
