@@ -14,9 +14,9 @@ wchar_t AsciiLower(wchar_t letter) {
 }
 
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view start) {
-    return text.size() >= start.size() && std::equal(start.begin(), start.end(), text.begin(), [](wchar_t a, wchar_t b) {
-               return AsciiLower(a) == AsciiLower(b);
-           });
+    return text.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), text.begin(),
+                      [](wchar_t a, wchar_t b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ bool WinHttpClient::Fail(DWORD error) {
 }
 
 DWORD WinHttpClient::StepLimit(int stepMs) const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
     // WinHTTP takes 0 for no limit, so a step that has no time left gets the least that it can.
     const DWORD leftMs = std::max<DWORD>(1, std::max<std::chrono::milliseconds::rep>(0, left.count()));
     return stepMs > 0 ? std::min<DWORD>(stepMs, leftMs) : leftMs;
