@@ -16,7 +16,7 @@ void Require(bool condition) {
     }
 }
 
-// Hands out the input's bytes in order: a number when there are enough left, and otherwise 0.
+// Hands out the input's bytes in order: a number when there are enough left, and otherwise 0 and the input's end.
 class Input {
 public:
     Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
@@ -27,6 +27,8 @@ public:
         if (m_size - m_used >= sizeof(T)) {
             std::memcpy(&value, m_data + m_used, sizeof(T));
             m_used += sizeof(T);
+        } else {
+            m_used = m_size;
         }
         return value;
     }
@@ -71,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::copy(piece.begin(), piece.end(), room->begin());
         reader.Received(piece.size());
         Require(reader.Body().size() <= longest);
+        // As for WinHTTP, a read that brings nothing is the end of the body.
+        if (piece.empty()) {
+            break;
+        }
     }
 
     const platform::Bytes body = reader.TakeBody();

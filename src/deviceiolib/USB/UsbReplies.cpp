@@ -40,8 +40,11 @@ uint16_t ChunkedDocument::ChunkCount() const {
 }
 
 size_t ChunkedDocument::Wanted(uint16_t number) const {
-    const size_t before = size_t{kChunkLength} * (number - 1);
-    return number == 0 || before >= m_length ? 0 : std::min<size_t>(kChunkLength, m_length - before);
+    if (number == 0) {
+        return 0;
+    }
+    const size_t before = size_t{kChunkLength} * (number - 1u);
+    return before >= m_length ? 0 : std::min<size_t>(kChunkLength, m_length - before);
 }
 
 void ChunkedDocument::Add(uint16_t number, platform::ByteView chunk) {
