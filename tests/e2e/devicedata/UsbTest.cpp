@@ -7,6 +7,7 @@
 
 #include "deviceiolib/DeviceLibraryDouble.h"
 #include "e2e/devicedata/Outcome.h"
+#include "e2e/support/LibraryCopy.h"
 #include "lab/ProcessCounters.h"
 #include "lab/UsbBus.h"
 
@@ -281,6 +282,15 @@ TEST_F(Usb, TheDeviceLibraryComesFromAFixedFolderAndNeverTheCurrentOne) {
     ASSERT_TRUE(CopyFileW(standIn.c_str(), installed.c_str(), TRUE));
     EXPECT_EQ(Bulk(USBBULK_ONE_COMMAND), NoBytes(DEVICEPROTOCOL_TIMEOUT)) << "a stand-in that answers no call";
     EXPECT_TRUE(std::filesystem::remove(installed.string() + ".loaded")) << "the system folder's library was not used";
+
+    // One beside the DLL comes before the system folder's.
+    const LibraryCopy dll;
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), (dll.Folder() / "tqdevm.dll").c_str(), TRUE));
+    EXPECT_EQ(CallForBytes(dll.Export<decltype(GetUSBBulkData)>("GetUSBBulkData"), L"USB001", USBBULK_ONE_COMMAND,
+                           kCommands, 0),
+              NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_TRUE(std::filesystem::exists(dll.Folder() / "tqdevm.dll.loaded"));
+    EXPECT_FALSE(std::filesystem::exists(installed.string() + ".loaded"));
     EXPECT_TRUE(std::filesystem::remove(installed));
 }
 
