@@ -38,8 +38,10 @@ TEST(UsbProtocol, TellsItsFailuresApart) {
         DEVICEPROTOCOL_RESULT result;
     } cases[] = {
         {"short size reply", {0, 0, 0, 0, 0, 9, 0}, DEVICEPROTOCOL_BAD_REPLY},
-        {"more chunks than can be numbered", {0, 0, 0x00, 0xFE, 0xFF, 0x01, 0, 0}, DEVICEPROTOCOL_BAD_REPLY},
-        {"a failed chunk", {0, 0, 0x00, 0xFE, 0xFF, 0x00, 0, 0}, DEVICEPROTOCOL_TIMEOUT},
+        {"a document past the 8 MiB that the library keeps",
+         {0, 0, 0x00, 0x80, 0x00, 0x01, 0, 0},
+         DEVICEPROTOCOL_BAD_REPLY},
+        {"a failed chunk of the longest document", {0, 0, 0x00, 0x80, 0x00, 0x00, 0, 0}, DEVICEPROTOCOL_TIMEOUT},
     };
     for (const auto& each : cases) {
         printer.OnVendorRequest(13, [&each](const lab::UsbVendorRequest& request) {

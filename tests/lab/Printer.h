@@ -40,10 +40,13 @@ struct PrinterDescription {
 struct WebPage {
     std::string body;
     int status = 200;
-    std::string headers;             // Lines of "Name: value"
-    std::string framing = "length";  // Or "chunked", or "cut" for half of the announced length.
-    std::string login;               // "user:password" for Basic authentication
+    std::string headers;  // Lines of "Name: value"
+    std::string login;    // "user:password" for Basic authentication
     int delayMs = 0;
+    // Or "chunked"; "cut" for half of the announced length; "trickle" for a byte a second; "endless" for the body over
+    // and over without a length; "stall" for the body and then an open connection. The last two announce a length
+    // only in `headers`.
+    std::string framing = "length";
 };
 
 struct WebRequest {
