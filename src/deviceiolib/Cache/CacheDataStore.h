@@ -7,14 +7,15 @@
 #include <optional>
 
 #include "deviceiolib/Cache/CacheTypes.h"
+#include "deviceiolib/DeviceLimits.h"
 #include "platform/Bytes.h"
 #include "platform/NamedMutex.h"
 
 namespace deviceiolib {
 
-// The most of an item's file that is read back, far above the documents and pictures of printers (some tens of
-// kilobytes), and still affordable for a 32-bit host, which holds a text two or three times over on its way out.
-constexpr size_t kMaxItemFileBytes = size_t{8} << 20;
+// The most of an item's file that is read back: as much as a device's answer may hold, so that whatever a device was
+// allowed to send can also be kept.
+constexpr size_t kMaxItemFileBytes = kLongestDeviceData;
 
 // The cache's turn: the machine's mutex, which processes of every session share, and then the session's of the same
 // name, which older processes of the session take alone. A mutex that the system refuses to make, such as a name
