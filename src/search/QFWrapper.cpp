@@ -1,6 +1,7 @@
 // The searches. QFWrapperRecords.cpp turns what they find into records.
 #include "search/QFWrapper.h"
 
+#include <functional>
 #include <utility>
 
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
@@ -10,6 +11,7 @@
 #include "platform/Text.h"
 #include "search/AddressText.h"
 #include "search/Diagnostics.h"
+#include "search/SideBySide.h"
 
 namespace search {
 namespace {
@@ -37,6 +39,22 @@ private:
     std::vector<SUSBDeviceInfo> m_devices;
 };
 
+// Passes each device that a search reports on to the caller's sink, and then to whatever makes its record.
+class ForwardingSink : public discovery_sdk::ISNetForEachFunctor {
+public:
+    ForwardingSink(NetForEachFunctor& sink, std::function<void(const SNetDeviceInfo&)> then)
+        : m_sink(sink), m_then(std::move(then)) {}
+
+    void operator()(const SNetDeviceInfo& device) override {
+        m_sink(device);
+        m_then(device);
+    }
+
+private:
+    NetForEachFunctor& m_sink;
+    std::function<void(const SNetDeviceInfo&)> m_then;
+};
+
 bool KindIncludes(std::wstring_view kind, std::wstring_view ioType) {
     return platform::EqualsNoCase(kind, ioType) || platform::EqualsNoCase(kind, kEveryIoType);
 }
@@ -61,9 +79,10 @@ void QFWrapper::SearchAllPrinters(const std::wstring& community, std::wstring_vi
 
 PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink,
                                   bool fullInfo) {
-    std::vector<SNetDeviceInfo> networkDevices;
+    PrinterList networkRecords;
     if (KindIncludes(kind, kIoTypeNetwork)) {
-        networkDevices = SearchAllNetworkPrinters(community, sink);
+        networkRecords =
+            RecordWhileSearching(sink, fullInfo, [&](ISNetForEachFunctor& reports) { Broadcast(community, reports); });
     }
     PrinterList records;
     if (KindIncludes(kind, kIoTypeLocal)) {
@@ -71,18 +90,40 @@ PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_vi
             records.push_back(GetPrinterInfo(device));
         }
     }
-    for (const SNetDeviceInfo& device : networkDevices) {
-        records.push_back(GetPrinterInfo(device, fullInfo));
+    records.splice(records.end(), networkRecords);
+    return records;
+}
+
+// Each record costs some round trips to its device. Made one after another, they would add up to much more than the
+// search, so each is begun as soon as its device is reported.
+PrinterList QFWrapper::RecordWhileSearching(NetForEachFunctor& sink, bool fullInfo,
+                                            const std::function<void(ISNetForEachFunctor&)>& search) {
+    PrinterList records;  // In the order of the sink. Each thread writes only the record that it was given.
+    SideBySide makers;
+    const auto makeRecord = [&](const SNetDeviceInfo& device) {
+        PrinterInfo& record = records.emplace_back();
+        makers.Add([this, &record, device, fullInfo] { record = GetPrinterInfo(device, fullInfo); });
+    };
+    // A sink that served an earlier search still holds its devices, and they get records again.
+    for (const SNetDeviceInfo& device : sink.GetDevices()) {
+        makeRecord(device);
     }
+    ForwardingSink reports(sink, makeRecord);
+    search(reports);
+    makers.Finish();
     return records;
 }
 
 std::vector<SNetDeviceInfo> QFWrapper::SearchAllNetworkPrinters(const std::wstring& community,
                                                                 NetForEachFunctor& sink) {
+    Broadcast(community, sink);
+    return sink.GetDevices();
+}
+
+void QFWrapper::Broadcast(const std::wstring& community, ISNetForEachFunctor& reports) {
     const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllNetworkPrinters");
     ReloadLoggingConfiguration();
-    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoEverything);
-    return sink.GetDevices();
+    NewDiscovery(community)->forEachDevice(reports, kReserved, kInfoEverything);
 }
 
 std::vector<SUSBDeviceInfo> QFWrapper::SearchAllUSBPrinters() {
@@ -106,14 +147,18 @@ bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::w
 
 void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                                        PrinterList& out, NetForEachFunctor& sink) {
-    SweepIpRange(first, last, community, sink);
-    for (const SNetDeviceInfo& device : sink.GetDevices()) {
-        out.push_back(GetPrinterInfo(device, true));
-    }
+    out.splice(out.end(), RecordWhileSearching(sink, true, [&](ISNetForEachFunctor& reports) {
+                   Sweep(first, last, community, reports);
+               }));
 }
 
 void QFWrapper::SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                              NetForEachFunctor& sink) {
+    Sweep(first, last, community, sink);
+}
+
+void QFWrapper::Sweep(std::wstring_view first, std::wstring_view last, const std::wstring& community,
+                      ISNetForEachFunctor& reports) {
     ReloadLoggingConfiguration();
     const auto firstAddress = m_client.Resolve(first);
     const auto lastAddress = m_client.Resolve(WithoutBroadcastAddress(last));
@@ -121,7 +166,7 @@ void QFWrapper::SweepIpRange(std::wstring_view first, std::wstring_view last, co
         return;
     }
     const QuorvelFramework::NetSDK::SIPAddressRange range(*firstAddress, *lastAddress);
-    NewDiscovery(community)->forEachDeviceByRange(sink, range, kReserved, kInfoOfSweep);
+    NewDiscovery(community)->forEachDeviceByRange(reports, range, kReserved, kInfoOfSweep);
 }
 
 std::unique_ptr<SNetDiscovery> QFWrapper::NewDiscovery(const std::wstring& community) {
