@@ -5,6 +5,7 @@
 
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/Common/SStopwatch.h"
+#include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "Cmn/SNMPSDK2/SSNMPSession.h"
@@ -86,6 +87,8 @@ void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
             continue;
         }
         void* const handle = session->getHandle();
+        Inner::UseOwnKey(
+            handle);  // else a key that another session put there checks the answers, or signs the next try
         if (!isReadable) {
             snmp_sess_timeout(handle);
         } else if (FD_ISSET(snmp_sess_transport(handle)->sock, &round.sockets)) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "Cmn/Common/SLogger.h"
@@ -161,6 +160,7 @@ void SSNMPSession::close() {
     if (isOpen()) {
         // The library reports every pending request as timed out, to callbacks that may be gone by now.
         const auto muted = Override(m_caller, Caller::NotListening);
+        const SNetSnmpLock lock;
         snmp_sess_close(std::exchange(m_handle, nullptr));
     }
     m_pending.clear();
@@ -175,9 +175,8 @@ SSNMPResult SSNMPSession::sendSync(const SSNMPPdu& request, SSNMPPdu& response) 
     if (copied != SSNMPResult::Success) {
         return copied;
     }
-    const auto caller = Override(m_caller, Caller::SyncSend);
     const SLogFormat failure = L"[ERROR] SSNMPSession::sendSync error: %d, '%s'";
-    if (!Inner::PrepareSessionSecurity(m_handle)) {
+    if (!Inner::LearnEngineId(m_handle)) {
         return Failure(snmp_sess_session(m_handle)->s_snmp_errno, failure);
     }
     LibraryPdu answer;
@@ -206,12 +205,22 @@ SSNMPResult SSNMPSession::sendAsync(const SSNMPPdu& request, SSNMPCallback* call
         return copied;
     }
     // The library tells the callback of a failed send too, but the caller hears of it from the result.
+    const SLogFormat failure = L"[ERROR] SSNMPSession::sendAsync error: %d, '%s'";
+    if (!Inner::LearnEngineId(m_handle)) {
+        return Failure(snmp_sess_session(m_handle)->s_snmp_errno, failure);
+    }
     const auto muted = Override(m_caller, Caller::NotListening);
     m_pending.push_back({callback, request.getRequestId()});
-    if (!Inner::PrepareSessionSecurity(m_handle) ||
-        snmp_sess_async_send(m_handle, copy.Get(), SessionCallback, &m_pending.back()) == 0) {
+    bool isSent = false;
+    {
+        // The key that signs the request must stay until the library has signed it.
+        const SNetSnmpLock lock;
+        isSent = Inner::UseOwnKey(m_handle) &&
+                 snmp_sess_async_send(m_handle, copy.Get(), SessionCallback, &m_pending.back()) != 0;
+    }
+    if (!isSent) {
         m_pending.pop_back();
-        return Failure(snmp_sess_session(m_handle)->s_snmp_errno, L"[ERROR] SSNMPSession::sendAsync error: %d, '%s'");
+        return Failure(snmp_sess_session(m_handle)->s_snmp_errno, failure);
     }
     static_cast<void>(copy.Release());
     return SSNMPResult::Success;
@@ -246,10 +255,8 @@ int SSNMPSession::deliver(const SPendingRequest& request, SSNMPResult result, sn
     if (request.callback == nullptr) {
         return SSNMPCallback::kHandled;
     }
-    std::optional<SNetSnmpUnlock> unlocked;
-    if (m_caller == Caller::Reactor) {
-        unlocked.emplace();
-    }
+    // Every step that lets the library raise events holds the lock, which the callback doesn't get.
+    const SNetSnmpUnlock unlocked;
     try {
         SSNMPPdu response(pdu);
         return (*request.callback)(result, this, request.requestId, response);

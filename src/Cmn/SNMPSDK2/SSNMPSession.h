@@ -87,8 +87,8 @@ private:
         Inner::SReportEvents reportEvents;
     };
 
-    // Who is inside the library, which decides what happens to the events that it raises.
-    enum class Caller { Reactor, SyncSend, NotListening };
+    // Whether the events that the library raises go to the requests' callbacks.
+    enum class Caller { Listening, NotListening };
 
     static int SessionCallback(int operation, snmp_session* librarySession, int requestId, snmp_pdu* pdu,
                                void* pendingRequest);
@@ -102,7 +102,7 @@ private:
     void* m_handle = nullptr;
     NetSDK::SEndpoint m_remote;
     bool m_broadcast = false;
-    Caller m_caller = Caller::Reactor;
+    Caller m_caller = Caller::Listening;
     std::list<SPendingRequest> m_pending;  // the library points at these until it forgets their requests
     std::exception_ptr m_callbackException;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <list>
+#include <thread>
 #include <utility>
 
 #include "Cmn/Common/Format.h"
@@ -340,26 +342,108 @@ TEST_F(Session, V3WorksWithTheRightKeyAndNeverWithAWrongOne) {
     }
 }
 
-SecmodDiscoveryMethod* g_builtProbe = nullptr;
+const lab::Strings kAdminUser = {"createUser admin MD5 maplesyrup", "rouser admin auth"};
 
-// As net-snmp ships, its probe for an agent's engine id asks the agent even when the session knows the id, where
-// Debian's build returns at once. This one hides a known id from the build's probe, which then asks.
-int ProbeEvenForAKnownId(session_list* entry, netsnmp_session* session) {
-    u_char* const known = std::exchange(session->securityEngineID, nullptr);
-    const std::size_t knownLength = std::exchange(session->securityEngineIDLen, 0);
-    const int result = g_builtProbe(entry, session);
-    if (session->securityEngineID != nullptr) {
-        free(known);
-    } else {
-        session->securityEngineID = known;
-        session->securityEngineIDLen = knownLength;
+// The library keeps one record of each user and engine for all sessions, with one key in it. Here each session sends
+// after the other has put its key there, so each answer comes while the other session's key is in place.
+TEST_F(Session, V3SessionsOfOneUserWithTwoKeysEachSignAndCheckWithTheirOwn) {
+    const lab::Printer agent({.snmpdConfig = kAdminUser});
+    const SSNMPv3USMSessionSettings keys[] = {UserWith(L"maplesyrup"), UserWith(L"wrong-one")};
+    const Results expected[] = {{SSNMPResult::Success}, {SSNMPResult::SecurityError}};
+    for (const std::size_t first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "right key first" : "wrong key first");
+        SSNMPSession sessions[2];
+        Recorder recorders[2];
+        SSNMPReactor shared;
+        for (std::size_t index : {first, 1 - first}) {
+            ASSERT_EQ(sessions[index].open(keys[index], At(agent.WideAddress())), SSNMPResult::Success);
+            shared.addSession(sessions[index]);
+            ASSERT_EQ(sessions[index].sendAsync(Get(), &recorders[index]), SSNMPResult::Success);
+        }
+        ASSERT_TRUE(lab::Eventually([&] { return !shared.run(100); }));
+        for (std::size_t index : {0, 1}) {
+            EXPECT_EQ(recorders[index].results, expected[index]) << index;
+            shared.removeSession(sessions[index]);
+        }
     }
-    return result;
+}
+
+// As several searches and device-data calls do at once: each thread has its own sessions and reactor, and the
+// sessions of one user and engine have either of two keys.
+TEST_F(Session, V3SessionsOnThreadsOfTheirOwnKeepTheirKeys) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20;
+    const lab::Printer agent({.snmpdConfig = kAdminUser});
+    const SSNMPv3USMSessionSettings keys[] = {UserWith(L"maplesyrup"), UserWith(L"wrong-one")};
+    const SSNMPResult outcomes[] = {SSNMPResult::Success, SSNMPResult::SecurityError};
+    std::vector<Results> heard(kThreads);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            SSNMPReactor own;
+            for (int round = 0; round < kRounds; ++round) {
+                SSNMPSession each;
+                if (each.open(keys[thread % 2], At(agent.WideAddress())) != SSNMPResult::Success) {
+                    heard[thread].push_back(SSNMPResult::Misuse);
+                    continue;
+                }
+                SSNMPPdu answer;
+                heard[thread].push_back(each.sendSync(Get(), answer));
+                Recorder async;
+                own.addSession(each);
+                if (each.sendAsync(Get(), &async) == SSNMPResult::Success) {
+                    while (own.run(100)) {
+                    }
+                }
+                own.removeSession(each);
+                heard[thread].insert(heard[thread].end(), async.results.begin(), async.results.end());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int thread = 0; thread < kThreads; ++thread) {
+        EXPECT_EQ(heard[thread], Results(2 * kRounds, outcomes[thread % 2])) << thread;
+    }
+}
+
+// What a session waits for, an agent's answer or its engine id, it waits for without holding up another thread's
+// exchange: no lock that others need is held while it waits.
+TEST_F(Session, WaitingForASilentAgentHoldsUpNoOtherThread) {
+    const lab::Printer silent({.host = 11, .script = "silent"});
+    const lab::Printer agent({.snmpdConfig = kAdminUser});
+    constexpr std::uint32_t kLongWaitMs = 4000;
+    std::atomic<int> stillWaiting = 2;
+    SSNMPv3USMSessionSettings unanswered = UserWith(L"maplesyrup");
+    unanswered.timeoutMs = kLongWaitMs;
+    unanswered.retries = 0;
+    const auto waitFor = [&](const auto& settings) {
+        return std::thread([&, settings] {
+            SSNMPSession waiting;
+            SSNMPPdu nothing;
+            EXPECT_EQ(waiting.open(settings, At(silent.WideAddress())), SSNMPResult::Success);
+            EXPECT_EQ(waiting.sendSync(Get(), nothing), SSNMPResult::Timeout);
+            --stillWaiting;
+        });
+    };
+    std::thread waiters[] = {waitFor(SSNMPv1SessionSettings(L"public", kLongWaitMs, 0)), waitFor(unanswered)};
+    ASSERT_TRUE(lab::Eventually([&] { return silent.SnmpRequests().size() == 1; }));
+
+    ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
+    EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+    reactor.addSession(session);
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    runUntilIdle();
+    EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+    EXPECT_EQ(stillWaiting, 2);
+    for (std::thread& waiter : waiters) {
+        waiter.join();
+    }
 }
 
 // Together the objects are larger than the greatest message that we take, so the agent answers tooBig and the request
-// is asked again in two halves. The second half is sent while the first is outstanding on the same session. Each user
-// is tried with the probe of the library's build, and with one that asks the agent as net-snmp ships it.
+// is asked again in two halves. The second half is sent while the first is outstanding on the same session.
 TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
     constexpr int kObjects = 40;
     constexpr std::size_t kValueSize = 1900;
@@ -379,20 +463,10 @@ TEST_F(Session, V3RequestThatTheAgentSplitsIsAnsweredInFull) {
     SSNMPv3USMSessionSettings guest;
     guest.user.securityName = L"guest";
 
-    snmp_secmod_def& usm = *find_sec_mod(USM_SEC_MODEL_NUMBER);
-    g_builtProbe = usm.probe_engineid;
-    const platform::ScopeExit restore([&] { usm.probe_engineid = g_builtProbe; });
-
-    const std::pair<SSNMPv3USMSessionSettings, SecmodDiscoveryMethod*> cases[] = {
-        {guest, g_builtProbe},
-        {UserWith(L"maplesyrup"), g_builtProbe},
-        {guest, &ProbeEvenForAKnownId},
-        {UserWith(L"maplesyrup"), &ProbeEvenForAKnownId},
-    };
+    const SSNMPv3USMSessionSettings cases[] = {guest, UserWith(L"maplesyrup")};
     reactor.addSession(session);
-    for (const auto& [settings, probe] : cases) {
-        SCOPED_TRACE(platform::ToUtf8(settings.user.securityName).value() + (probe == g_builtProbe ? "" : ", probing"));
-        usm.probe_engineid = probe;
+    for (const SSNMPv3USMSessionSettings& settings : cases) {
+        SCOPED_TRACE(platform::ToUtf8(settings.user.securityName).value());
         Conversation conversation;
         conversation.mux.addRequest(names, &conversation);
         std::vector<SSNMPPdu> whole;

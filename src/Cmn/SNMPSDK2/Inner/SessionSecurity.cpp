@@ -7,6 +7,7 @@
 
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/Common/TextConversion.h"
+#include "Cmn/SNMPSDK2/Inner/SyncExchange.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "platform/Bytes.h"
 
@@ -152,6 +153,22 @@ bool InstallOwnKey(const snmp_session& session) {
                         {session.securityAuthProto, session.securityAuthProtoLen});
 }
 
+// The library's own probe would wait for the agent's answer while it holds what all sessions share. This request is
+// the same: a Get without variables from the empty user (whom the library's start adds), which the agent answers with
+// a report that bears its id.
+snmp_pdu* MakeProbe() {
+    static constexpr char kEmptyUser[] = "";
+    snmp_pdu* const probe = snmp_pdu_create(SNMP_MSG_GET);
+    if (probe != nullptr) {
+        probe->version = SNMP_VERSION_3;
+        probe->securityName = _strdup(kEmptyUser);
+        probe->securityNameLen = 0;
+        probe->securityLevel = SNMP_SEC_LEVEL_NOAUTH;
+        probe->securityModel = SNMP_SEC_MODEL_USM;
+    }
+    return probe;
+}
+
 }  // namespace
 
 SSNMPResult SetSessionSecurity(const SSNMPv3USMSessionSettings& settings, SSecurityTexts& texts,
@@ -169,27 +186,49 @@ SSNMPResult SetSessionSecurity(const SSNMPv3USMSessionSettings& settings, SSecur
     return textsAreSet ? SetSecurityLevel(settings.user, parameters) : SSNMPResult::Misuse;
 }
 
-bool PrepareSessionSecurity(void* handle) {
+bool LearnEngineId(void* handle) {
     snmp_session& session = *snmp_sess_session(handle);
-    if (session.version != SNMP_VERSION_3) {
+    if (session.version != SNMP_VERSION_3 || session.securityEngineIDLen != 0) {
+        return true;
+    }
+    // Nor may the library probe by itself, inside a send, while it holds the lock: it waits there for the answer.
+    session.flags |= SNMP_FLAGS_DONT_PROBE;
+    LibraryPdu probe;
+    {
+        const SNetSnmpLock lock;
+        probe.Reset(MakeProbe());
+    }
+    if (!probe) {
+        session.s_snmp_errno = SNMPERR_MALLOC;
+        return false;
+    }
+    // The library takes the engine id from the agent's report as it reads it.
+    LibraryPdu answer;
+    const int outcome = ExchangeSynchronously(handle, std::move(probe), answer);
+    if (session.securityEngineIDLen == 0) {
+        session.s_snmp_errno = outcome == SNMPERR_SUCCESS ? SNMPERR_INVALID_MSG : outcome;
+        return false;
+    }
+    session.s_snmp_errno = SNMPERR_SUCCESS;
+    if (session.engineBoots != 0 || session.engineTime != 0) {
+        const SNetSnmpLock lock;
+        set_enginetime(session.securityEngineID, session.securityEngineIDLen, session.engineBoots, session.engineTime,
+                       TRUE);
+    }
+    return true;
+}
+
+bool UseOwnKey(void* handle) {
+    snmp_session& session = *snmp_sess_session(handle);
+    if (session.version != SNMP_VERSION_3 || session.securityEngineIDLen == 0) {
         return true;
     }
     if (session.securityAuthLocalKeyLen != 0) {
         // Of a localized key the library copies only the pointer, which led into the parameters of the open.
         session.securityAuthLocalKey = session.securityAuthKey;
     }
-
-    // The library would do both steps inside the send, but the second changes its shared list of users.
-    // The probe is a synchronous exchange on the session's own socket: it reads the answers to outstanding requests
-    // and times them out, while their callbacks are muted or running, so it runs only while the engine id is unknown,
-    // when nothing of this session is outstanding. Not every build of the library checks that by itself.
-    auto* const entry = static_cast<session_list*>(handle);
     const snmp_secmod_def* const model = find_sec_mod(session.securityModel);
-    if (session.securityEngineIDLen == 0 && model->probe_engineid(entry, &session) != SNMPERR_SUCCESS) {
-        return false;
-    }
-    const SNetSnmpLock lock;
-    if (model->post_probe_engineid(entry, &session) != SNMPERR_SUCCESS ||
+    if (model->post_probe_engineid(static_cast<session_list*>(handle), &session) != SNMPERR_SUCCESS ||
         (session.securityLevel != SNMP_SEC_LEVEL_NOAUTH && !InstallOwnKey(session))) {
         session.s_snmp_errno = SNMPERR_USM_UNKNOWNSECURITYNAME;
         return false;

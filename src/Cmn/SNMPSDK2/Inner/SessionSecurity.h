@@ -20,8 +20,14 @@ struct SSecurityTexts {
 SSNMPResult SetSessionSecurity(const SSNMPv3USMSessionSettings& settings, SSecurityTexts& texts,
                                snmp_session& parameters);
 
-// Readies an open session for a request; false leaves the reason in the session's error number. An SNMPv3 session
-// that doesn't know its agent's engine id waits for it here.
-bool PrepareSessionSecurity(void* handle);
+// An SNMPv3 session that doesn't know its agent's engine id asks the agent for it here, and waits for the answer
+// without the library's lock. It must not have a request outstanding. False leaves the reason in the session's error
+// number.
+bool LearnEngineId(void* handle);
+
+// The library signs and checks the messages of every session with the keys of a user record that all sessions of one
+// user and engine share. So each locked step that sends, reads or times out a session's requests first puts this
+// session's key there. Called with the library's lock held; false leaves the reason in the session's error number.
+bool UseOwnKey(void* handle);
 
 }  // namespace QuorvelFramework::SNMPSDK2::Inner

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
+#include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
+#include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "platform/ScopeExit.h"
 
 namespace QuorvelFramework::SNMPSDK2::Inner {
@@ -46,23 +48,32 @@ int OnEvent(int operation, snmp_session* /*session*/, int requestId, snmp_pdu* p
     return 1;
 }
 
-// Waits for a packet or the next retransmission. False when there is nothing to wait for, or no way to.
+// Waits for a packet or the next retransmission, without the library's lock, and lets the library take in what came.
+// False when there is nothing to wait for, or no way to.
 bool ServeNextEvent(void* handle) {
     fd_set sockets{};
     int socketLimit = 0;
     timeval wait{};
     int isIdle = 1;
-    snmp_sess_select_info_flags(handle, &socketLimit, &sockets, &wait, &isIdle, NETSNMP_SELECT_NOALARMS);
+    {
+        const SNetSnmpLock lock;
+        snmp_sess_select_info_flags(handle, &socketLimit, &sockets, &wait, &isIdle, NETSNMP_SELECT_NOALARMS);
+    }
     if (isIdle != 0) {
         return false;
     }
     const int readable = select(socketLimit, &sockets, nullptr, nullptr, &wait);
+    if (readable == SOCKET_ERROR) {
+        return false;
+    }
+    const SNetSnmpLock lock;
+    UseOwnKey(handle);  // else a key that another session put there checks the answer, or signs the next try
     if (readable > 0) {
         snmp_sess_read(handle, &sockets);
-    } else if (readable == 0) {
+    } else {
         snmp_sess_timeout(handle);
     }
-    return readable != SOCKET_ERROR;
+    return true;
 }
 
 }  // namespace
@@ -79,8 +90,11 @@ int ExchangeSynchronously(void* handle, LibraryPdu request, LibraryPdu& answer) 
         session.callback_magic = nullptr;
     });
 
-    if (snmp_sess_send(handle, request.Get()) == 0) {
-        return session.s_snmp_errno != SNMPERR_SUCCESS ? session.s_snmp_errno : SNMPERR_GENERR;
+    {
+        const SNetSnmpLock lock;
+        if (!UseOwnKey(handle) || snmp_sess_send(handle, request.Get()) == 0) {
+            return session.s_snmp_errno != SNMPERR_SUCCESS ? session.s_snmp_errno : SNMPERR_GENERR;
+        }
     }
     static_cast<void>(request.Release());
     while (!exchange.outcome && ServeNextEvent(handle)) {
