@@ -111,7 +111,7 @@ void DialogSearch::ListRangeDevice(const search::SNetDeviceInfo& device) {
     }
     m_results.SetRangeProgressText(record.ipaddress);
     if (!m_results.IsListed(record)) {
-        Offer(record, Listing::New);
+        Offer(record, Listing::Unlisted);
     }
 }
 
@@ -121,7 +121,7 @@ bool DialogSearch::ListPostedDevice(const search::SNetDeviceInfo& device) {
         return false;
     }
     m_results.SetRangeProgressText(record.ipaddress);
-    return !m_results.IsListed(record) && Offer(record, Listing::New);
+    return !m_results.IsListed(record) && Offer(record, Listing::Unlisted);
 }
 
 bool DialogSearch::Offer(PrinterInfo record, Listing listing) {
@@ -132,8 +132,7 @@ bool DialogSearch::Offer(PrinterInfo record, Listing listing) {
         return false;
     }
     record.applied = CheckDeviceLogin(record, m_options, m_stop);
-    m_results.List(record, listing);
-    return true;
+    return m_results.List(record, listing);
 }
 
 }  // namespace devicelist

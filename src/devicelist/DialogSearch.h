@@ -15,6 +15,7 @@ namespace devicelist {
 
 enum class Listing {
     New,               // In a row of its own
+    Unlisted,          // The same, unless a row has it by then
     Replace,           // In place of the row that it has, if any
     ReplaceAndSelect,  // The same, and ticked
 };
@@ -22,7 +23,10 @@ enum class Listing {
 // The list that a search fills. It is called on the search's threads, by one at a time.
 class SearchResults {
 public:
-    virtual void List(const search::PrinterInfo& record, Listing listing) = 0;
+    // False when Listing::Unlisted finds a row that has it. The look and the listing are one step, so that devices
+    // listed side by side can't both take a row.
+    virtual bool List(const search::PrinterInfo& record, Listing listing) = 0;
+    // Asked before the host and the device are, to spare them the work for a device with a row.
     virtual bool IsListed(const search::PrinterInfo& record) = 0;
     // Of the first row; empty for an empty list.
     virtual std::wstring FirstModelName() = 0;
@@ -57,7 +61,7 @@ public:
 private:
     void ListNetworkDevices(std::vector<search::PrinterInfo> records);
     void ThreadSearchIPRange_UI(const search::NetForEachFunctor& sink, const std::stop_token& sweepEnded);
-    // Through the host's filter and the login check; false when the host does not want it.
+    // Through the host's filter and the login check; false when the host does not want it or it is not listed.
     bool Offer(search::PrinterInfo record, Listing listing);
 
     Options m_options;

@@ -155,7 +155,7 @@ void CHalvix2_SearcherDlg::OnCommand(int id) {
         case IDC_SAVE_PROFILE:
             return CloseIf(searcher::ConfirmSave(parts.context, parts.list));
         case IDC_SEL_DELETE:
-            return Mode() == DialogMode::Select ? parts.savedList.DeleteSavedDevices()
+            return Mode() == DialogMode::Select ? parts.savedList.OnBnClickedButtonSelDelete()
                                                 : CloseIf(searcher::ConfirmDelete(parts.context, parts.list));
         case IDC_SEL_OK:
             return CloseIf(parts.savedList.ConfirmSelection());

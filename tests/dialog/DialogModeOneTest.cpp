@@ -1,6 +1,7 @@
 // The search dialog of dialog mode 1, shown by the release DLL and played by mouse and keys.
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <mutex>
 #include <regex>
 
@@ -237,6 +238,56 @@ TEST(ModeOne, ARangeSearchListsADeviceThatTheHostHandsIt) {
     EXPECT_THAT(dialog.Column(3), ElementsAre(printer.Address()));
     dialog.Click(IDC_CANCEL);
     EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
+// A host that takes its time over the first device that it is asked about once it is told to, so that a device that
+// is listed side by side with it has been found unlisted by then.
+class SlowFilter {
+public:
+    static BOOL CALLBACK Decide(HGLOBAL, HGLOBAL*) {
+        if (s_slowNext.exchange(false)) {
+            Sleep(3000);
+        }
+        return TRUE;
+    }
+
+    static void SlowDownTheNext() { s_slowNext = true; }
+
+private:
+    static inline std::atomic<bool> s_slowNext = false;
+};
+
+// Whether it comes in copies that the host hands over together, or from the sweep and the host at once, one device
+// gets one row.
+TEST(ModeOne, ARangeSearchListsADeviceThatItIsHandedTwiceOnce) {
+    constexpr UINT kSearchPrinterMessage = 10001;
+    struct Case {
+        const char* name;
+        // On the swept link, or off it.
+        int link;
+        int copies;
+    };
+    for (const Case& handed : {Case{"copies", 1, 3}, Case{"swept and handed", 0, 1}}) {
+        SCOPED_TRACE(handed.name);
+        const Printer printer({.host = 60, .link = handed.link, .hasIPv6 = false});
+        QuorvelFramework::Common::Net::SNetDeviceInfo device;
+        device.address = printer.WideAddress();
+        OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>HandedTwice</appname></option>",
+                        {.filter = SlowFilter::Decide});
+        const SearchDialog dialog;
+        dialog.ClickTab(2);
+        dialog.TypeRange(L"198.18.0.50", L"198.18.0.70");
+        SlowFilter::SlowDownTheNext();
+        dialog.Click(IDC_SEARCH_BY_RANGE);
+        ASSERT_TRUE(lab::Eventually([&] { return !dialog.IsEnabled(IDC_CANCEL); }));
+        for (int copy = 0; copy < handed.copies; ++copy) {
+            PostMessageW(dialog.Handle(), kSearchPrinterMessage, reinterpret_cast<WPARAM>(&device), 0);
+        }
+        dialog.WaitForSearch();
+        EXPECT_THAT(dialog.Column(3), ElementsAre(printer.Address()));
+        dialog.Click(IDC_CANCEL);
+        EXPECT_EQ(open.Result(), IDCANCEL);
+    }
 }
 
 // Gives every printer the same third column, an empty second one, and its address as the fifth.

@@ -292,6 +292,59 @@ TEST_F(SavedListDialog, TheNestedSearchAddsAPrinterThatOkThenSaves) {
     EXPECT_THAT(Saved("ipaddress"), UnorderedElementsAre(printers[0].Address(), printers[1].Address()));
 }
 
+// Ten rows fill the list. The last column keeps the width that the user gave it, except after an Add that leaves ten
+// rows or more, or a delete that leaves fewer.
+TEST_F(SavedListDialog, TheLastColumnGetsItsWidthBackWhenTheRowsComeToFillTheListOrNoLongerDo) {
+    constexpr int kLastColumn = 4;
+    constexpr int kNarrow = 60;
+    enum class Action { Add, Delete };
+    struct Step {
+        Action action;
+        int rows;
+        bool widthBack;
+    };
+    constexpr Step kSteps[] = {
+        {Action::Add, 9, false},     {Action::Add, 10, true},   {Action::Add, 11, true},
+        {Action::Delete, 10, false}, {Action::Delete, 9, true},
+    };
+    // For the nested search to find, one at each Add.
+    const std::vector<lab::Printer> printers = lab::Printer::StartAll(
+        {{.host = 30, .hasIPv6 = false}, {.host = 31, .hasIPv6 = false}, {.host = 32, .hasIPv6 = false}});
+    std::string devices;
+    // Where nothing answers.
+    for (int host = 40; host < 48; ++host) {
+        devices += Device({{"devicename", "gone" + std::to_string(host)},
+                           {"iotype", "Network"},
+                           {"ipaddress", "198.18.0." + std::to_string(host)},
+                           {"macaddress", "00005E0053" + std::to_string(host)}});
+    }
+    Store(devices);
+    OpenDialog open(Options());
+    const SearchDialog dialog = WaitForRefreshedList();
+    const HWND list = dialog.List();
+    const int firstWidth = ListView_GetColumnWidth(list, kLastColumn);
+    ASSERT_NE(firstWidth, kNarrow);
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(testing::Message() << (step.action == Action::Add ? "Add" : "delete") << " to " << step.rows);
+        ASSERT_TRUE(ListView_SetColumnWidth(list, kLastColumn, kNarrow));
+        if (step.action == Action::Add) {
+            dialog.Click(IDC_SEL_ADD);
+            const SearchDialog nested(IDC_ADD);
+            nested.ClickCheckBox(0);
+            nested.Click(IDC_ADD);
+        } else {
+            dialog.ClickRow(0);
+            dialog.Click(IDC_SEL_DELETE);
+            AnswerPopup(true);
+        }
+        ASSERT_TRUE(lab::Eventually([&] { return dialog.RowCount() == step.rows; }));
+        driver::Settle(dialog.Handle());
+        EXPECT_EQ(ListView_GetColumnWidth(list, kLastColumn), step.widthBack ? firstWidth : kNarrow);
+    }
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
+}
+
 TEST_F(SavedListDialog, PropertiesShowThePictureAndEditTheSelectedDevice) {
     const lab::Printer pictured = std::move(PicturedPrinters({{.host = 40}}).front());
     const lab::Printer other({.host = 41});

@@ -1,9 +1,11 @@
 // Every mode of the search dialog in four languages, as pictures in build/screenshots, among printers with ordinary
-// names. What a picture can't tell by itself is checked here: where each control is, that every control that the dialog
-// shows lies within it and covers no other, where the hints and captions are drawn, and how the list aligns its texts.
+// names. What a picture can't tell by itself is checked here: which controls each view shows and where, that each lies
+// within the dialog and covers no other, where the hints, the captions and the tilde are drawn, the background's bands,
+// how the list aligns its texts, and what a search does to its boxes.
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -234,7 +236,7 @@ const Figure kAddFigures[] = {
     {IDC_DEVICE_LIST, Bounds(16, 145, 764, 424)},
     {IDC_ADDRESS, Bounds(558, 68, 171, 36)},
     {IDC_RANGE_START, Bounds(367, 68, 171, 36)},
-    {IDC_RANGE_SEPARATOR, Bounds(538, 73, 20, 31)},
+    {IDC_RANGE_SEPARATOR, Bounds(548, 73, 10, 31), 539},
     {IDC_RANGE_END, Bounds(558, 68, 171, 36)},
     {IDC_SEARCH_NOW, Bounds(739, 68, 36, 36)},
     {IDC_SEARCH_BY_ADDRESS, Bounds(739, 68, 36, 36)},
@@ -322,6 +324,31 @@ constexpr View kViews[] = {
     {3, true, 2},  {4, false, 0}, {4, true, 0},  {4, true, 1},  {4, true, 2},  {5, false, 0},
 };
 
+// What each search tab shows of its own, besides what the mode shows with any tab.
+const std::vector<int> kTabPanels[] = {
+    {IDC_SEARCH_NOW},
+    {IDC_SEARCH_BY_ADDRESS, IDC_ADDRESS},
+    {IDC_SEARCH_BY_RANGE, IDC_RANGE_START, IDC_RANGE_SEPARATOR, IDC_RANGE_END},
+};
+
+// What the enlarged window of the profile modes no longer shows: the button that enlarged it stands for them.
+constexpr int kHiddenWhenEnlarged[] = {IDC_SAVE_PROFILE, IDC_CANCEL_PROFILE};
+
+// Every control that has a place in the view's mode, of the panels only the tab's.
+std::vector<int> ShownIn(const View& view) {
+    std::vector<int> shown;
+    for (const Figure& figure : FiguresOf(view.mode)) {
+        const bool ofAPanel = std::ranges::any_of(kTabPanels, [&](const std::vector<int>& panel) {
+            return std::ranges::count(panel, figure.controlId) != 0;
+        });
+        const bool hidden = view.advanced && std::ranges::count(kHiddenWhenEnlarged, figure.controlId) != 0;
+        if (!hidden && (!ofAPanel || std::ranges::count(kTabPanels[view.tab], figure.controlId) != 0)) {
+            shown.push_back(figure.controlId);
+        }
+    }
+    return shown;
+}
+
 // The profile modes' own buttons are plain ones; the others have faces. All have the font of the address box.
 constexpr int kPlainButtons[] = {IDC_ADVANCE, IDC_SAVE_PROFILE, IDC_CANCEL_PROFILE, IDC_LOGIN, IDC_SAVE};
 constexpr int kPictureButtons[] = {IDC_SEARCH_NOW, IDC_SEARCH_BY_ADDRESS, IDC_SEARCH_BY_RANGE};
@@ -343,7 +370,8 @@ void ExpectButtonLook(HWND dialog, HWND button) {
     EXPECT_EQ(FontHeight(button), FontHeight(driver::Control(dialog, IDC_ADDRESS))) << "button " << id;
 }
 
-// No two controls of the dialog are meant to overlap: not even a static lies behind another control.
+// Each view shows exactly the controls that it has places for, and no two of them are meant to overlap: not even a
+// static lies behind another control.
 TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
     const auto printers = Printer::StartAll({
         {.host = 10, .model = "LaserLine 410", .name = "reception", .location = "Ground floor", .hasIPv6 = false},
@@ -372,6 +400,10 @@ TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
             const bool mirrored = (GetWindowLongW(dialog.Handle(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
             EXPECT_EQ(mirrored, language == devicelist::kHebrew);
             const auto controls = VisibleControls(dialog.Handle());
+            std::vector<int> visible;
+            std::ranges::transform(controls, std::back_inserter(visible),
+                                   [](const auto& control) { return GetDlgCtrlID(control.first); });
+            EXPECT_THAT(visible, testing::UnorderedElementsAreArray(ShownIn(view)));
             for (auto first = controls.begin(); first != controls.end(); ++first) {
                 const auto& [control, rect] = *first;
                 const int id = GetDlgCtrlID(control);
@@ -405,6 +437,150 @@ TEST(Layout, EachControlStandsInItsPlaceInsideTheWindowAndClearOfTheOthers) {
                 }
             }
         }
+    }
+}
+
+// The colours of the dialog's background.
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kTabLine = RGB(214, 214, 214);
+constexpr COLORREF kPanel = RGB(237, 237, 237);
+constexpr COLORREF kLightFooter = RGB(247, 247, 247);
+constexpr COLORREF kFooterLine = RGB(179, 179, 179);
+constexpr COLORREF kFooter = RGB(199, 199, 199);
+
+// How many columns a text's ink takes in this font, drawn where nothing cuts it.
+LONG InkWidth(HFONT font, const wchar_t* text) {
+    constexpr SIZE kRoom{100, 60};
+    const auto screen = platform::WindowDC::OfClientArea(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, kRoom.cx, kRoom.cy);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT room{0, 0, kRoom.cx, kRoom.cy};
+    FillRect(dc, &room, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text, -1, &room, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    LONG left = kRoom.cx;
+    LONG right = 0;
+    for (LONG y = 0; y < kRoom.cy; ++y) {
+        for (LONG x = 0; x < kRoom.cx; ++x) {
+            if (GetPixel(dc, x, y) != kWhite) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return right - left;
+}
+
+// The add mode's "~" is centred in a cell 20 pixels wide at 543, or 534 in a mirrored window, which would reach under a
+// box. It stands where that cell would centre it, wholly between the boxes and without being cut.
+TEST(Layout, TheTildeBetweenTheRangeBoxesStandsInTheMiddleOfItsWiderCell) {
+    constexpr LONG kGapLeft = 538;
+    constexpr LONG kGapRight = 558;
+    constexpr LONG kRowTop = 68;
+    constexpr LONG kRowBottom = 104;
+    for (const auto& [language, middle] : {std::pair(devicelist::kEnglish, 553), std::pair(devicelist::kHebrew, 544)}) {
+        SCOPED_TRACE(language);
+        OpenDialog open(Options(1), {.language = language});
+        const SearchDialog dialog;
+        dialog.ClickTab(2);
+        const HWND dialogWindow = dialog.Handle();
+        const auto controls = VisibleControls(dialogWindow);
+        const auto tilde = std::ranges::find(controls, driver::Control(dialogWindow, IDC_RANGE_SEPARATOR),
+                                             &std::pair<HWND, RECT>::first);
+        ASSERT_NE(tilde, controls.end());
+        driver::Settle(dialogWindow);
+        const auto dc = platform::WindowDC::OfClientArea(dialogWindow);
+        LONG left = kGapRight;
+        LONG right = kGapLeft;
+        for (LONG y = kRowTop; y < kRowBottom; ++y) {
+            for (LONG x = kGapLeft - 10; x < kGapRight + 10; ++x) {
+                const POINT point{x, y};
+                const bool onBox = std::any_of(controls.begin(), controls.end(), [&](const auto& control) {
+                    return control.first != tilde->first && PtInRect(&control.second, point);
+                });
+                if (!onBox && GetPixel(dc, x, y) != kPanel) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+            }
+        }
+        ASSERT_LT(left, right) << "no tilde";
+        EXPECT_GE(left, kGapLeft);
+        EXPECT_LE(right, kGapRight);
+        EXPECT_LE(std::abs(left + right - 2 * middle), 2) << "the tilde spans " << left << " to " << right;
+        // Not cut by its own cell.
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(tilde->first, WM_GETFONT, 0, 0));
+        EXPECT_EQ(right - left, InkWidth(font, L"~"));
+        dialog.Click(IDC_CANCEL);
+        open.Result();
+    }
+}
+
+// From this row down, as far as the next one.
+struct Stripe {
+    LONG top;
+    COLORREF color;
+};
+
+struct Background {
+    View view;
+    std::vector<Stripe> stripes;
+};
+
+// The colours down the right edge of the window, where no control stands and nothing is written.
+std::vector<Stripe> StripesDownTheRightEdge(HWND dialog) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    driver::Settle(dialog);
+    const auto dc = platform::WindowDC::OfClientArea(dialog);
+    std::vector<Stripe> stripes;
+    for (LONG y = 0; y < client.bottom; ++y) {
+        const COLORREF color = GetPixel(dc, client.right - 4, y);
+        if (stripes.empty() || stripes.back().color != color) {
+            stripes.push_back({y, color});
+        }
+    }
+    return stripes;
+}
+
+// The bands of each mode, and the line under the tab strip: no other line crosses the window.
+TEST(Background, EachViewHasItsBandsAndNoOtherLine) {
+    const auto printers = Printer::StartAll({{.host = 10, .hasIPv6 = false}});
+    const Background kBackgrounds[] = {
+        {{1, false, 0}, {{0, kWhite}, {53, kTabLine}, {54, kPanel}, {590, kFooterLine}, {591, kFooter}}},
+        {{2, false, 0}, {{0, kPanel}, {370, kLightFooter}}},
+        {{3, true, 0},
+         {{0, kWhite}, {160, kLightFooter}, {208, kWhite}, {261, kTabLine}, {262, kPanel}, {668, kLightFooter}}},
+        {{4, true, 0},
+         {{0, kWhite}, {160, kLightFooter}, {208, kWhite}, {261, kTabLine}, {262, kPanel}, {668, kLightFooter}}},
+        {{5, false, 0}, {{0, kPanel}, {572, kFooterLine}, {573, kFooter}}},
+    };
+    for (const Background& expected : kBackgrounds) {
+        SCOPED_TRACE(testing::Message() << "mode " << expected.view.mode);
+        OpenDialog open(Options(expected.view.mode));
+        const SearchDialog dialog;
+        if (expected.view.advanced) {
+            dialog.Click(IDC_ADVANCE);
+        }
+        if (expected.view.mode == 5) {
+            dialog.WaitUntilEnabled(IDC_SEL_REFRESH);
+        }
+        dialog.WaitForSearch();
+        const std::vector<Stripe> stripes = StripesDownTheRightEdge(dialog.Handle());
+        EXPECT_EQ(stripes.size(), expected.stripes.size());
+        for (size_t stripe = 0; stripe < std::min(stripes.size(), expected.stripes.size()); ++stripe) {
+            EXPECT_EQ(stripes[stripe].top, expected.stripes[stripe].top) << "stripe " << stripe;
+            EXPECT_EQ(stripes[stripe].color, expected.stripes[stripe].color)
+                << "stripe from row " << stripes[stripe].top;
+        }
+        dialog.Click(IDC_CANCEL);
+        open.Result();
     }
 }
 
@@ -489,6 +665,53 @@ TEST(List, ASearchGivesBackTheLastColumnsWidthAndTheBoxes) {
             driver::Settle(dialog.Handle());
             EXPECT_FALSE(dialog.IsChecked(1));
         }
+    }
+}
+
+// Search Now lists its devices without the list view's own boxes, and a range search with them. Either ends with the
+// boxes and no row ticked or selected; a range search lists rows as it goes, and not even one that the user clicked
+// while it ran stays so.
+TEST(List, ASearchRunsWithTheBoxesOfItsTabAndEndsWithNoRowTickedOrSelected) {
+    // The slow one keeps a range search running after the other is listed.
+    const auto printers = Printer::StartAll({
+        {.host = 10, .hasIPv6 = false},
+        {.host = 11, .hasIPv6 = false, .script = "slow 700"},
+    });
+    struct Search {
+        int tab;
+        int button;
+        bool boxes;
+    };
+    for (const Search& search : {Search{0, IDC_SEARCH_NOW, false}, Search{2, IDC_SEARCH_BY_RANGE, true}}) {
+        SCOPED_TRACE(search.tab);
+        OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Boxes</appname></option>");
+        const SearchDialog dialog;
+        const HWND list = dialog.List();
+        if (search.tab != 0) {
+            dialog.ClickTab(search.tab);
+            dialog.TypeRange(L"198.18.0.10", L"198.18.0.11");
+        }
+        dialog.Click(search.button);
+        ASSERT_TRUE(lab::Eventually([&] { return !dialog.IsEnabled(IDC_CANCEL); }));
+        EXPECT_EQ((ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES) != 0, search.boxes);
+        ASSERT_FALSE(dialog.IsEnabled(IDC_CANCEL)) << "the search ended before its boxes were seen";
+        if (search.tab != 0) {
+            ASSERT_TRUE(lab::Eventually([&] { return dialog.RowCount() > 0 || dialog.IsEnabled(IDC_CANCEL); }));
+            dialog.ClickRow(0);
+            ASSERT_FALSE(dialog.IsEnabled(IDC_CANCEL)) << "the search ended before the click";
+            ASSERT_NE(ListView_GetItemState(list, 0, LVIS_SELECTED), 0u) << "the click selected nothing";
+            ASSERT_TRUE(dialog.IsChecked(0)) << "the click ticked nothing";
+        }
+
+        dialog.WaitForSearch();
+        EXPECT_GT(dialog.RowCount(), 0);
+        EXPECT_EQ(ListView_GetSelectedCount(list), 0u);
+        for (const Row& row : dialog.Rows()) {
+            EXPECT_FALSE(row.checked) << row.columns.front();
+        }
+        EXPECT_NE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES, 0u);
+        dialog.Click(IDC_CANCEL);
+        EXPECT_EQ(open.Result(), IDCANCEL);
     }
 }
 

@@ -47,9 +47,9 @@ constexpr COLORREF kLightFooterColor = RGB(247, 247, 247);
 constexpr Placement kAddControls[] = {
     {IDC_ADDRESS, Bounds(558, kAddRow, 171, 36), kWithItsTab},
     {IDC_RANGE_START, Bounds(367, kAddRow, 171, 36), kWithItsTab},
-    // It fills the gap between the boxes and centres its glyph there, in either direction: a box further to one side
-    // would reach under one of them.
-    {IDC_RANGE_SEPARATOR, Bounds(538, kAddRow + 5, 20, 31), kWithItsTab},
+    // Its glyph is centred where a cell 20 wide at 543, or 534 mirrored, would centre it. That cell would reach under a
+    // box; one as narrow as in the profile modes keeps clear of both.
+    {IDC_RANGE_SEPARATOR, Bounds(548, kAddRow + 5, 10, 31), kWithItsTab, 539},
     {IDC_RANGE_END, Bounds(558, kAddRow, 171, 36), kWithItsTab},
     {IDC_SEARCH_NOW, Bounds(739, kAddRow, 36, 36), kWithItsTab},
     {IDC_SEARCH_BY_ADDRESS, Bounds(739, kAddRow, 36, 36), kWithItsTab},
@@ -87,7 +87,7 @@ constexpr Placement kDeleteControls[] = {
     {IDC_SEL_DELETE, Bounds(515, 381, 82, 27)},
     {IDC_CANCEL, Bounds(602, 381, 82, 27)},
 };
-constexpr Band kDeleteBands[] = {{0, kPanelColor}, {369, kTabLineColor}, {370, kLightFooterColor}};
+constexpr Band kDeleteBands[] = {{0, kPanelColor}, {370, kLightFooterColor}};
 constexpr Column kDeleteColumns[] = {
     {IDS_MODEL_NAME, 190}, {IDS_DEVICE_NAME, 150}, {IDS_ADDRESS, 126}, {IDS_LOCATION, 146}};
 
@@ -138,7 +138,6 @@ constexpr Band kProfileBands[] = {
     {kProfileTop, kWhite},
     {kProfileTop + 53, kTabLineColor},
     {kProfileTop + 54, kPanelColor},
-    {667, kTabLineColor},
     {668, kLightFooterColor},
 };
 constexpr Column kProfileColumns[] = {

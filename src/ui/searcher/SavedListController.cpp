@@ -15,6 +15,9 @@ using search::PrinterInfo;
 using search::PrinterList;
 
 constexpr std::chrono::milliseconds kDeleteLockTimeout(200);
+// As many rows as the list shows. Rows that come fit the list to its columns once they fill it, and rows that go once
+// they no longer do.
+constexpr int kRowsThatFillTheList = 10;
 
 }  // namespace
 
@@ -113,14 +116,23 @@ void SavedListController::OnBnClickedButtonListPrinterAdd(const NestedSearch& se
     devicelist::AddPrintersToPrinterList(devicelist::ReadDeviceListText(*chosen, m_context.Options()),
                                          devicelist::ListSource::Text, m_context.session, m_list.SavedList(), &m_list);
     m_list.GeneratePrinterInfo(false, false);
-    m_list.AdjustListLayout();
     m_view.CheckbtnEnableState();
+    if (m_rows.RowCount() >= kRowsThatFillTheList) {
+        m_list.AdjustListLayout();
+    }
 }
 
 void SavedListController::OnBnClickedButtonProperties() {
     if (const PrinterInfo* const current = m_rows.RecordAt(m_rows.GetCurrentRow())) {
         ShowPropertiesOfRow(m_context, *current, m_list.Records(), m_list.SavedList());
         m_rows.RefreshRows();
+    }
+}
+
+void SavedListController::OnBnClickedButtonSelDelete() {
+    DeleteSavedDevices();
+    if (m_rows.RowCount() < kRowsThatFillTheList) {
+        m_list.AdjustListLayout();
     }
 }
 

@@ -24,7 +24,7 @@ public:
     void OnBnClickedButtonSelRefresh();
     void OnBnClickedButtonListPrinterAdd(const NestedSearch& search);
     void OnBnClickedButtonProperties();
-    void DeleteSavedDevices();
+    void OnBnClickedButtonSelDelete();
     // Saves the list, makes the selected device the result and tells the host. False when none is selected.
     bool ConfirmSelection();
 
@@ -36,6 +36,7 @@ private:
     // Stops a refresh. The rows that it has not reached stay unchecked.
     void WaitForStatusThreads();
     void ShowRefreshState(bool running);
+    void DeleteSavedDevices();
     void RemoveDevice(int row);
     void RunSelectNotification();
 

@@ -199,11 +199,18 @@ void SearchController::OnSearchPrinterMessage(const search::SNetDeviceInfo& devi
     });
 }
 
-void SearchController::List(const PrinterInfo& record, Listing listing) {
+bool SearchController::List(const PrinterInfo& record, Listing listing) {
+    bool listed = false;
     m_worker.OnWindowThread([&] {
         const std::optional<int> oldRow = listing == Listing::New ? std::nullopt : m_list.ChackOverlap(record);
-        m_list.InputPrinterInfo(record, oldRow, listing == Listing::ReplaceAndSelect, true);
+        if (listing == Listing::Unlisted && oldRow) {
+            return;
+        }
+        m_list.InputPrinterInfo(record, listing == Listing::Unlisted ? std::nullopt : oldRow,
+                                listing == Listing::ReplaceAndSelect, true);
+        listed = true;
     });
+    return listed;
 }
 
 bool SearchController::IsListed(const PrinterInfo& record) {

@@ -43,7 +43,7 @@ private:
     void ReportUnidentified(const std::wstring& address) const;
 
     // For the worker.
-    void List(const search::PrinterInfo& record, devicelist::Listing listing) override;
+    bool List(const search::PrinterInfo& record, devicelist::Listing listing) override;
     bool IsListed(const search::PrinterInfo& record) override;
     std::wstring FirstModelName() override;
     void SetRangeProgressText(const std::wstring& address) override;
