@@ -1,7 +1,6 @@
 // The searches. QFWrapperRecords.cpp turns what they find into records.
 #include "search/QFWrapper.h"
 
-#include <functional>
 #include <utility>
 
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
@@ -39,22 +38,6 @@ private:
     std::vector<SUSBDeviceInfo> m_devices;
 };
 
-// Passes each device that a search reports on to the caller's sink, and then to whatever makes its record.
-class ForwardingSink : public discovery_sdk::ISNetForEachFunctor {
-public:
-    ForwardingSink(NetForEachFunctor& sink, std::function<void(const SNetDeviceInfo&)> then)
-        : m_sink(sink), m_then(std::move(then)) {}
-
-    void operator()(const SNetDeviceInfo& device) override {
-        m_sink(device);
-        m_then(device);
-    }
-
-private:
-    NetForEachFunctor& m_sink;
-    std::function<void(const SNetDeviceInfo&)> m_then;
-};
-
 bool KindIncludes(std::wstring_view kind, std::wstring_view ioType) {
     return platform::EqualsNoCase(kind, ioType) || platform::EqualsNoCase(kind, kEveryIoType);
 }
@@ -79,10 +62,9 @@ void QFWrapper::SearchAllPrinters(const std::wstring& community, std::wstring_vi
 
 PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink,
                                   bool fullInfo) {
-    PrinterList networkRecords;
+    std::vector<SNetDeviceInfo> networkDevices;
     if (KindIncludes(kind, kIoTypeNetwork)) {
-        networkRecords =
-            RecordWhileSearching(sink, fullInfo, [&](ISNetForEachFunctor& reports) { Broadcast(community, reports); });
+        networkDevices = SearchAllNetworkPrinters(community, sink);
     }
     PrinterList records;
     if (KindIncludes(kind, kIoTypeLocal)) {
@@ -90,40 +72,29 @@ PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_vi
             records.push_back(GetPrinterInfo(device));
         }
     }
-    records.splice(records.end(), networkRecords);
+    records.splice(records.end(), RecordsOf(networkDevices, fullInfo));
     return records;
 }
 
-// Each record costs some round trips to its device. Made one after another, they would add up to much more than the
-// search, so each is begun as soon as its device is reported.
-PrinterList QFWrapper::RecordWhileSearching(NetForEachFunctor& sink, bool fullInfo,
-                                            const std::function<void(ISNetForEachFunctor&)>& search) {
-    PrinterList records;  // In the order of the sink. Each thread writes only the record that it was given.
+// Each record costs a few round trips to its device, which would add up if they were made one device after another.
+// They are not begun while discovery runs, whose own work they would slow where the devices answer quickly.
+PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, bool fullInfo) {
+    PrinterList records;  // Each thread writes only the record that it was given.
     SideBySide makers;
-    const auto makeRecord = [&](const SNetDeviceInfo& device) {
+    for (const SNetDeviceInfo& device : devices) {
         PrinterInfo& record = records.emplace_back();
-        makers.Add([this, &record, device, fullInfo] { record = GetPrinterInfo(device, fullInfo); });
-    };
-    // A sink that served an earlier search still holds its devices, and they get records again.
-    for (const SNetDeviceInfo& device : sink.GetDevices()) {
-        makeRecord(device);
+        makers.Add([this, &record, &device, fullInfo] { record = GetPrinterInfo(device, fullInfo); });
     }
-    ForwardingSink reports(sink, makeRecord);
-    search(reports);
     makers.Finish();
     return records;
 }
 
 std::vector<SNetDeviceInfo> QFWrapper::SearchAllNetworkPrinters(const std::wstring& community,
                                                                 NetForEachFunctor& sink) {
-    Broadcast(community, sink);
-    return sink.GetDevices();
-}
-
-void QFWrapper::Broadcast(const std::wstring& community, ISNetForEachFunctor& reports) {
     const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllNetworkPrinters");
     ReloadLoggingConfiguration();
-    NewDiscovery(community)->forEachDevice(reports, kReserved, kInfoEverything);
+    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoEverything);
+    return sink.GetDevices();
 }
 
 std::vector<SUSBDeviceInfo> QFWrapper::SearchAllUSBPrinters() {
@@ -147,18 +118,12 @@ bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::w
 
 void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                                        PrinterList& out, NetForEachFunctor& sink) {
-    out.splice(out.end(), RecordWhileSearching(sink, true, [&](ISNetForEachFunctor& reports) {
-                   Sweep(first, last, community, reports);
-               }));
+    SweepIpRange(first, last, community, sink);
+    out.splice(out.end(), RecordsOf(sink.GetDevices(), true));
 }
 
 void QFWrapper::SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                              NetForEachFunctor& sink) {
-    Sweep(first, last, community, sink);
-}
-
-void QFWrapper::Sweep(std::wstring_view first, std::wstring_view last, const std::wstring& community,
-                      ISNetForEachFunctor& reports) {
     ReloadLoggingConfiguration();
     const auto firstAddress = m_client.Resolve(first);
     const auto lastAddress = m_client.Resolve(WithoutBroadcastAddress(last));
@@ -166,7 +131,7 @@ void QFWrapper::Sweep(std::wstring_view first, std::wstring_view last, const std
         return;
     }
     const QuorvelFramework::NetSDK::SIPAddressRange range(*firstAddress, *lastAddress);
-    NewDiscovery(community)->forEachDeviceByRange(reports, range, kReserved, kInfoOfSweep);
+    NewDiscovery(community)->forEachDeviceByRange(sink, range, kReserved, kInfoOfSweep);
 }
 
 std::unique_ptr<SNetDiscovery> QFWrapper::NewDiscovery(const std::wstring& community) {

@@ -1,12 +1,11 @@
 // The search service: finds printers on the network and on USB, and turns them into `PrinterInfo` records.
 //
-// Everything runs on the caller's thread, except that a search asks the devices that it finds for the rest of their
-// records on a few threads of its own, side by side and while it goes on. A failure only shows as an empty result.
-// `SetCancelled(true)` or the constructor's stop token ends a network search within `kCancelPollMs`; the devices found
-// until then are still returned, without what further queries would have added.
+// Everything runs on the caller's thread, except that a search asks the devices that it has found for the rest of their
+// records on a few threads of its own, side by side. A failure only shows as an empty result. `SetCancelled(true)` or
+// the constructor's stop token ends a network search within `kCancelPollMs`; the devices found until then are still
+// returned, without what further queries would have added.
 #pragma once
 
-#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -27,7 +26,6 @@ class SNetDiscovery;
 namespace search {
 
 using QuorvelFramework::Common::USB::SUSBDeviceInfo;
-using QuorvelFramework::DiscoverySDK::ISNetForEachFunctor;
 
 using PrinterPointerList = std::list<std::unique_ptr<PrinterInfo>>;
 
@@ -78,13 +76,8 @@ public:
 private:
     PrinterList SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink,
                            bool fullInfo);
-    // The records of the devices that `sink` holds and of those that `search` reports to it, in that order, though
-    // several devices are asked at a time.
-    PrinterList RecordWhileSearching(NetForEachFunctor& sink, bool fullInfo,
-                                     const std::function<void(ISNetForEachFunctor&)>& search);
-    void Broadcast(const std::wstring& community, ISNetForEachFunctor& reports);
-    void Sweep(std::wstring_view first, std::wstring_view last, const std::wstring& community,
-               ISNetForEachFunctor& reports);
+    // In the order of the devices, though several of them are asked at a time.
+    PrinterList RecordsOf(const std::vector<SNetDeviceInfo>& devices, bool fullInfo);
     std::unique_ptr<QuorvelFramework::DiscoverySDK::SNetDiscovery> NewDiscovery(const std::wstring& community);
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
 

@@ -14,8 +14,9 @@
 
 namespace search {
 
-// Each thread reserves a stack in the 32-bit host and has a socket open while it asks, so there are never more.
-inline constexpr size_t kMostSideBySide = 16;
+// Each thread reserves a stack in the 32-bit host and has a socket open while it asks, so there are never more. With
+// that many, a search among 50 printers that answer 50 ms late asks all of them in two rounds.
+inline constexpr size_t kMostSideBySide = 32;
 
 class SideBySide {
 public:
