@@ -196,7 +196,9 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
  * No XML text may have a document type declaration: one that has counts as malformed.
  */
 
-/* Every printer that answers a broadcast. One that has both IPv4 and IPv6 is listed at each address. */
+/* Every printer that answers a broadcast. One that has both IPv4 and IPv6 is listed at each address. The broadcast
+ * hears at most 8192 answering agents, and the search among them ends within 30 s however many answer; the details of
+ * the printers found are read after it. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
 /* Every printer on USB. */

@@ -1,13 +1,28 @@
 #include "search/Diagnostics.h"
 
 #include <iterator>
+#include <string>
 
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SLogger.h"
+#include "platform/Module.h"
 #include "platform/Windows.h"
 
 namespace search {
 namespace {
+
+constexpr wchar_t kConfigurationFile[] = L"WinDebugAndFile.cfg";
+
+// Beside the DLL, where whoever installed it put it. Not the current folder: a host opened from a document works in
+// the document's folder, and a configuration planted there could make the logger write wherever the user may.
+const std::wstring& ConfigurationPath() {
+    static const std::wstring path = [] {
+        const auto library = platform::ModulePath(platform::ThisModule());
+        // Without the DLL's own path there is no such place, and so no configuration: nothing is logged.
+        return library.empty() ? std::wstring() : (library.parent_path() / kConfigurationFile).wstring();
+    }();
+    return path;
+}
 
 void WriteTime(const wchar_t* subject, const wchar_t* moment) {
     SYSTEMTIME now;
@@ -21,7 +36,7 @@ void WriteTime(const wchar_t* subject, const wchar_t* moment) {
 }  // namespace
 
 void ReloadLoggingConfiguration() {
-    QuorvelFramework::ConfigureLogging(L"./WinDebugAndFile.cfg");
+    QuorvelFramework::ConfigureLogging(ConfigurationPath());
 }
 
 DebuggerTimes::DebuggerTimes(const wchar_t* subject) : m_subject(subject) {

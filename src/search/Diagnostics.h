@@ -3,7 +3,8 @@
 
 namespace search {
 
-// Searches call this often, so that logging can be switched on in a host that is already running.
+// Reads WinDebugAndFile.cfg beside the DLL. Searches call this often, so that logging can be switched on in a host
+// that is already running.
 void ReloadLoggingConfiguration();
 
 // Writes "<subject> start time : ..." when it is made and "<subject> end time : ..." when it goes, in UTC.

@@ -99,7 +99,9 @@ TEST(NetworkProtocol, TakesTheStoredCommunityAsItIs) {
         {REG_BINARY, {'A', 0, 'B'}, L"AB"},
         {REG_DWORD, {0x37, 0, 0, 0}, L"7"},
         {REG_DWORD, {0, 0, 0, 0}, L""},
+        {REG_NONE, bytesOf({L"\u0414\u20AC", 3}), L"\u0414\u20AC"},
         {REG_BINARY, bytesOf(longest), longest},
+        {REG_BINARY, platform::Bytes(2 * longest.size() + 1, 'x'), L"public"},
         {REG_SZ, bytesOf({longest.c_str(), longest.size() + 1}), L"public"},
     };
     const DeviceProtocolNetwork device(L"somehost", L"Stores", L"App", L"", 0, 0);

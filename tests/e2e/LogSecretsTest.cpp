@@ -1,5 +1,6 @@
-// With every logger at trace level, through the property files that the DLL reads, no password or pass phrase that
-// the library is given or has stored reaches a log: in UTF-8, in UTF-16, or in an Authorization header.
+// Where the DLL takes its logging configuration from; and that with every logger at trace level, through the property
+// files that it reads, no password or pass phrase that it is given or has stored reaches a log: in UTF-8, in UTF-16,
+// or in an Authorization header.
 #include <gmock/gmock.h>
 #include <scoutwin.h>
 
@@ -12,6 +13,7 @@
 #include "Cmn/SNMPSDK2/SSNMPConfigStorageFactory.h"
 #include "e2e/support/Block.h"
 #include "e2e/support/CancellingHost.h"
+#include "e2e/support/LibraryCopy.h"
 #include "e2e/support/Profile.h"
 #include "lab/Printer.h"
 #include "platform/Files.h"
@@ -34,6 +36,9 @@ const std::wstring kHttpUser = L"httpuser";
 const std::wstring kHttpPassword = L"http-password-6042";
 const std::wstring kLoginUser = L"loginuser";
 const std::wstring kLoginPassword = L"login-password-6042";
+
+// The searches' configuration, which the dialog and the device-list exports read.
+constexpr wchar_t kSearchConfiguration[] = L"WinDebugAndFile.cfg";
 
 std::string PropertiesAtTrace(const fs::path& logFile) {
     return "[ROLLFILE]\r\n"
@@ -95,14 +100,45 @@ void CALLBACK KeepWindow(HWND dialog) {
     g_dialog = dialog;
 }
 
+// A host that was opened from a document works in the document's folder, where anybody who could write the document
+// can put a configuration too.
+TEST(Logs, TakeTheSearchesConfigurationFromBesideTheLibraryNeverFromTheCurrentFolder) {
+    const fs::path documentFolder = lab::NewFolder();
+    ASSERT_TRUE(SetCurrentDirectoryW(documentFolder.c_str()));
+    WriteBytes(documentFolder / kSearchConfiguration, PropertiesAtTrace(documentFolder / L"planted.log"));
+    const LibraryCopy library;
+    WriteBytes(library.Folder() / kSearchConfiguration, PropertiesAtTrace(library.Folder() / L"search.log"));
+    const auto getDeviceInformation = library.Export<decltype(GetDeviceInformation)>("GetDeviceInformation");
+    const lab::Printer printer({.host = 10});
+
+    // The DLL that the test program imports has no configuration beside it, the copy has one.
+    Block list;
+    EXPECT_EQ(GetDeviceInformation(printer.WideAddress().c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_EQ(getDeviceInformation(printer.WideAddress().c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_EQ(list.Each("macaddress"), lab::Strings{"00005E00530A"});
+    // Without it, the next call closes the log.
+    fs::remove(library.Folder() / kSearchConfiguration);
+    EXPECT_EQ(getDeviceInformation(printer.WideAddress().c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+
+    EXPECT_FALSE(fs::exists(documentFolder / L"planted.log"));
+    EXPECT_THAT(ReadBytes(library.Folder() / L"search.log"), Not(IsEmpty()));
+}
+
 TEST(Logs, HoldNoPasswordOrPassPhraseAtTraceLevel) {
     const fs::path deviceLibraryFolder = platform::SpecialFolder(CSIDL_APPDATA) / L"DeviceIOLib";
-    // The searches read theirs from the current folder.
     const fs::path logFolder = lab::NewFolder();
-    ASSERT_TRUE(SetCurrentDirectoryW(logFolder.c_str()));
+    // The searches read theirs from beside the DLL.
+    const LibraryCopy library;
     WriteBytes(deviceLibraryFolder / L"DeviceIOLibConfig.cfg", PropertiesAtTrace(logFolder / L"unused.log"));
-    WriteBytes(logFolder / L"WinDebugAndFile.cfg", PropertiesAtTrace(logFolder / L"search.log"));
+    WriteBytes(library.Folder() / kSearchConfiguration, PropertiesAtTrace(logFolder / L"search.log"));
     StoreVersion3User();
+    // Every call goes to the copy.
+    const auto getDeviceInformation = library.Export<decltype(GetDeviceInformation)>("GetDeviceInformation");
+    const auto getConnectedNWDevices = library.Export<decltype(GetConnectedNWDevices)>("GetConnectedNWDevices");
+    const auto isOnlineDevice = library.Export<decltype(IsOnlineDevice)>("IsOnlineDevice");
+    const auto getStringDataviaNetwork = library.Export<decltype(GetStringDataviaNetwork)>("GetStringDataviaNetwork");
+    const auto setHTTPDataWithAuth = library.Export<decltype(SetHTTPDataWithAuth)>("SetHTTPDataWithAuth");
+    const auto getDeviceList = library.Export<decltype(GetDeviceList)>("GetDeviceList");
 
     const std::string v3User = "createUser " + platform::Encode(kSnmpUser, CP_UTF8) + " SHA " +
                                platform::Encode(kAuthPhrase, CP_UTF8) + " AES " +
@@ -116,20 +152,20 @@ TEST(Logs, HoldNoPasswordOrPassPhraseAtTraceLevel) {
 
     // The stored SNMPv3 user, in searches and in device data.
     Block list;
-    EXPECT_EQ(GetDeviceInformation(address.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_EQ(getDeviceInformation(address.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
     EXPECT_EQ(list.Each("macaddress"), lab::Strings{"00005E00530A"});
-    EXPECT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_EQ(getConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
     BOOL online = FALSE;
-    EXPECT_EQ(IsOnlineDevice(address.c_str(), nullptr, &online), SCOUTWIN_OK);
+    EXPECT_EQ(isOnlineDevice(address.c_str(), nullptr, &online), SCOUTWIN_OK);
     Block text;
-    GetStringDataviaNetwork(SCOUTWIN_ITEM_DEVICE_ID, address.c_str(), SCOUTWIN_KEY_PORT_NAME, address.c_str(),
+    getStringDataviaNetwork(SCOUTWIN_ITEM_DEVICE_ID, address.c_str(), SCOUTWIN_KEY_PORT_NAME, address.c_str(),
                             SCOUTWIN_POLICY_DEVICE_ONLY, SCOUTWIN_CHECK_ALL, L"Quorvel", L"", 0, 0, 0, text.Variable());
 
     // Basic authentication.
     Block reply;
     int length = 0;
     constexpr BYTE kBody[] = "<job/>";
-    EXPECT_EQ(SetHTTPDataWithAuth(address.c_str(), L"/secure", L"", MODE_HTTP_PLAIN, kBody, sizeof kBody - 1,
+    EXPECT_EQ(setHTTPDataWithAuth(address.c_str(), L"/secure", L"", MODE_HTTP_PLAIN, kBody, sizeof kBody - 1,
                                   kHttpUser.c_str(), kHttpPassword.c_str(), reinterpret_cast<BYTE**>(reply.Variable()),
                                   &length),
               DEVICEPROTOCOL_SUCCESS);
@@ -140,7 +176,7 @@ TEST(Logs, HoldNoPasswordOrPassPhraseAtTraceLevel) {
                                  L"</login_password></option>";
     auto dialog = std::async(std::launch::async, [&] {
         Block chosen;
-        return GetDeviceList(nullptr, 1033, ListEveryDevice, profile.c_str(), nullptr, chosen.Variable(), KeepWindow);
+        return getDeviceList(nullptr, 1033, ListEveryDevice, profile.c_str(), nullptr, chosen.Variable(), KeepWindow);
     });
     const auto loggedIn = [&] {
         for (const lab::WebRequest& request : printer.WebRequests()) {
@@ -159,8 +195,8 @@ TEST(Logs, HoldNoPasswordOrPassPhraseAtTraceLevel) {
 
     // Without the files, the next call's configuration closes the logs.
     fs::remove(deviceLibraryFolder / L"DeviceIOLibConfig.cfg");
-    fs::remove(logFolder / L"WinDebugAndFile.cfg");
-    EXPECT_EQ(GetDeviceInformation(address.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+    fs::remove(library.Folder() / kSearchConfiguration);
+    EXPECT_EQ(getDeviceInformation(address.c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
 
     // Both files were read: at trace level, each export that reads device data says so.
     std::string logs;

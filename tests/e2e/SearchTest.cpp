@@ -61,6 +61,43 @@ TEST(ConnectedDevices, AHostInCGetsEveryPrinterAndNoOtherAgent) {
                                                 "00005E00530B|Quorvel X1|printer11|bell and escape|Error|Network"));
 }
 
+// Any host that sees the broadcast can answer it with a report that bears its id, without a community.
+TEST(ConnectedDevices, AReportToTheBroadcastLosesNoPrinterThatAnswersAfterIt) {
+    std::vector<lab::PrinterDescription> descriptions = {{.host = 10, .script = "reports"}};
+    std::set<std::string> late;
+    for (int host = 11; host <= 20; ++host) {
+        descriptions.push_back({.host = host, .script = "slow 30"});
+        late.insert("198.18.0." + std::to_string(host));
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    Block list;
+    ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    std::set<std::string> listed;
+    for (const std::string& address : list.Each("ipaddress")) {
+        if (address.starts_with("198.18.")) {
+            listed.insert(address);
+        }
+    }
+    EXPECT_EQ(listed, late);
+}
+
+// A neighbour that answers the broadcast as a printer from thousands of addresses, and never again, holds the search
+// up for no longer than its bound, and the printers that answered before it are listed.
+TEST(ConnectedDevices, AFloodOfAnswersEndsTheSearchInTimeWithThePrintersThatCameFirst) {
+    constexpr int kFloodAddresses = 2000;
+    constexpr DWORD kLongestSearchMs = 30'000;
+    constexpr DWORD kLeewayMs = 5'000;  // for the records of the listed printers
+    const auto printers =
+        Printer::StartAll({{.host = 10},
+                           {.host = 11},
+                           {.host = 12, .script = "answers_from " + std::to_string(kFloodAddresses) + " 100"}});
+    const DWORD start = GetTickCount();
+    Block list;
+    ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_LT(GetTickCount() - start, kLongestSearchMs + kLeewayMs);
+    EXPECT_THAT(list.Each("ipaddress"), testing::IsSupersetOf({"198.18.0.10", "198.18.0.11"}));
+}
+
 TEST(ConnectedDevices, NoPrinterIsNoErrorAndLeavesNoDocument) {
     const Printer router({.isPrinter = false});
     Block list;

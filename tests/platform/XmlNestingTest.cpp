@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -45,17 +46,20 @@ TEST(XmlNesting, CountsTheLevelsThatAParserWouldEnter) {
         {Nested("<a/>", 100000), 0},
         {Nested("<a></a>", 100000), 1},
     };
+    const auto wide = [](const std::string& markup) { return std::wstring(markup.begin(), markup.end()); };
     for (const auto& each : cases) {
         EXPECT_TRUE(IsNestedWithin(each.markup, each.depth)) << each.markup.substr(0, 80);
-        EXPECT_TRUE(IsNestedWithin(std::wstring(each.markup.begin(), each.markup.end()), each.depth));
+        EXPECT_TRUE(IsNestedWithin(wide(each.markup), each.depth)) << each.markup.substr(0, 80);
         if (each.depth > 0) {
             EXPECT_FALSE(IsNestedWithin(each.markup, each.depth - 1)) << each.markup.substr(0, 80);
+            EXPECT_FALSE(IsNestedWithin(wide(each.markup), each.depth - 1)) << each.markup.substr(0, 80);
         }
     }
-    EXPECT_TRUE(IsNestedWithin(Nested("<a>", kMaxXmlDepth)));
-    EXPECT_FALSE(IsNestedWithin(Nested("<a>", kMaxXmlDepth + 1)));
-    const std::string tooDeep = Nested("<a>", kMaxXmlDepth + 1);
-    EXPECT_FALSE(IsNestedWithin(std::wstring(tooDeep.begin(), tooDeep.end())));
+    // The default bound.
+    for (const auto& [levels, within] : {std::pair{kMaxXmlDepth, true}, std::pair{kMaxXmlDepth + 1, false}}) {
+        EXPECT_EQ(IsNestedWithin(Nested("<a>", levels)), within) << levels;
+        EXPECT_EQ(IsNestedWithin(wide(Nested("<a>", levels))), within) << levels;
+    }
 }
 
 // TinyXML reads each of these otherwise than an XML parser does, or than its own reading of the rest would suggest,

@@ -1,6 +1,7 @@
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -20,11 +21,22 @@ constexpr std::uint32_t kRetries = 2;
 constexpr std::uint32_t kSliceWithoutCallbackMs = 250;
 constexpr std::uint32_t kRefillIntervalMs = 5;
 
+// However many hosts answer a broadcast, the search ends by then. A printer of a local network is followed up in a few
+// exchanges of milliseconds each, 10 at a time: 400 records took 0.7 s beyond the wait for the broadcast's answers, so
+// this is time enough for the most agents that a broadcast hears. It bounds what a host that answers from ever more
+// addresses, and never again, can hold up a caller that has no way to cancel.
+constexpr std::uint32_t kLongestBroadcastSearchMs = 30'000;
+constexpr std::uint32_t kNoLimitMs = std::numeric_limits<std::uint32_t>::max();
+
 // The waiting of one search: slices of its reactor, and the question between them whether to go on.
 class SearchPace {
 public:
-    SearchPace(SSNMPReactor& reactor, Common::ISCallback* cancel, std::uint32_t pollMs, std::uint32_t otherwiseMs)
-        : m_reactor(reactor), m_cancel(cancel), m_sliceMs(cancel != nullptr ? pollMs : otherwiseMs) {}
+    SearchPace(SSNMPReactor& reactor, Common::ISCallback* cancel, std::uint32_t pollMs, std::uint32_t otherwiseMs,
+               std::uint32_t limitMs = kNoLimitMs)
+        : m_reactor(reactor),
+          m_cancel(cancel),
+          m_sliceMs(cancel != nullptr ? pollMs : otherwiseMs),
+          m_limitMs(limitMs) {}
 
     // False when nothing is outstanding.
     bool runSlice() const { return m_reactor.run(m_sliceMs); }
@@ -43,13 +55,19 @@ public:
     }
 
     bool shouldContinue() const {
-        return m_cancel == nullptr || m_cancel->shouldContinue({.elapsedMs = m_stopwatch.elapsedMs()});
+        const std::uint32_t elapsedMs = m_stopwatch.elapsedMs();
+        if (elapsedMs >= m_limitMs) {
+            kDiscoveryLog.warn(L"SNetDiscovery: the search has run for %u ms, and ends", elapsedMs);
+            return false;
+        }
+        return m_cancel == nullptr || m_cancel->shouldContinue({.elapsedMs = elapsedMs});
     }
 
 private:
     SSNMPReactor& m_reactor;
     Common::ISCallback* m_cancel;
     std::uint32_t m_sliceMs;
+    std::uint32_t m_limitMs;
     SStopwatch m_stopwatch;
 };
 
@@ -184,7 +202,8 @@ bool SNetDiscovery::findDevicesInternal(ISNetSearchFunctor& functor, std::uint32
     discovery.addToReactor(reactor);
     followUps.setBaseSessionCount(reactor.getSessionCount());
 
-    const SearchPace pace(reactor, m_cancelCallback, m_cancelPollMs, kSliceWithoutCallbackMs);
+    const SearchPace pace(reactor, m_cancelCallback, m_cancelPollMs, kSliceWithoutCallbackMs,
+                          kLongestBroadcastSearchMs);
     const auto hasWorkLeft = [&] { return !search.stop && followUps.hasPendingHosts(); };
     while ((pace.runSlice(followUps) || hasWorkLeft()) && pace.shouldContinue()) {
         followUps.processPendingHosts();

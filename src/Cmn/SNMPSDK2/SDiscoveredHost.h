@@ -35,6 +35,8 @@ public:
     // False when the agent has been seen already.
     bool insert(const SDiscoveredHost& host);
 
+    std::size_t size() const { return m_directRemotes.size() + m_linkLocalSources.size(); }
+
 private:
     std::set<NetSDK::SIPAddress> m_directRemotes;
     std::set<NetSDK::SIPAddress> m_linkLocalRemotes;

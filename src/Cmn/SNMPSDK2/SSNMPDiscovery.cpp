@@ -141,6 +141,12 @@ int SSNMPDiscovery::SDiscoveryCallback::operator()(SSNMPResult result, SSNMPSess
         return kKeepListening;
     }
     SDiscoveredHost host = MakeDiscoveredHost(*sender, m_interfaces);
+    if (m_seen.size() >= kMaxAgentsOfASend) {
+        m_stopped = true;
+        kSnmpLog.warn(L"SSNMPDiscovery::SDiscoveryCallback: %d agents have answered, and no more are heard",
+                      kMaxAgentsOfASend);
+        return kHandled;
+    }
     if (!m_seen.insert(host)) {
         return kKeepListening;
     }

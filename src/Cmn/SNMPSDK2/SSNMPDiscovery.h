@@ -18,6 +18,11 @@ class SSNMPDiscovery : SNoncopyable {
 public:
     using SFunctor = SDiscoveredHostFunctor;
 
+    // A send stops listening when so many agents have answered it: a printer with IPv6 answers as two, so this is 4096
+    // such printers, more than any one segment holds, and it bounds what a host that answers from ever more addresses
+    // can make the send keep and hand on.
+    static constexpr std::size_t kMaxAgentsOfASend = 8192;
+
     enum class SOpenMode : std::uint32_t {
         DefaultInterface = 0,  // one session for each family, on its unspecified address
         LocalAddress = 1,      // one session on 0.0.0.0, whatever the protocol

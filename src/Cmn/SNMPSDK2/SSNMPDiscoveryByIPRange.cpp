@@ -92,9 +92,20 @@ SSNMPResult SSNMPDiscoveryByIPRange::addSessionsAndSendAsync(const NetSDK::SIPAd
 
 int SSNMPDiscoveryByIPRange::SDiscoveryCallback::operator()(SSNMPResult result, SSNMPSession* session,
                                                             std::int32_t /*requestId*/, SSNMPPdu& response) {
-    if (std::exchange(m_finished, true)) {
+    if (m_finished) {
         return kHandled;
     }
+    // Any host can send a message that bears the request's id. Only the target's own, or the time-out, is its event.
+    NetSDK::SEndpoint stranger;
+    if (result != SSNMPResult::Timeout && response.getRemoteEndpoint(stranger) &&
+        stranger.getAddress() != session->getRemoteEndpoint().getAddress()) {
+        if (kSnmpLog.isEnabledFor(SLogLevel::Trace)) {
+            kSnmpLog.trace(L"SSNMPDiscoveryByIPRange::SDiscoveryCallback: ignoring a message from %ts",
+                           stranger.getAddress().toString());
+        }
+        return kKeepListening;
+    }
+    m_finished = true;
     if (result == SSNMPResult::Timeout) {
         return kKeepListening;
     }

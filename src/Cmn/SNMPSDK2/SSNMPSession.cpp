@@ -235,15 +235,16 @@ int SSNMPSession::SessionCallback(int operation, snmp_session* librarySession, i
     }
     auto& request = *static_cast<SPendingRequest*>(pendingRequest);
     const Inner::SRequestEvent event = Inner::ReadRequestEvent(operation, pdu, request.reportEvents);
+    int heard = SSNMPCallback::kHandled;
     if (event.isOutcome) {
         // A time-out and a failed send come with the request, which is not for the callback.
         const bool isMessage = operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE;
         const bool isReport = operation == NETSNMP_CALLBACK_OP_SEC_ERROR;
-        const int heard = session.deliver(request, OutcomeOf(operation, pdu, request.requestId),
-                                          isMessage || isReport ? pdu : nullptr);
-        if (isMessage && heard == SSNMPCallback::kKeepListening) {
-            return SSNMPCallback::kKeepListening;
-        }
+        heard = session.deliver(request, OutcomeOf(operation, pdu, request.requestId),
+                                isMessage || isReport ? pdu : nullptr);
+    }
+    if (Inner::KeepsListening(event, heard, request.reportEvents)) {
+        return SSNMPCallback::kKeepListening;
     }
     if (event.isLast) {
         session.m_pending.remove_if([&](const SPendingRequest& each) { return &each == &request; });

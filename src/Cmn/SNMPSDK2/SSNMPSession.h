@@ -29,8 +29,10 @@ public:
 
     virtual ~SSNMPCallback() = default;
 
-    // Timeout and IoError come with an empty PDU, and end the request whatever is returned, as a report does. A report
-    // that the library answers by asking again never arrives.
+    // Timeout and IoError come with an empty PDU, and end the request whatever is returned. A report, which any host
+    // can send with a request's id, is kept listening past like an answer; only one that tells of our clock and comes
+    // after the library's last try ends the request whatever is returned, with the library's build as net-snmp ships
+    // it. A report that the library answers by asking again never arrives.
     virtual int operator()(SSNMPResult result, SSNMPSession* session, std::int32_t requestId, SSNMPPdu& response) = 0;
 };
 

@@ -47,10 +47,12 @@ std::optional<std::size_t> UnpaddedLength(PaddingId padding, ByteView block) {
 }  // namespace
 
 template <class Cipher>
-CoreResult BlockCipherContext<Cipher>::Init(ModeId mode, PaddingId padding, KeyView key, ByteView iv) {
+CoreResult BlockCipherContext<Cipher>::Init(ModeId mode, PaddingId padding, KeyView key, IvView givenIv) {
     if (!key) {
         return KVRT_ERR_NULL;
     }
+    // No IV, and an empty one, start from a chaining block of zeros.
+    const ByteView iv = givenIv.value_or(ByteView());
     const bool inverse = mode == ModeId::DecryptEcb || mode == ModeId::DecryptCbc;
     if ((!IsEncryption(mode) && !IsDecryption(mode)) || !IsKnown(padding) || (!iv.empty() && iv.size() < kBlockSize) ||
         !m_cipher.SetKey(*key, inverse ? Direction::Decrypt : Direction::Encrypt)) {

@@ -17,7 +17,7 @@ public:
     ~BlockCipherContext() { WipeObject(m_pending); }
 
     // An empty IV stands for zeros; a long one is cut to a block.
-    CoreResult Init(ModeId mode, PaddingId padding, KeyView key, ByteView iv);
+    CoreResult Init(ModeId mode, PaddingId padding, KeyView key, IvView iv);
 
     // Writes whole blocks and keeps the rest. Works in place while nothing is pending.
     CoreResult Update(ByteView input, MutableBytes output, std::size_t& outputLength);

@@ -29,6 +29,9 @@ using MutableBytes = std::span<std::uint8_t>;
 // its buffer need not have an address.
 using KeyView = std::optional<ByteView>;
 
+// An IV that may be left out, told apart from an empty one in the same way.
+using IvView = std::optional<ByteView>;
+
 template <std::size_t Size>
 using ByteArray = std::array<std::uint8_t, Size>;
 

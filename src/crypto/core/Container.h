@@ -54,7 +54,7 @@ struct CryptoCoreContainer {
     Slot<Out, Out> dhGenerateKeyPair;  // private scalar, public point
     Slot<In, In, Out> dhSharedSecret;  // own scalar, peer's point, secret
 
-    Slot<ModeId, PaddingId, Key, In> cipherInit;        // ..., key, IV
+    Slot<ModeId, PaddingId, Key, IvView> cipherInit;    // ..., key, IV
     Slot<In, MutableBytes, std::size_t&> cipherUpdate;  // input, output, its length
     Slot<In, MutableBytes, std::size_t&> cipherFinal;
     Slot<MutableBytes, In, In> encryptBlock;  // output, input, key

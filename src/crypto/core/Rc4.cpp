@@ -31,7 +31,7 @@ void KVRT_RC4Crypt(Rc4Context& context, ByteView input, MutableBytes output) {
 
 }  // namespace
 
-CoreResult KVRT_initRC4(Rc4Context& context, ModeId /*mode*/, PaddingId /*padding*/, KeyView key, ByteView /*iv*/) {
+CoreResult KVRT_initRC4(Rc4Context& context, ModeId /*mode*/, PaddingId /*padding*/, KeyView key, IvView /*iv*/) {
     if (!key) {
         return KVRT_ERR_NULL;
     }

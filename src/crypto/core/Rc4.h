@@ -15,7 +15,7 @@ struct Rc4Context {
 };
 
 // The key has 1 to 32 bytes; mode, padding and IV are ignored.
-CoreResult KVRT_initRC4(Rc4Context& context, ModeId mode, PaddingId padding, KeyView key, ByteView iv);
+CoreResult KVRT_initRC4(Rc4Context& context, ModeId mode, PaddingId padding, KeyView key, IvView iv);
 CoreResult KVRT_processRC4(Rc4Context& context, ByteView input, MutableBytes output, std::size_t& outputLength);
 
 }  // namespace crypto

@@ -68,14 +68,14 @@ std::uint32_t KVRT_SNOW2KeystreamWord(Snow2Context& s) {
 
 }  // namespace
 
-CoreResult KVRT_initSNOW2(Snow2Context& context, ModeId /*mode*/, PaddingId /*padding*/, KeyView key, ByteView iv) {
-    if (!key || iv.data() == nullptr) {
+CoreResult KVRT_initSNOW2(Snow2Context& context, ModeId /*mode*/, PaddingId /*padding*/, KeyView key, IvView iv) {
+    if (!key || !iv) {
         return KVRT_ERR_NULL;
     }
-    if ((key->size() != 16 && key->size() != 32) || iv.size() != kIvSize) {
+    if ((key->size() != 16 && key->size() != 32) || iv->size() != kIvSize) {
         return KVRT_ERR_PARAMETER;
     }
-    KVRT_SNOW2Init(context, *key, iv);
+    KVRT_SNOW2Init(context, *key, *iv);
     return KVRT_OK;
 }
 

@@ -18,8 +18,8 @@ struct Snow2Context {
     std::uint32_t r2 = 0;
 };
 
-// The key has 16 or 32 bytes and the IV 16; mode and padding are ignored.
-CoreResult KVRT_initSNOW2(Snow2Context& context, ModeId mode, PaddingId padding, KeyView key, ByteView iv);
+// The key has 16 or 32 bytes and the IV 16, and neither may be left out; mode and padding are ignored.
+CoreResult KVRT_initSNOW2(Snow2Context& context, ModeId mode, PaddingId padding, KeyView key, IvView iv);
 
 // The input is a whole number of 4-byte words.
 CoreResult KVRT_processSNOW2(Snow2Context& context, ByteView input, MutableBytes output, std::size_t& outputLength);

@@ -23,6 +23,8 @@ CrALResult C_Initialize();
 CrALResult C_Finalize();
 
 CrALResult C_OpenSession(SessionHandle& handle);
+// Closing releases everything that the session holds, also the container of an operation that it left unfinished:
+// nothing could reach that container afterwards, and its release wipes the key schedule in it.
 CrALResult C_CloseSession(SessionHandle handle);
 CrALResult C_CloseAllSessions();
 

@@ -1,4 +1,6 @@
 // The key calls of the session API. None of them looks at or changes the state of a running operation.
+#include <utility>
+
 #include "crypto/Settings.h"
 #include "crypto/core/BigNumber.h"
 #include "crypto/cral/KeyBlobs.h"
@@ -124,6 +126,18 @@ SecureBytes StretchSecret(const SecureBytes& secret, std::size_t size) {
     return key;
 }
 
+// The wrapping key is the current key while the call runs, and stays so only when the call succeeds, as an init's key
+// does: a failed wrap in the middle of a sign or verify leaves the key that the operation's later steps use.
+template <class Action>
+CrALResult UnderWrappingKey(CrALSession& session, KeyId wrappingKeyId, const Action& action) {
+    const KeyId before = std::exchange(session.currentKeyId, wrappingKeyId);
+    const CrALResult result = Guarded(action);
+    if (result != CRAL_OK) {
+        session.currentKeyId = before;
+    }
+    return result;
+}
+
 CrALResult WithStoreFile(const std::filesystem::path& path, decltype(kmm_save_file) transfer) {
     return IsInitialized() ? Guarded([&] { return transfer(path); }) : CRAL_NOT_INITIALIZED;
 }
@@ -135,21 +149,22 @@ CrALResult C_UnwrapKey(SessionHandle handle, KeyId unwrappingKeyId, ByteView blo
         if (unwrappingKeyId == kNoWrappingKey) {
             return ImportKey(session, blob, newKeyId);
         }
-        session.currentKeyId = unwrappingKeyId;
-        return UnwrapKey(session, blob, newKeyId);
+        return UnderWrappingKey(session, unwrappingKeyId, [&] { return UnwrapKey(session, blob, newKeyId); });
     });
 }
 
 CrALResult C_WrapKey(SessionHandle handle, KeyId wrappingKeyId, KeyId keyId, MutableBytes blob,
                      std::size_t& blobLength) {
     return WithSession(handle, RequireBytes(blob), [&](CrALSession& session) {
-        const bool wraps = wrappingKeyId != kNoWrappingKey;
-        if (wraps) {
-            session.currentKeyId = wrappingKeyId;
-        }
         SecureBytes bytes;
-        const CrALResult result = wraps ? WrapKey(session, keyId, bytes) : ExportPublicKey(session, keyId, bytes);
-        return result != CRAL_OK ? result : CopyOut(bytes, blob, blobLength);
+        if (wrappingKeyId == kNoWrappingKey) {
+            const CrALResult result = ExportPublicKey(session, keyId, bytes);
+            return result != CRAL_OK ? result : CopyOut(bytes, blob, blobLength);
+        }
+        return UnderWrappingKey(session, wrappingKeyId, [&] {
+            const CrALResult result = WrapKey(session, keyId, bytes);
+            return result != CRAL_OK ? result : CopyOut(bytes, blob, blobLength);
+        });
     });
 }
 

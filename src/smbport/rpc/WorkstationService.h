@@ -116,6 +116,8 @@ union mslm_NetWkstaTransportInfo_ru {
 };
 NDR_UNION(mslm_NetWkstaTransportInfo_ru, Arm(0, NDR_FIELD(info0)), kNullArm);
 
+// The published operation sends its level twice here, the second time as the union's switch. smbd and tshark read
+// `address` as the first, and smbd refuses a request whose two words differ: a caller gives both the same value.
 struct mslm_NetWkstaTransportInfo {
     uint32_t address;
     uint32_t level;

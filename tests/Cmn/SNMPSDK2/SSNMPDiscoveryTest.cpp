@@ -1,9 +1,15 @@
 #include "Cmn/SNMPSDK2/SSNMPDiscovery.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Cmn/Common/SInit.h"
 #include "Cmn/SNMPSDK2/SSNMPDiscoveryByIPRange.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
+#include "lab/Lab.h"
 #include "lab/Printer.h"
+#include "platform/ScopeExit.h"
 
 namespace QuorvelFramework::SNMPSDK2 {
 namespace {
@@ -86,6 +92,72 @@ TEST_F(Probing, SecondOpenOfASweepIsRefusedAndChangesNothing) {
     }));
     EXPECT_EQ(hosts, std::vector{NetSDK::SEndpoint(first, 161)});
     EXPECT_EQ(reactor.getSessionCount(), 0U);
+}
+
+// Ten printers that answer late, and a host that meets every request at once with a report that bears its id.
+std::vector<lab::Printer> LatePrintersAndAReporter(const std::string& report) {
+    std::vector<lab::PrinterDescription> descriptions = {{.host = 10, .script = report}};
+    for (int host = 11; host <= 20; ++host) {
+        descriptions.push_back({.host = host, .script = "slow 150"});
+    }
+    return lab::Printer::StartAll(descriptions);
+}
+
+std::vector<NetSDK::SEndpoint> LatePrinters() {
+    std::vector<NetSDK::SEndpoint> printers;
+    for (int host = 11; host <= 20; ++host) {
+        printers.push_back(At(L"198.18.0." + std::to_wstring(host), 161));
+    }
+    return printers;
+}
+
+TEST_F(Probing, ReportToTheBroadcastLeavesItListeningForThePrinters) {
+    const auto agents = LatePrintersAndAReporter("reports");
+    SSNMPDiscovery discovery;
+    discovery.setProtocol(SIPProtocol::IPv4);
+    ASSERT_EQ(discovery.open(settings, SSNMPDiscovery::SOpenMode::AllInterfaces), SSNMPResult::Success);
+    discovery.addToReactor(reactor);
+    ASSERT_EQ(discovery.sendAsync(Get(), this), SSNMPResult::Success);
+    EXPECT_FALSE(reactor.run(30'000));
+    std::ranges::sort(hosts);
+    EXPECT_EQ(hosts, LatePrinters());
+}
+
+// A host that answers from more addresses than a send hears has the rest of them ignored.
+TEST_F(Probing, BroadcastHearsAtMostSoManyAgents) {
+    constexpr std::size_t kFlood = SSNMPDiscovery::kMaxAgentsOfASend + 50;
+    const lab::Printer neighbour({.host = 10, .script = "answers_from " + std::to_string(kFlood) + " 0"});
+    SSNMPDiscovery discovery;
+    discovery.setProtocol(SIPProtocol::IPv4);
+    // The neighbour takes its addresses when it is asked, which takes a while.
+    const SSNMPv1SessionSettings patient{L"public", 10'000, 0};
+    ASSERT_EQ(discovery.open(patient, SSNMPDiscovery::SOpenMode::DefaultInterface), SSNMPResult::Success);
+    discovery.addToReactor(reactor);
+    SSNMPPdu probe(SSNMPPduType::GetNext);
+    probe.addVarBind(Oid(L"1.3.6.1.2.1.43"));
+    ASSERT_EQ(discovery.sendAsync(probe, this), SSNMPResult::Success);
+    EXPECT_FALSE(reactor.run(60'000));
+    EXPECT_EQ(hosts.size(), SSNMPDiscovery::kMaxAgentsOfASend);
+}
+
+// The sweep sends each target the same request id. A host that it asks can send a report with that id to every port
+// where its other requests wait, here the few that the test's machine hands out.
+TEST_F(Probing, ReportFromAnotherHostLeavesASweptTargetWaitingForItsAnswer) {
+    const lab::Strings ports = {"40000", "40031"};
+    lab::Output({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=" + ports[0] + " " + ports[1]});
+    const platform::ScopeExit restore([] {
+        lab::Run({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=32768 60999"});
+    });
+    const auto agents = LatePrintersAndAReporter("reports_to_ports " + ports[0] + " " + ports[1]);
+    SSNMPDiscoveryByIPRange sweep;
+    ASSERT_EQ(sweep.open(settings, {At(L"198.18.0.10").getAddress(), At(L"198.18.0.20").getAddress()}, Get(), this),
+              SSNMPResult::Success);
+    ASSERT_TRUE(lab::Eventually([&] {
+        reactor.run(100);
+        return sweep.pollNextIPAddresses(reactor, nullptr) == SSNMPResult::Success && !sweep.isActive();
+    }));
+    std::ranges::sort(hosts);
+    EXPECT_EQ(hosts, LatePrinters());
 }
 
 TEST_F(Probing, SweepLeavesTheReactorsLastPlaceFree) {

@@ -131,7 +131,7 @@ TEST(BlockCiphers, RefuseAWrongPaddingOrAnIncompleteLastBlock) {
     EXPECT_EQ(des->cipherUpdate(Noise(16), output, length), KVRT_ERR_BUFFER_TOO_SMALL);
 }
 
-TEST(Ciphers, RefuseWrongKeySizesModesAndPaddings) {
+TEST(Ciphers, RefuseWrongKeysIvsModesAndPaddings) {
     // An empty key is one of a wrong size, not a missing one.
     const std::pair<AlgorithmId, std::size_t> keys[] = {
         {AlgorithmId::Aes128, 24}, {AlgorithmId::Aes256, 16}, {AlgorithmId::Des, 16},
@@ -145,6 +145,13 @@ TEST(Ciphers, RefuseWrongKeySizesModesAndPaddings) {
             << static_cast<int>(id) << ' ' << size;
         EXPECT_EQ(container->cipherInit(ModeId::EncryptCbc, PaddingId::Pkcs7, std::nullopt, Noise(16)), KVRT_ERR_NULL)
             << static_cast<int>(id);
+    }
+    // SNOW 2.0 needs an IV: one left out is missing, an empty one (whose buffer has no address) is of a wrong size.
+    const ContainerPtr snow = create_CryptoCoreContainer(AlgorithmId::Snow2);
+    EXPECT_EQ(snow->cipherInit(ModeId::None, PaddingId::Default, Noise(16), std::nullopt), KVRT_ERR_NULL);
+    for (const std::size_t size : {0, 15, 17}) {
+        const SecureBytes iv = Noise(size);
+        EXPECT_EQ(snow->cipherInit(ModeId::None, PaddingId::Default, Noise(16), iv), KVRT_ERR_PARAMETER) << size;
     }
     const ContainerPtr aes = create_CryptoCoreContainer(AlgorithmId::Aes128);
     EXPECT_EQ(aes->cipherInit(ModeId{1116}, PaddingId::Pkcs7, Noise(16), {}), KVRT_ERR_PARAMETER);

@@ -124,9 +124,9 @@ TEST_F(SessionKeys, RsaCarriesDataAndKeysToTheHolderOfThePrivatePart) {
     EXPECT_EQ(ResultOf(C_WrapKey, publicKey, secretId), CRAL_KEY_INVALID) << "the key is shorter than the word says";
 }
 
-// Each kind of operation is held up by a refused part in mid-way, and then every kind of init fails once. The operation
-// goes on with its own key and container, and gives what it would have given.
-TEST_F(SessionKeys, AnInitThatFailsLeavesTheOperationBeforeIt) {
+// Each kind of operation is held up by a refused part in mid-way, and then every kind of init and a wrap and an unwrap
+// under a key fail once. The operation goes on with its own key and container, and gives what it would have given.
+TEST_F(SessionKeys, AnInitOrWrapThatFailsLeavesTheOperationBeforeIt) {
     constexpr KeyId kUnknownKey = 5;
     constexpr std::uint32_t kNoSuchEngine = 4;
     const KeyId pair = NewPair(kAlgorithmRsa);
@@ -209,6 +209,9 @@ TEST_F(SessionKeys, AnInitThatFailsLeavesTheOperationBeforeIt) {
         PrintedBy([&] {
             EXPECT_EQ(C_EncryptInit(m_session, kUnknownKey), CRAL_KMM_INVALID);
             EXPECT_EQ(C_DecryptInit(m_session, kUnknownKey), CRAL_KMM_INVALID);
+            EXPECT_EQ(ResultOf(C_WrapKey, kUnknownKey, aesKey), CRAL_KMM_INVALID);
+            KeyId unwrapped = 0;
+            EXPECT_EQ(C_UnwrapKey(m_session, kUnknownKey, Noise(16), unwrapped), CRAL_KEY_INVALID);
         });
         C_ChangeCryptoMapping(m_session, kMappingDigest, kAlgorithmSha1, 0, 0, 0, kNoSuchEngine);
         EXPECT_EQ(C_DigestInit(m_session), CRAL_ENGINE_INVALID);

@@ -15,6 +15,7 @@ class ScriptedAgent:
         self.community = description.community.encode()
         self.mib = {codec.parse_oid(oid): codec.value_element(*entry) for oid, entry in description.mib().items()}
         self.requests = []
+        self.peer = None  # of the last request
         self.socket = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
         self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
         self.socket.bind(address)
@@ -45,6 +46,7 @@ class ScriptedAgent:
                 except (ValueError, IndexError):
                     continue
                 self.requests.append(request)
+                self.peer = peer
                 if request.community == self.community and (reply := self.script(self, request, *self.arguments)):
                     with contextlib.suppress(OSError):
                         self.socket.sendto(reply, peer)

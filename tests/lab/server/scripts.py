@@ -3,13 +3,20 @@
 Each takes the agent and a request, and gives the packet to send or None.
 """
 
+import contextlib
 import dataclasses
+import ipaddress
+import socket
+import struct
 import time
 
+from . import network
 from . import snmp_codec as codec
+from .system import call
 
 PRINTER_MIB = codec.parse_oid("1.3.6.1.2.1.43")
 NOT_IN_TIME_WINDOWS = codec.parse_oid("1.3.6.1.6.3.15.1.1.2.0")
+UNKNOWN_USER_NAMES = codec.parse_oid("1.3.6.1.6.3.15.1.1.3.0")
 
 
 def _is_probe(request):
@@ -82,3 +89,41 @@ def always_names(agent, request, oid):
     """Answers every request with this one object."""
     name = codec.parse_oid(oid)
     return request.response([(name, agent.mib[name])])
+
+
+def _report(request):
+    return request.response([(UNKNOWN_USER_NAMES, codec.value_element("counter", 1))], kind=codec.REPORT)
+
+
+def reports(agent, request):
+    """Meets every request with a report that bears its id, as any host that sees a broadcast can."""
+    return _report(request)
+
+
+def reports_to_ports(agent, request, first, last):
+    """Also sends that report to each of these ports of the asking host, where its requests to other hosts wait."""
+    for port in range(int(first), int(last) + 1):
+        with contextlib.suppress(OSError):
+            agent.socket.sendto(_report(request), (agent.peer[0], port))
+    return _report(request)
+
+
+def answers_from(agent, request, count, milliseconds):
+    """Answers the first probe late from this many more addresses of its own, as a printer each, and all else never.
+
+    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours.
+    """
+    if not _is_probe(request) or getattr(agent, "floods", None) is not None:
+        return None
+    agent.floods = [network.address(0, host) for host in range(1000, 1000 + int(count))]
+    call("ip", "-batch", "-", text="\n".join(f"address add {each}/16 dev eth0" for each in agent.floods))
+    time.sleep(int(milliseconds) / 1000)
+    answer = agent.answer(request)
+    for number, each in enumerate(agent.floods):
+        if number % 10 == 9:
+            time.sleep(0.001)  # so that the asking host can take them all in
+        source = ipaddress.IPv6Address(f"::ffff:{each}").packed
+        with contextlib.suppress(OSError):
+            agent.socket.sendmsg([answer], [(socket.IPPROTO_IPV6, socket.IPV6_PKTINFO, source + struct.pack("i", 0))],
+                                 0, agent.peer)
+    return None

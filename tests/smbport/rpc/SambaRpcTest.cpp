@@ -130,8 +130,9 @@ uint32_t Send(Binding& binding, Block block) {
 }
 
 // A field of the request as tshark decodes it, and the value that it must have. In a value of bytes, HANDLE stands
-// for the printer's handle; in stub data, which tshark shows for a request that it has no decoder for, "pppppppp"
-// stands for a pointer that isn't null, and the blanks are for the reader.
+// for the printer's handle, "pppppppp" for a pointer that isn't null, and the blanks are for the reader. The stub
+// data is read with the service's decoder turned off, so that every request has it: the bytes of each operation's
+// layout, which show that the request is marshalled as it should be also where smbd and tshark expect another one.
 using Field = std::pair<std::string, std::string>;
 
 struct Verdict {
@@ -141,8 +142,14 @@ struct Verdict {
     std::vector<Field> decoded = {};
 };
 
+constexpr const char* kStubData = "dcerpc.stub_data";
+
+// kServer as a unique pointer to a wide string: the referent, the maximum count, the offset, the count, the characters.
+const std::string kServerBytes =
+    "pppppppp 0c000000 00000000 0c000000 5c005c00 31003200 37002e00 30002e00 30002e00 31000000";
+
 bool IsBytes(const std::string& field) {
-    return field == "dcerpc.stub_data" || field == "spoolss.hnd" || field == "spoolss.buffer.data";
+    return field == kStubData || field == "spoolss.hnd" || field == "spoolss.buffer.data";
 }
 
 // tshark writes bytes with colons between them.
@@ -159,7 +166,7 @@ std::vector<std::map<std::string, std::string>> DecodeRequests(const smbtest::Ca
     lab::Strings fields = {"_ws.col.Info", "_ws.malformed"};
     for (const Verdict& verdict : verdicts) {
         for (const auto& [field, value] : verdict.decoded) {
-            if (std::ranges::find(fields, field) == fields.end()) {
+            if (field != kStubData && std::ranges::find(fields, field) == fields.end()) {
                 fields.push_back(field);
             }
         }
@@ -173,14 +180,19 @@ std::vector<std::map<std::string, std::string>> DecodeRequests(const smbtest::Ca
             std::getline(values, request[field], '\t');
         }
     }
+    // Without the decoder there is no spoolss.opnum. OpenPrinter is opnum 1, which no row of the other services sends.
+    const lab::Strings stubs =
+        capture.Decode("dcerpc.pkt_type == 0 && !(dcerpc.opnum == 1)", {kStubData}, {decoderName});
+    EXPECT_EQ(stubs.size(), requests.size());
+    for (size_t index = 0; index < std::min(stubs.size(), requests.size()); ++index) {
+        requests[index][kStubData] = stubs[index];
+    }
     return requests;
 }
 
 void ExpectDecoded(const Verdict& verdict, std::map<std::string, std::string> request, const std::string& handle) {
     const std::string& info = request["_ws.col.Info"];
-    if (verdict.fault == kUnderstood || !verdict.decoded.empty()) {
-        EXPECT_EQ(info.substr(0, info.find(' ')), verdict.name) << info;
-    }
+    EXPECT_EQ(info.substr(0, info.find(' ')), verdict.name) << info;
     if (verdict.fault == kUnderstood) {
         EXPECT_EQ(request["_ws.malformed"], "") << verdict.name;
     }
@@ -295,12 +307,23 @@ TEST_F(RpcWithSamba, SmbdTakesTheServerOperationsWithThePublishedLayout) {
           {"srvsvc.srvsvc_NetShareInfo2.name", "new"},
           {"srvsvc.srvsvc_NetShareInfo2.comment", ""},
           {"srvsvc.srvsvc_NetShareInfo2.path", "C:\\run"}}},
-        {"NetShareSetInfo", kBadStubData,
+        // This and the next two have no place for the info, the reserved word or the security descriptor that the
+        // published operations carry: tshark reads what we send, and finds the rest missing.
+        {"NetShareSetInfo",
+         kBadStubData,
          [](Binding& b, H) {
              return Send<17>(b, mlsm_NetShareSetInfo{.servername = kServer, .netname = "files", .level = 1005});
-         }},
-        {"NetShareDel", kBadStubData,
-         [](Binding& b, H) { return Send<18>(b, mslm_NetShareDel{.servername = kServer, .netname = "none"}); }},
+         },
+         {{"srvsvc.srvsvc_NetShareSetInfo.server_unc", kServer},
+          {"srvsvc.srvsvc_NetShareSetInfo.share_name", "files"},
+          {"srvsvc.srvsvc_NetShareSetInfo.level", "1005"},
+          {kStubData, kServerBytes + "06000000 00000000 06000000 66006900 6c006500 73000000 ed030000"}}},
+        {"NetShareDel",
+         kBadStubData,
+         [](Binding& b, H) { return Send<18>(b, mslm_NetShareDel{.servername = kServer, .netname = "none"}); },
+         {{"srvsvc.srvsvc_NetShareDel.server_unc", kServer},
+          {"srvsvc.srvsvc_NetShareDel.share_name", "none"},
+          {kStubData, kServerBytes + "05000000 00000000 05000000 6e006f00 6e006500 0000"}}},
         {"NetRemoteTOD",
          kUnderstood,
          [](Binding& b, H) { return Send<28>(b, mslm_NetRemoteTOD{.servername = kServer}); },
@@ -324,11 +347,18 @@ TEST_F(RpcWithSamba, SmbdTakesTheServerOperationsWithThePublishedLayout) {
           {"srvsvc.srvsvc_NetGetFileSecurity.share", "files"},
           {"srvsvc.srvsvc_NetGetFileSecurity.file", "\\"},
           {"smb.nt_qsd", "0x00000004"}}},
-        {"NetSetFileSecurity", kBadStubData,
+        {"NetSetFileSecurity",
+         kBadStubData,
          [](Binding& b, H) {
              return Send<40>(b, mslm_NetSetFileSecurity{
                                     .servername = kServer, .sharename = "files", .filename = "\\", .securityinfo = 4});
-         }},
+         },
+         {{"srvsvc.srvsvc_NetSetFileSecurity.server_unc", kServer},
+          {"srvsvc.srvsvc_NetSetFileSecurity.share", "files"},
+          {"srvsvc.srvsvc_NetSetFileSecurity.file", "\\"},
+          {"smb.nt_qsd", "0x00000004"},
+          {kStubData, kServerBytes + "pppppppp 06000000 00000000 06000000 66006900 6c006500 73000000 "
+                                     "02000000 00000000 02000000 5c000000 04000000"}}},
     };
     ExpectVerdicts(m_client, kServerService, verdicts, "srvsvc");
 }
@@ -369,21 +399,43 @@ TEST_F(RpcWithSamba, SmbdTakesTheSpoolerOperationsWithThePublishedLayout) {
          kUnderstood,
          [](Binding& b, H h) { return Send<25>(b, spoolss_ScheduleJob{.handle = h, .JobId = 31}); },
          {{"dcerpc.stub_data", "HANDLE 1f000000"}}},
-        {"DeletePrinter", kBadStubData, [](Binding& b, H) { return Send<6>(b, spoolss_DeletePrinter{}); }},
-        {"AddForm", kBadStubData, [](Binding& b, H h) { return Send<30>(b, spoolss_StartPagePrinter{.handle = h}); }},
-        {"DeleteForm", kBadStubData,
-         [](Binding& b, H h) { return Send<31>(b, spoolss_StartPagePrinter{.handle = h}); }},
-        {"EnumForms", kBadStubData,
-         [](Binding& b, H h) { return Send<34>(b, spoolss_EnumForms{.handle = h, .level = 1, .pEnumForms = g_room}); }},
+        // The rows that smbd refuses as bad stub data have the layouts of our operations, which are not the published
+        // ones: a word in place of DeletePrinter's handle, AddForm and DeleteForm without their forms, and so on.
+        {"DeletePrinter",
+         kBadStubData,
+         [](Binding& b, H) { return Send<6>(b, spoolss_DeletePrinter{.dontcare = 0x2A}); },
+         {{kStubData, "2a000000"}}},
+        {"AddForm",
+         kBadStubData,
+         [](Binding& b, H h) { return Send<30>(b, spoolss_StartPagePrinter{.handle = h}); },
+         {{"spoolss.hnd", "HANDLE"}, {kStubData, "HANDLE"}}},
+        {"DeleteForm",
+         kBadStubData,
+         [](Binding& b, H h) { return Send<31>(b, spoolss_StartPagePrinter{.handle = h}); },
+         {{"spoolss.hnd", "HANDLE"}, {kStubData, "HANDLE"}}},
+        // tshark reads our count as the buffer's pointer, and our pointer as the size offered.
+        {"EnumForms",
+         kBadStubData,
+         [](Binding& b, H h) { return Send<34>(b, spoolss_EnumForms{.handle = h, .level = 1, .pEnumForms = g_room}); },
+         {{"spoolss.hnd", "HANDLE"},
+          {"spoolss.enumjobs.level", "1"},
+          {kStubData, "HANDLE 01000000 00000000 pppppppp 00000000"}}},
         {"EnumForms",
          kUnderstood,
          [](Binding& b, H h) { return Send<34>(b, spoolss_EnumForms{.handle = h, .level = 1}); },
          {{"spoolss.hnd", "HANDLE"}, {"spoolss.enumjobs.level", "1"}, {"spoolss.offered", "0"}}},
-        {"EnumPorts", kBadStubData,
-         [](Binding& b, H) { return Send<35>(b, spoolss_EnumPorts{.name = kServer, .level = 1}); }},
-        {"EnumMonitors", kBadStubData,
-         [](Binding& b, H) { return Send<36>(b, spoolss_EnumPorts{.name = kServer, .level = 1}); }},
-        {"DeletePort", kBadStubData, [](Binding& b, H) { return Send<39>(b, spoolss_DeletePort{.name = "LPT1:"}); }},
+        {"EnumPorts",
+         kBadStubData,
+         [](Binding& b, H) { return Send<35>(b, spoolss_EnumPorts{.name = kServer, .level = 1}); },
+         {{kStubData, kServerBytes + "01000000"}}},
+        {"EnumMonitors",
+         kBadStubData,
+         [](Binding& b, H) { return Send<36>(b, spoolss_EnumPorts{.name = kServer, .level = 2}); },
+         {{kStubData, kServerBytes + "02000000"}}},
+        {"DeletePort",
+         kBadStubData,
+         [](Binding& b, H) { return Send<39>(b, spoolss_DeletePort{.name = "LPT1:"}); },
+         {{kStubData, "pppppppp 06000000 00000000 06000000 4c005000 54003100 3a000000"}}},
         {"CreatePrinterIC",
          kNotServed,
          [](Binding& b, H h) { return Send<40>(b, spoolss_CreatePrinterIC{.handle = h}); },
@@ -403,37 +455,57 @@ TEST_F(RpcWithSamba, SmbdTakesTheSpoolerOperationsWithThePublishedLayout) {
          kNotServed,
          [](Binding& b, H) { return Send<47>(b, spoolss_DeletePort{.name = "\u00C9"}); },
          {{"dcerpc.stub_data", "pppppppp 02000000 00000000 02000000 c9000000"}}},
-        {"ResetPrinter", kBadStubData,
-         [](Binding& b, H h) { return Send<52>(b, spoolss_StartPagePrinter{.handle = h}); }},
-        {"AddPortEx", kBadStubData, [](Binding& b, H) { return Send<61>(b, spoolss_DeletePort{.name = "none"}); }},
-        {"OpenPrinterEx", kBadStubData,
-         [](Binding& b, H) { return Send<69>(b, spoolss_OpenPrinterEx{.printer_name = kServer}); }},
-        {"SetPort", kBadStubData, [](Binding& b, H) { return Send<71>(b, spoolss_DeletePort{.name = "LPT1:"}); }},
+        {"ResetPrinter",
+         kBadStubData,
+         [](Binding& b, H h) { return Send<52>(b, spoolss_StartPagePrinter{.handle = h}); },
+         {{kStubData, "HANDLE"}}},
+        {"AddPortEx",
+         kBadStubData,
+         [](Binding& b, H) { return Send<61>(b, spoolss_DeletePort{.name = "none"}); },
+         {{kStubData, "pppppppp 05000000 00000000 05000000 6e006f00 6e006500 0000"}}},
+        {"OpenPrinterEx",
+         kBadStubData,
+         [](Binding& b, H) { return Send<69>(b, spoolss_OpenPrinterEx{.printer_name = kServer, .data_type = "RAW"}); },
+         {{"spoolss.printername", kServer},
+          {kStubData, kServerBytes + "pppppppp 04000000 00000000 04000000 52004100 57000000"}}},
+        // tshark has no name for opnum 71.
+        {"Unknown",
+         kBadStubData,
+         [](Binding& b, H) { return Send<71>(b, spoolss_DeletePort{.name = "COM2:"}); },
+         {{kStubData, "pppppppp 06000000 00000000 06000000 43004f00 4d003200 3a000000"}}},
     };
     ExpectVerdicts(m_client, kSpoolerService, verdicts, "spoolss");
 }
 
-TEST_F(RpcWithSamba, TsharkReadsTheTransportListRequestThatSmbdDoesNotServe) {
+// Both read our `address` as the level, and our `level` as the switch of the union that follows. smbd doesn't serve
+// the operation, but reads the request first, and refuses it when the two differ; a caller gives both the same value.
+TEST_F(RpcWithSamba, TsharkAndSmbdReadTheTransportListRequestsLevelFromItsFirstWord) {
     using H = const spoolss_handle&;  // none for this service
     mslm_NetWkstaTransportCtr0 transports{};
     uint32_t resume = 7;
+    const auto enumerate = [&](uint32_t address, uint32_t level) {
+        return [&, address, level](Binding& b, H) {
+            return Send<5>(b, mslm_NetWkstaTransportEnum{.servername = kServer,
+                                                         .info = {address, level, {.info0 = &transports}},
+                                                         .pref_max_len = 0x1234,
+                                                         .resume_handle = &resume});
+        };
+    };
+    // The server's name, the two words, the pointer to the list and then the list (no entries, and no pointer to
+    // them), the most that may come back, the pointer to the resume handle and the handle.
+    const auto fields = [](const char* level, const std::string& address) {
+        return std::vector<Field>{
+            {"wkssvc.wkssvc_NetWkstaTransportEnum.server_name", kServer},
+            {"wkssvc.wkssvc_NetWkstaTransportInfo.level", level},
+            {"wkssvc.wkssvc_NetWkstaTransportCtr0.count", "0"},
+            {"wkssvc.wkssvc_NetWkstaTransportEnum.max_buffer", "4660"},
+            {"wkssvc.wkssvc_NetWkstaTransportEnum.resume_handle", "7"},
+            {"_ws.malformed", ""},
+            {kStubData, kServerBytes + address + "00000000 pppppppp 00000000 00000000 34120000 pppppppp 07000000"}};
+    };
     const std::vector<Verdict> verdicts = {
-        // tshark takes our `address` for the level, and our `level` for the switch of the union that follows; a
-        // caller gives both the same value.
-        {"NetWkstaTransportEnum",
-         kNotServed,
-         [&](Binding& b, H) {
-             return Send<5>(b, mslm_NetWkstaTransportEnum{.servername = kServer,
-                                                          .info = {0, 0, {.info0 = &transports}},
-                                                          .pref_max_len = 0x1234,
-                                                          .resume_handle = &resume});
-         },
-         {{"wkssvc.wkssvc_NetWkstaTransportEnum.server_name", kServer},
-          {"wkssvc.wkssvc_NetWkstaTransportInfo.level", "0"},
-          {"wkssvc.wkssvc_NetWkstaTransportCtr0.count", "0"},
-          {"wkssvc.wkssvc_NetWkstaTransportEnum.max_buffer", "4660"},
-          {"wkssvc.wkssvc_NetWkstaTransportEnum.resume_handle", "7"},
-          {"_ws.malformed", ""}}},
+        {"NetWkstaTransportEnum", kNotServed, enumerate(0, 0), fields("0", "00000000")},
+        {"NetWkstaTransportEnum", kBadStubData, enumerate(3, 0), fields("3", "03000000")},
     };
     ExpectVerdicts(m_client, kWorkstationService, verdicts, "wkssvc");
 }

@@ -26,11 +26,15 @@ void Capture::Flush() const {
     }
 }
 
-lab::Strings Capture::Decode(const std::string& filter, const lab::Strings& fields) const {
+lab::Strings Capture::Decode(const std::string& filter, const lab::Strings& fields,
+                             const lab::Strings& undecoded) const {
     Flush();
     lab::Strings command = {"tshark", "-n", "-r", m_file, "-Y", "tcp && (" + filter + ")", "-T", "fields"};
     for (const std::string& field : fields) {
         command.insert(command.end(), {"-e", field});
+    }
+    for (const std::string& protocol : undecoded) {
+        command.insert(command.end(), {"--disable-protocol", protocol});
     }
     std::istringstream output(lab::Output(command));
     lab::Strings lines;

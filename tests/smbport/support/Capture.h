@@ -10,8 +10,10 @@ public:
     // Recording has begun when this returns.
     Capture();
 
-    // A line for each packet so far that matches the display filter, with the fields separated by tabs.
-    lab::Strings Decode(const std::string& filter, const lab::Strings& fields = {"_ws.col.Info"}) const;
+    // A line for each packet so far that matches the display filter, with the fields separated by tabs. The protocols
+    // that are left undecoded are shown as the bytes that they carry.
+    lab::Strings Decode(const std::string& filter, const lab::Strings& fields = {"_ws.col.Info"},
+                        const lab::Strings& undecoded = {}) const;
 
 private:
     void Flush() const;

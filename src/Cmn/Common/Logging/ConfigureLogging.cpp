@@ -15,7 +15,7 @@
 namespace QuorvelFramework {
 namespace {
 
-// The path counts too, because it stands for the current directory that relative log files are opened in.
+// The path counts too: the same bytes in another file are another configuration.
 struct PropertyFile {
     std::filesystem::path path;
     platform::Bytes bytes;
@@ -24,6 +24,10 @@ struct PropertyFile {
 };
 
 std::optional<PropertyFile> ReadPropertyFile(std::wstring_view name) {
+    // No name is no file, not the current directory.
+    if (name.empty()) {
+        return std::nullopt;
+    }
     std::error_code error;
     auto path = std::filesystem::absolute(name, error);
     auto contents = platform::ReadWholeFile(path);

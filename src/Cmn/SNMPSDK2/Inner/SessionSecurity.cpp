@@ -153,9 +153,9 @@ bool InstallOwnKey(const snmp_session& session) {
                         {session.securityAuthProto, session.securityAuthProtoLen});
 }
 
-// The library's own probe would wait for the agent's answer while it holds what all sessions share. This request is
-// the same: a Get without variables from the empty user (whom the library's start adds), which the agent answers with
-// a report that bears its id.
+// The library's own probe touches what all sessions share and waits for the agent in one call, so it could run only
+// with the lock held all the while. This request is the one that it sends: a Get without variables from the empty
+// user (whom the library's start adds), which the agent answers with a report that bears its engine id.
 snmp_pdu* MakeProbe() {
     static constexpr char kEmptyUser[] = "";
     snmp_pdu* const probe = snmp_pdu_create(SNMP_MSG_GET);
