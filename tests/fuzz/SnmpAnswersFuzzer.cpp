@@ -6,9 +6,9 @@
 #include <cwctype>
 #include <vector>
 
-#include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "Cmn/SNMPSDK2/SSNMPVarBindList.h"
+#include "fuzz/SnmpMessage.h"
 #include "search/DeviceObjects.h"
 #include "search/SubtreeWalk.h"
 
@@ -100,42 +100,18 @@ void CheckWalk(const SSNMPOid& base, const snmp_pdu& pdu, const SSNMPVarBindList
                             })));
 }
 
-// The library's parser reads from a buffer that it may not write to, but asks for one that it could.
-struct ParsedPdu {
-    explicit ParsedPdu(std::vector<u_char> message) : bytes(std::move(message)) {
-        std::size_t length = bytes.size();
-        std::vector<u_char> community(bytes.size() + 1);
-        std::size_t communityLength = community.size();
-        long version = 0;
-        u_char* const start = snmp_comstr_parse(bytes.data(), &length, community.data(), &communityLength, &version);
-        if (start == nullptr) {
-            return;
-        }
-        pdu = snmp_pdu_create(SNMP_MSG_RESPONSE);
-        pdu->version = version;
-        if (snmp_pdu_parse(pdu, start, &length) != SNMPERR_SUCCESS) {
-            snmp_free_pdu(std::exchange(pdu, nullptr));
-        }
-    }
-    ~ParsedPdu() { snmp_free_pdu(pdu); }
-    ParsedPdu(const ParsedPdu&) = delete;
-    ParsedPdu& operator=(const ParsedPdu&) = delete;
-
-    std::vector<u_char> bytes;
-    snmp_pdu* pdu = nullptr;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SNetSnmpLock lock;
-    ParsedPdu parsed(std::vector<u_char>(data, data + size));
-    if (parsed.pdu == nullptr) {
+    const fuzz::SnmpMessage message({data, size});
+    snmp_pdu* const pdu = message.pdu();
+    if (pdu == nullptr) {
         return 0;
     }
     SSNMPVarBindList bindings;
-    bindings.refer(parsed.pdu->variables);
-    const variable_list* variable = parsed.pdu->variables;
+    bindings.refer(pdu->variables);
+    const variable_list* variable = pdu->variables;
     for (SSNMPVarBindIterator each = bindings.begin(); each != bindings.end();
          ++each, variable = variable->next_variable) {
         CheckValue(*variable, *each);
@@ -143,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SSNMPOid interfaceAddresses;
     interfaceAddresses.parse(search::kPhysicalAddressSubtree);
-    CheckWalk(interfaceAddresses, *parsed.pdu, bindings);
-    CheckWalk(SSNMPOid(), *parsed.pdu, bindings);
+    CheckWalk(interfaceAddresses, *pdu, bindings);
+    CheckWalk(SSNMPOid(), *pdu, bindings);
     return 0;
 }
