@@ -1,12 +1,20 @@
-// What a host pays for one SNMP value through the DLL, against net-snmp used directly.
+// What a host pays for one SNMP value through the DLL, against net-snmp used directly, and for a read of the cache
+// whose index is the worst that readers take.
 #include <scoutwin.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "bench/Measure.h"
+#include "deviceiolib/Cache/CacheIndex.h"
 #include "lab/Printer.h"
+
+#include <psapi.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -54,6 +62,88 @@ void ReadDeviceId(int policy) {
     FreeData(&text);
 }
 
+std::string IndexPath() {
+    char folder[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, FALSE);
+    return std::string(folder) + "\\Bench\\PrinterData\\CacheData.xml";
+}
+
+std::string ReadIndex() {
+    std::ifstream file(IndexPath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteIndex(const std::string& index) {
+    std::ofstream(IndexPath(), std::ios::binary | std::ios::trunc) << index;
+}
+
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string repeated;
+    repeated.reserve(piece.size() * times);
+    for (size_t time = 0; time < times; ++time) {
+        repeated += piece;
+    }
+    return repeated;
+}
+
+// An element with this many attributes, and its values so long that `count` of them fill `bytes`.
+std::string Elements(size_t count, size_t attributes, size_t bytes) {
+    std::string element = "<a";
+    for (size_t attribute = 0; attribute < attributes; ++attribute) {
+        element += " a" + std::to_string(attribute) + "=\"\"";
+    }
+    element += "/>";
+    const size_t room = bytes / count - element.size();
+    if (attributes > 0) {
+        element.insert(element.find("\"\"") + 1, std::string(room, 'x'));
+    } else {
+        element += std::string(room, ' ');
+    }
+    return Repeated(element, count);
+}
+
+size_t PeakMiB() {
+    PROCESS_MEMORY_COUNTERS memory{.cb = sizeof(memory)};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    return memory.PeakWorkingSetSize >> 20;
+}
+
+// The index that the printer's read left, with the worst of each kind that readers take before its entry, so that a
+// read parses all of it.
+void TimeWorstIndexes() {
+    using namespace deviceiolib;
+    constexpr int kIndexRuns = 5;
+    constexpr double kMostSeconds = 1.0;
+    const std::string index = ReadIndex();
+    const size_t start = index.find("<CacheDevice ");
+    const std::string head = index.substr(0, start);
+    const std::string tail = index.substr(start);
+    // Left for the filler, with room for the entry's 10 nodes and 12 attributes and the root's 3 nodes.
+    const size_t bytes = kMaxIndexBytes - index.size();
+    const size_t nodes = kMaxIndexNodes - 13;
+    const size_t attributes = kMaxIndexAttributes - 12;
+    const struct {
+        const char* what;
+        std::string filler;
+    } cases[] = {
+        {"empty elements, as many as may be", Elements(nodes, 0, bytes)},
+        {"elements with 2 attributes", Elements(nodes, attributes / nodes, bytes)},
+        {"elements with 16 attributes",
+         Elements(attributes / kMaxAttributesOnOneElement, kMaxAttributesOnOneElement, bytes)},
+        {"one value of bytes that are no UTF-8", "<a b=\"" + std::string(bytes - 16, '\xFF') + "\"/>"},
+        {"one value of references", "<a b=\"" + Repeated("&amp;", (bytes - 16) / 5) + "\"/>"},
+    };
+    for (const auto& each : cases) {
+        WriteIndex(head + each.filler + tail);
+        const double seconds = bench::MedianSeconds(kIndexRuns, [] { ReadDeviceId(SCOUTWIN_POLICY_CACHE_ONLY); });
+        std::printf("%-58s %9.3f ms, peak %4u MiB (at most %g s: %s)\n",
+                    (std::string("Worst index: ") + each.what).c_str(), seconds * 1000,
+                    static_cast<unsigned>(PeakMiB()), kMostSeconds, seconds <= kMostSeconds ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+    WriteIndex(index);
+}
+
 }  // namespace
 
 int main() {
@@ -73,5 +163,6 @@ int main() {
     const size_t sent = counting.SnmpRequests().size() - before;
     std::printf("%-58s %9.3f ms, %u packets (none: %s)\n", "A read of the cache alone", cached * 1000, sent,
                 sent == 0 ? "met" : "MISSED");
+    TimeWorstIndexes();
     return 0;
 }

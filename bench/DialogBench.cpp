@@ -135,13 +135,25 @@ void ReportAnswers(std::vector<Clock::duration> answers) {
                 static_cast<long long>(kLongestAnswer.count()), answers.back() <= kLongestAnswer ? "met" : "MISSED");
 }
 
-}  // namespace
+// The dialog against the silent search, both among the same printers. Only the first network measures the dialog's
+// answers and its rest.
+struct Network {
+    const char* what;
+    lab::PrinterDescription printer;
+    bool measureWindow;
+};
 
-int main() {
-    lab::RequireLab();
+const Network kNetworks[] = {
+    {"dialog: 200 printers listed / the silent search", {.hasIPv6 = false}, true},
+    {"dialog: 200 printers, each 50 ms late, listed / the same", {.hasIPv6 = false, .answerDelayMs = 50}, false},
+};
+
+bool Measure(const Network& network) {
     std::vector<lab::PrinterDescription> descriptions;
     for (int index = 0; index < kPrinters; ++index) {
-        descriptions.push_back({.host = kFirstHost + index, .hasIPv6 = false});
+        lab::PrinterDescription description = network.printer;
+        description.host = kFirstHost + index;
+        descriptions.push_back(description);
     }
     const std::vector<lab::Printer> printers = lab::Printer::StartAll(descriptions);
 
@@ -150,23 +162,36 @@ int main() {
     const double silent = bench::MedianSeconds(kRuns, [&] { fewest = std::min(fewest, SilentSearch()); });
     if (fewest != kPrinters) {
         std::printf("the silent search listed only %zu of %d printers\n", fewest, kPrinters);
-        return EXIT_FAILURE;
+        return false;
     }
 
     std::vector<double> times;
     std::vector<Clock::duration> answers;
     double idleCpuPercent = 0;
     for (int run = 0; run < kRuns; ++run) {
-        const DialogRun dialog = OpenDialog(run + 1 == kRuns);
+        const DialogRun dialog = OpenDialog(network.measureWindow && run + 1 == kRuns);
         times.push_back(dialog.seconds);
         answers.insert(answers.end(), dialog.answers.begin(), dialog.answers.end());
         idleCpuPercent = dialog.idleCpuPercent;
     }
     std::sort(times.begin(), times.end());
-    bench::ReportRatio("dialog: 200 printers listed / the silent search", times[times.size() / 2], silent,
-                       kDialogLimit);
-    ReportAnswers(answers);
-    std::printf("%-58s %9.2f %% of a core (at most %g: %s)\n", "CPU of the process while the dialog waits",
-                idleCpuPercent, kIdleCpuLimitPercent, idleCpuPercent <= kIdleCpuLimitPercent ? "met" : "MISSED");
+    bench::ReportRatio(network.what, times[times.size() / 2], silent, kDialogLimit);
+    if (network.measureWindow) {
+        ReportAnswers(answers);
+        std::printf("%-58s %9.2f %% of a core (at most %g: %s)\n", "CPU of the process while the dialog waits",
+                    idleCpuPercent, kIdleCpuLimitPercent, idleCpuPercent <= kIdleCpuLimitPercent ? "met" : "MISSED");
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    lab::RequireLab();
+    for (const Network& network : kNetworks) {
+        if (!Measure(network)) {
+            return EXIT_FAILURE;
+        }
+    }
     return 0;
 }

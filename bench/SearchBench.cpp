@@ -1,4 +1,5 @@
-// GetConnectedNWDevices among many printers, against the same call on an empty network, which is nearly all waiting.
+// GetConnectedNWDevices among many printers, quick and late ones, against the same call on an empty network, which is
+// nearly all waiting.
 #include <scoutwin.h>
 
 #include <psapi.h>
@@ -54,10 +55,12 @@ size_t PeakMemoryKiB() {
     return counters.PeakWorkingSetSize / 1024;
 }
 
-void GrowTo(std::vector<lab::Printer>& printers, size_t count, bool hasIPv6) {
+void GrowTo(std::vector<lab::Printer>& printers, size_t count, const lab::PrinterDescription& each) {
     std::vector<lab::PrinterDescription> descriptions;
     for (size_t index = printers.size(); index < count; ++index) {
-        descriptions.push_back({.host = kFirstHost + static_cast<int>(index), .hasIPv6 = hasIPv6});
+        lab::PrinterDescription description = each;
+        description.host = kFirstHost + static_cast<int>(index);
+        descriptions.push_back(description);
     }
     for (lab::Printer& printer : lab::Printer::StartAll(descriptions)) {
         printers.push_back(std::move(printer));
@@ -69,13 +72,25 @@ struct Step {
     double limit;
 };
 
-constexpr Step kSteps[] = {{25, 1.5}, {100, 4}, {200, 4}};
+struct Network {
+    const char* name;
+    lab::PrinterDescription printer;
+    std::vector<Step> steps;
+};
 
-// A printer with IPv6 answers at two addresses, so it costs twice as much.
-void Measure(bool hasIPv6, double emptySeconds) {
+// A printer with IPv6 answers at two addresses, so it costs twice as much. A late printer's agent is slow, or far
+// away: a relay holds each of its answers back.
+const Network kNetworks[] = {
+    {"IPv4", {.hasIPv6 = false}, {{25, 1.5}, {100, 4}, {200, 4}}},
+    {"dual-stack", {.hasIPv6 = true}, {{25, 1.5}, {100, 4}, {200, 4}}},
+    {"IPv4, each 50 ms late,", {.hasIPv6 = false, .answerDelayMs = 50}, {{50, 2.5}}},
+    {"IPv4, each 20 ms late,", {.hasIPv6 = false, .answerDelayMs = 20}, {{200, 5}}},
+};
+
+void Measure(const Network& network, double emptySeconds) {
     std::vector<lab::Printer> printers;
-    for (const Step& step : kSteps) {
-        GrowTo(printers, step.printers, hasIPv6);
+    for (const Step& step : network.steps) {
+        GrowTo(printers, step.printers, network.printer);
         size_t lost = 0;
         size_t records = 0;
         const double seconds = bench::MedianSeconds(kRuns, [&] {
@@ -83,8 +98,7 @@ void Measure(bool hasIPv6, double emptySeconds) {
             lost += step.printers - listing.completePrinters;
             records = listing.records;
         });
-        const std::string what =
-            "search: " + std::to_string(step.printers) + (hasIPv6 ? " dual-stack" : " IPv4") + " printers / none";
+        const std::string what = "search: " + std::to_string(step.printers) + " " + network.name + " printers / none";
         bench::ReportRatio(what.c_str(), seconds, emptySeconds, step.limit);
         std::printf("    %zu records; printers lost in %d runs: %zu (%s); peak memory so far: %zu KiB\n", records,
                     kRuns, lost, lost == 0 ? "met" : "MISSED", PeakMemoryKiB());
@@ -97,7 +111,8 @@ int main() {
     lab::RequireLab();
     Search();  // Starts the framework, which a host pays for once.
     const double emptySeconds = bench::MedianSeconds(kRuns, Search);
-    Measure(false, emptySeconds);
-    Measure(true, emptySeconds);
+    for (const Network& network : kNetworks) {
+        Measure(network, emptySeconds);
+    }
     return 0;
 }

@@ -372,7 +372,9 @@ int WINAPI SetSNMPCommunityName(const wchar_t* community, const wchar_t* vendor)
 /* -- HTTP --
  *
  * A read tries http and, when that fails, https. `path` starts with a slash and may have a query. An error page is an
- * answer like any other; a body that was cut short is not. Each step of a request waits 3 seconds.
+ * answer like any other; a body that was cut short is not. Each step of a request waits 3 seconds, and a whole call at
+ * most 30 seconds over both schemes. A body of more than 8 MiB, announced or sent, is not read further. Past either
+ * bound the call fails as for a body cut short, with DEVICEPROTOCOL_TIMEOUT.
  *
  * Printers sign their own certificates, so these are NOT CHECKED: https hides the data from those who only listen,
  * but does not prove which device answers.
@@ -399,6 +401,9 @@ DEVICEPROTOCOL_RESULT WINAPI SetHTTPDataWithAuth(const wchar_t* host, const wcha
 /* -- USB --
  *
  * port  A printer port such as "USB001", in the letter case that Windows gives it.
+ *
+ * What a USB printer sends of one item is held to 8 MiB, and the printer-utility and scanner documents, which come in
+ * many small requests, to 30 seconds.
  */
 
 typedef struct USBCONTROL_INFO {
@@ -425,8 +430,10 @@ typedef enum USBBULK_TYPE {
     USBBULK_TWO_COMMANDS = 2 /* Or any other value. The data follows cmd2, and is handed out up to its first zero. */
 } USBBULK_TYPE;
 
-/* One exchange over the bulk pipes. It needs the device maker's tqdevm.dll on the library search path. Lengths that
- * are out of range give DEVICEPROTOCOL_INVALID_DATA.
+/* One exchange over the bulk pipes. It needs the device maker's tqdevm.dll beside Scoutwin.dll, beside the host program
+ * or in the system folder; one in the current folder or on PATH is never loaded. Command lengths that are out of range
+ * give DEVICEPROTOCOL_INVALID_DATA. A data length of more than 8 MiB in the header is a DEVICEPROTOCOL_BAD_REPLY, and
+ * nothing more is sent or read.
  */
 DEVICEPROTOCOL_RESULT WINAPI GetUSBBulkData(const wchar_t* port, int bulkType, USBBULK_INFO request, int timeoutMs,
                                             BYTE** bytes, int* length);

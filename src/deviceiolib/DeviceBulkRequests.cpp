@@ -1,10 +1,10 @@
 // The operations of the USB protocol that use bulk commands.
 #include <new>
-#include <stdexcept>
 
 #include "deviceiolib/DeviceProtocolUSB.h"
 #include "deviceiolib/Logging.h"
 #include "deviceiolib/USB/BulkUSBDevMon.h"
+#include "deviceiolib/USB/UsbReplies.h"
 #include "platform/Bytes.h"
 #include "platform/ScopeExit.h"
 #include "platform/Text.h"
@@ -33,21 +33,16 @@ struct Exchange {
     DEVICEPROTOCOL_RESULT whenDataUnread = DEVICEPROTOCOL_TIMEOUT;
 };
 
-// Gives the length of the data that the device is about to send.
-std::optional<uint32_t> SendCommands(IBulkUSBComm& device, const Exchange& exchange) {
+// The length of the data that the device announces in its header.
+std::optional<uint32_t> SendCommand(IBulkUSBComm& device, const Exchange& exchange) {
     const size_t headerLength = exchange.command.size();
     uint32_t written = 0;
     Bytes header;
     if (device.Write(exchange.command, exchange.timeoutMs, written) != BulkResult::Success || written != headerLength ||
-        device.Read(header, headerLength, exchange.headerTimeoutMs) != BulkResult::Success ||
-        header.size() != headerLength) {
+        device.Read(header, headerLength, exchange.headerTimeoutMs) != BulkResult::Success) {
         return std::nullopt;
     }
-    if (exchange.secondCommand &&
-        device.Write(*exchange.secondCommand, exchange.timeoutMs, written) != BulkResult::Success) {
-        return std::nullopt;
-    }
-    return platform::LoadBigEndian<uint32_t>(&header[headerLength - sizeof(uint32_t)]);
+    return AnnouncedDataLength(header, headerLength);
 }
 
 DEVICEPROTOCOL_RESULT Run(IBulkUSBComm& device, const Exchange& exchange, Bytes& data) {
@@ -58,16 +53,22 @@ DEVICEPROTOCOL_RESULT Run(IBulkUSBComm& device, const Exchange& exchange, Bytes&
     if (device.OpenDevice() != BulkResult::Success) {
         return exchange.whenNotOpened;
     }
-    const std::optional<uint32_t> length = SendCommands(device, exchange);
+    const std::optional<uint32_t> length = SendCommand(device, exchange);
     if (!length) {
+        return DEVICEPROTOCOL_TIMEOUT;
+    }
+    if (!IsWithinDataBound(*length)) {
+        return DEVICEPROTOCOL_BAD_REPLY;
+    }
+    uint32_t written = 0;
+    if (exchange.secondCommand &&
+        device.Write(*exchange.secondCommand, exchange.timeoutMs, written) != BulkResult::Success) {
         return DEVICEPROTOCOL_TIMEOUT;
     }
     try {
         const bool read = device.Read(data, *length, exchange.timeoutMs) == BulkResult::Success;
         return read ? DEVICEPROTOCOL_SUCCESS : exchange.whenDataUnread;
     } catch (const std::bad_alloc&) {
-        return DEVICEPROTOCOL_BAD_REPLY;
-    } catch (const std::length_error&) {
         return DEVICEPROTOCOL_BAD_REPLY;
     }
 }
@@ -129,9 +130,7 @@ DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetUSBBulkData(USBBULK_TYPE type, const
         method.Error(L"Getting of Data failed for the Device.Device offline or Cable removed or Busy");
         return result;
     }
-    // Hosts count on a terminator within the length of bytes, and on none within that of a text.
-    received.resize(twoCommands ? platform::UpToFirstZero(received).size() : received.size() + 1);
-    data = std::move(received);
+    data = BulkDataForHost(std::move(received), twoCommands);
     method.Info(L"GetUSBBulkData Success");
     return DEVICEPROTOCOL_SUCCESS;
 }

@@ -2,11 +2,12 @@
 #include "deviceiolib/DeviceProtocolUSB.h"
 
 #include <algorithm>
-#include <limits>
+#include <chrono>
 
 #include "Cmn/USBSDK/SUSBDevice.h"
 #include "deviceiolib/Logging.h"
 #include "deviceiolib/USB/USBControlIO.h"
+#include "deviceiolib/USB/UsbReplies.h"
 #include "platform/Bytes.h"
 #include "platform/Text.h"
 
@@ -27,9 +28,6 @@ constexpr uint16_t kLongestPassThroughReply = 1024;
 // A document's request number asks for its size with value and index 0, and for chunk k with both set to k.
 constexpr WORD kKtXmlRequest = 13;
 constexpr WORD kScanXmlRequest = 29;
-constexpr uint16_t kSizeReplyLength = 8;
-constexpr size_t kSizeOffset = 2;
-constexpr uint32_t kChunkLength = 255;
 
 DEVICEPROTOCOL_RESULT Unreachable(const MethodLogger& method, DEVICEPROTOCOL_RESULT result = DEVICEPROTOCOL_TIMEOUT) {
     method.Error(kTimedOutMessage);
@@ -51,31 +49,29 @@ DEVICEPROTOCOL_RESULT DeliverText(const MethodLogger& method, const std::optiona
 }
 
 DEVICEPROTOCOL_RESULT ReadDocument(const MethodLogger& method, USBControlIO& device, WORD request, std::wstring& xml) {
-    const auto sizeReply = FindAndAsk(device, {kVendorRequestType, request, 0, 0}, kSizeReplyLength);
+    const auto started = std::chrono::steady_clock::now();
+    const auto sizeReply = FindAndAsk(device, {kVendorRequestType, request, 0, 0}, ChunkedDocument::kSizeReplyLength);
     if (!sizeReply) {
         return Unreachable(method);
     }
-    if (sizeReply->size() != kSizeReplyLength) {
+    auto document = ChunkedDocument::FromSizeReply(*sizeReply);
+    if (!document) {
         return DEVICEPROTOCOL_BAD_REPLY;
     }
-    const auto length = platform::LoadBigEndian<uint32_t>(sizeReply->data() + kSizeOffset);
-    const uint32_t chunkCount = length / kChunkLength + 1;
-    if (chunkCount > std::numeric_limits<WORD>::max()) {
-        return DEVICEPROTOCOL_BAD_REPLY;
-    }
-
-    Bytes document;
-    for (uint32_t before = 0; before < chunkCount; ++before) {
-        const auto number = static_cast<WORD>(before + 1);
-        const Bytes::size_type wanted = std::min(kChunkLength, length - before * kChunkLength);
-        // Devices get one more request when the last chunk was full, and need not answer it.
-        if (const auto chunk = device.SendControlRequest({kVendorRequestType, request, number, number}, kChunkLength)) {
-            document.insert(document.end(), chunk->data(), chunk->data() + std::min(wanted, chunk->size()));
-        } else if (wanted > 0) {
+    for (uint16_t number = 1; number <= document->ChunkCount(); ++number) {
+        const auto chunk =
+            device.SendControlRequest({kVendorRequestType, request, number, number}, ChunkedDocument::kChunkLength);
+        if (chunk) {
+            document->Add(number, *chunk);
+        } else if (document->Wanted(number) > 0) {
+            return Unreachable(method);
+        }
+        // Each request waits up to the time-out, and there may be tens of thousands of them.
+        if (std::chrono::steady_clock::now() - started > kLongestDeviceCall) {
             return Unreachable(method);
         }
     }
-    xml = platform::Decode(platform::UpToFirstZero(document), CP_UTF8);
+    xml = platform::Decode(document->Text(), CP_UTF8);
     return DEVICEPROTOCOL_SUCCESS;
 }
 
@@ -100,7 +96,12 @@ DEVICEPROTOCOL_RESULT DeviceProtocolUSB::GetSerialNumber(std::wstring& serialNum
     if (!device.Initialize()) {
         return Unreachable(method, DEVICEPROTOCOL_BAD_REPLY);
     }
-    serialNumber = GetSerialNumberFromPortName(DeviceAddress());
+    // A printer that left the port, or didn't answer, must not pass for one without a serial number.
+    const std::optional<std::wstring> found = GetSerialNumberFromPortName(DeviceAddress());
+    if (!found) {
+        return Unreachable(method, DEVICEPROTOCOL_BAD_REPLY);
+    }
+    serialNumber = *found;
     method.Info(L"Get SerialNumber success. SerialNumber = %ts", serialNumber);
     return DEVICEPROTOCOL_SUCCESS;
 }

@@ -1,7 +1,9 @@
 #include "deviceiolib/WinHttpClient.h"
 
+#include <algorithm>
 #include <new>
 
+#include "deviceiolib/HttpBody.h"
 #include "platform/Bytes.h"
 #include "platform/GlobalMemory.h"
 #include "platform/Text.h"
@@ -11,7 +13,6 @@ namespace {
 
 constexpr size_t kLongestHostName = 260;
 constexpr size_t kLongestPath = 1300;
-constexpr size_t kFirstBodyCapacity = 10240;
 
 // Not every WinHTTP can split a URL whose host is an IPv6 literal, though all can connect to one. This gives the
 // literal with its brackets, if there is one, and leaves a plain name in its place.
@@ -44,22 +45,20 @@ DWORD QueryNumber(HINTERNET request, DWORD which) {
     return number;
 }
 
+// The larger of WinHTTP's reading and ours, since either may miss a length past 32 bits.
+uint64_t AnnouncedLength(HINTERNET request, const HttpResponse& response) {
+    return std::max<uint64_t>(QueryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH), response.fields.contentLength);
+}
+
 // WinHTTP takes a connection that ends early for the end of the body.
-bool IsCutShort(HINTERNET request, const HttpResponse& response) {
-    const bool lengthCounts = response.statusCode != HTTP_STATUS_NO_CONTENT &&
-                              response.statusCode != HTTP_STATUS_NOT_MODIFIED &&
-                              QueryHeader(request, WINHTTP_QUERY_TRANSFER_ENCODING).empty();
-    return lengthCounts && response.body.size() < QueryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH);
+bool IsResponseCutShort(HINTERNET request, const HttpResponse& response) {
+    return IsCutShort(response.statusCode, !QueryHeader(request, WINHTTP_QUERY_TRANSFER_ENCODING).empty(),
+                      response.body.size(), AnnouncedLength(request, response));
 }
 
 std::wstring DecodeBody(const HttpResponse& response) {
-    constexpr std::wstring_view kUtf8 = L"utf-8";
-    const bool isUtf8 = platform::EqualsNoCase(response.fields.charset.substr(0, kUtf8.size()), kUtf8);
-    return platform::Decode(platform::UpToFirstZero(response.body), isUtf8 ? CP_UTF8 : CP_ACP);
-}
-
-bool IsUnfinishedPage(std::wstring_view text) {
-    return text.find(L"<html>") != text.npos && text.find(L"</html>") == text.npos;
+    const BodyText text = TextOfBody(response.fields.charset, response.body);
+    return platform::Decode(text.bytes, text.isUtf8 ? CP_UTF8 : CP_ACP);
 }
 
 }  // namespace
@@ -71,6 +70,22 @@ bool WinHttpClient::Check(BOOL succeeded) {
 bool WinHttpClient::Fail(DWORD error) {
     m_lastError = error;
     return false;
+}
+
+DWORD WinHttpClient::StepLimit(int stepMs) const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+    // WinHTTP takes 0 for no limit, so a step that has no time left gets the least that it can.
+    const DWORD leftMs = std::max<DWORD>(1, std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    return stepMs > 0 ? std::min<DWORD>(stepMs, leftMs) : leftMs;
+}
+
+void WinHttpClient::LimitSteps(HINTERNET request) {
+    const HttpTimeouts& limits = m_settings.timeouts;
+    WinHttpSetTimeouts(request, StepLimit(limits.resolveMs), StepLimit(limits.connectMs), StepLimit(limits.sendMs),
+                       StepLimit(limits.receiveMs));
+    DWORD headersMs = StepLimit(limits.receiveMs);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
 }
 
 bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
@@ -210,10 +225,17 @@ bool WinHttpClient::UseAutomaticProxy(HINTERNET request) {
 
 bool WinHttpClient::Exchange(HINTERNET request, bool isGet) {
     m_response = {};
+    if (IsPastDeadline()) {
+        return Fail(ERROR_WINHTTP_TIMEOUT);
+    }
+    LimitSteps(request);
     if (!Send(request) || !Check(WinHttpReceiveResponse(request, nullptr))) {
         return false;
     }
     ReadHeaders(request);
+    if (IsPastDeadline()) {
+        return Fail(ERROR_WINHTTP_TIMEOUT);
+    }
     try {
         if (!ReadBody(request)) {
             return false;
@@ -222,7 +244,7 @@ bool WinHttpClient::Exchange(HINTERNET request, bool isGet) {
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (IsCutShort(request, m_response) || (isGet && IsUnfinishedPage(m_response.text))) {
+    if (IsResponseCutShort(request, m_response) || (isGet && IsUnfinishedPage(m_response.text))) {
         return Fail(ERROR_INVALID_DATA);
     }
     return true;
@@ -252,28 +274,39 @@ void WinHttpClient::ReadHeaders(HINTERNET request) {
 }
 
 bool WinHttpClient::ReadBody(HINTERNET request) {
-    platform::Bytes& body = m_response.body;
-    body.reserve(kFirstBodyCapacity);
+    BodyReader reader(AnnouncedLength(request, m_response), m_settings.limits.longestBody);
+    if (reader.Refused()) {
+        return Fail(ERROR_INVALID_DATA);
+    }
     DWORD count = 0;
     do {
-        ReportProgress();
-        const size_t received = body.size();
+        ReportProgress(reader.Body().size());
+        DWORD receiveMs = StepLimit(m_settings.timeouts.receiveMs);
+        WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof(receiveMs));
         if (!Check(WinHttpQueryDataAvailable(request, &count))) {
             return false;
         }
-        body.resize(received + count);
-        if (count > 0 && !Check(WinHttpReadData(request, &body[received], count, &count))) {
+        const auto room = reader.Room(count);
+        if (!room) {
+            return Fail(ERROR_INVALID_DATA);
+        }
+        if (count > 0 && !Check(WinHttpReadData(request, room->data(), count, &count))) {
             return false;
         }
-        body.resize(received + count);
+        reader.Received(count);
+        // A server that sends a little within each step's limit is stopped here.
+        if (IsPastDeadline()) {
+            return Fail(ERROR_WINHTTP_TIMEOUT);
+        }
     } while (count > 0);
+    m_response.body = reader.TakeBody();
     return true;
 }
 
-void WinHttpClient::ReportProgress() const {
+void WinHttpClient::ReportProgress(size_t received) const {
     constexpr double kPercent = 100;
     if (m_settings.progress && m_response.fields.contentLength != 0) {
-        m_settings.progress(m_response.body.size() * kPercent / m_response.fields.contentLength);
+        m_settings.progress(received * kPercent / m_response.fields.contentLength);
     }
 }
 

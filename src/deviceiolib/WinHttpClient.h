@@ -1,11 +1,13 @@
 // Sends one HTTP or HTTPS request at a time through WinHTTP, on the caller's thread, and keeps the response.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "deviceiolib/DeviceLimits.h"
 #include "deviceiolib/HttpMessages.h"
 #include "platform/UniqueResource.h"
 #include "platform/Windows.h"
@@ -22,6 +24,12 @@ struct HttpTimeouts {
     int receiveMs = 6000;
 };
 
+// What a server may make one client spend. Past either, a request fails as one whose body was cut short.
+struct HttpLimits {
+    std::chrono::milliseconds wholeCall = kLongestDeviceCall;  // From the client's construction, over all its sends
+    size_t longestBody = kLongestDeviceData;
+};
+
 struct HttpSettings {
     std::wstring url;
     std::wstring userAgent = L"ZEQWinHttpClient";
@@ -33,11 +41,13 @@ struct HttpSettings {
     std::wstring proxy;                         // Empty for the system's default.
     HttpCredentials proxyCredentials;
     std::function<void(double percent)> progress;
+    HttpLimits limits;
 };
 
 class WinHttpClient {
 public:
-    explicit WinHttpClient(HttpSettings settings) : m_settings(std::move(settings)) {}
+    explicit WinHttpClient(HttpSettings settings)
+        : m_settings(std::move(settings)), m_deadline(std::chrono::steady_clock::now() + m_settings.limits.wholeCall) {}
 
     void SetUrl(std::wstring url) { m_settings.url = std::move(url); }
     void SetPostData(platform::ByteView body) { m_postData.assign(body.begin(), body.end()); }
@@ -70,6 +80,11 @@ private:
     bool Check(BOOL succeeded);
     bool Fail(DWORD error);
 
+    // A step may wait no longer than its own limit, nor past the deadline.
+    DWORD StepLimit(int stepMs) const;
+    bool IsPastDeadline() const { return std::chrono::steady_clock::now() >= m_deadline; }
+    void LimitSteps(HINTERNET request);
+
     bool OpenSession();
     OpenRequest Open(const std::wstring& method);
     void ApplyCredentials(HINTERNET request);
@@ -80,9 +95,10 @@ private:
     bool Send(HINTERNET request);
     void ReadHeaders(HINTERNET request);
     bool ReadBody(HINTERNET request);
-    void ReportProgress() const;
+    void ReportProgress(size_t received) const;
 
     HttpSettings m_settings;
+    std::chrono::steady_clock::time_point m_deadline;
     platform::Bytes m_postData;
     std::optional<HttpCredentials> m_credentials;
     Internet m_session;

@@ -67,8 +67,16 @@ Library LoadOneOf(std::initializer_list<const wchar_t*> names) {
     return {};
 }
 
+// A host may name a library of its own by its path. A bare name is looked for where the default one is.
+Library LoadNamedLibrary(const std::wstring& libraryName) {
+    if (std::filesystem::path(libraryName).has_parent_path()) {
+        return Library(LoadLibraryW(libraryName.c_str()));
+    }
+    return LoadOneOf({libraryName.c_str()});
+}
+
 Library LoadLanguageLibrary(const std::wstring& libraryName, std::initializer_list<const wchar_t*> fallbacks) {
-    Library library = libraryName.empty() ? LoadOneOf({kLibrary}) : Library(LoadLibraryW(libraryName.c_str()));
+    Library library = LoadNamedLibrary(libraryName.empty() ? kLibrary : libraryName);
     return library ? std::move(library) : LoadOneOf(fallbacks);
 }
 

@@ -15,11 +15,71 @@ namespace {
 // its handles closed by Windows, and the next replacement of the same file deletes what it left, by opening it for
 // itself alone; the file of a writer at work refuses that, and stays. The handle that renames the file has no read or
 // write access, so that readers can open the new file at once. The thread id in the name tells writers' files apart,
-// since no two live threads share one; a dead thread's id may come again, and its new owner overwrites the file.
+// since no two live threads share one. A dead thread's id may come again: its new owner makes a file of another name,
+// since what is in the way is opened by nobody but the sweep, which deletes only a plain file, never a link.
 constexpr std::wstring_view kTemporarySuffix = L".tmp";
 
-std::filesystem::path TemporaryFileOf(const std::filesystem::path& path) {
-    return path.native() + L'.' + std::to_wstring(GetCurrentThreadId()) + std::wstring(kTemporarySuffix);
+// Another try gets another name, since a file that is in the way may be a link, which must not be written through.
+std::filesystem::path TemporaryFileOf(const std::filesystem::path& path, int attempt) {
+    const std::wstring tried = attempt == 0 ? L"" : std::to_wstring(attempt);
+    return path.native() + L'.' + std::to_wstring(GetCurrentThreadId()) + tried + std::wstring(kTemporarySuffix);
+}
+
+std::wstring FinalPathOf(HANDLE file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+}
+
+// Whether the handle is that of the very file of that name in the folder, and no link. Windows opens a link itself
+// with FILE_FLAG_OPEN_REPARSE_POINT and marks it; Wine opens what a Unix link points to whatever the flag, marks
+// nothing, and gives the target's path, which is what tells it from the link's.
+bool IsPlainFileNamed(HANDLE file, HANDLE folder, std::wstring_view name) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof(tag)) ||
+        (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        return false;
+    }
+    const std::wstring folderPath = FinalPathOf(folder);
+    return !folderPath.empty() && ToUpper(FinalPathOf(file)) == ToUpper(folderPath + L'\\' + std::wstring(name));
+}
+
+bool IsSameFile(HANDLE one, HANDLE other) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(one, &first) && GetFileInformationByHandle(other, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+void DeleteOnClose(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
+}
+
+// Deletes a file that nobody holds, unless it is a link: neither it nor what it points to goes.
+void DeleteUnlessLinked(const std::filesystem::path& folderPath, HANDLE folder, std::wstring_view name) {
+    const FileHandle file(CreateFileW((folderPath / name).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file && IsPlainFileNamed(file.Get(), folder, name)) {
+        // Closing it deletes it.
+        DeleteOnClose(file.Get());
+    }
+}
+
+FileHandle OpenFolder(const std::filesystem::path& folder) {
+    return FileHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // Whether a name in the folder is that of a temporary file for the file named `name`.
@@ -36,11 +96,10 @@ bool IsTemporaryFileOf(std::wstring_view candidate, std::wstring_view name) {
 void DeleteLeftTemporaryFiles(const std::filesystem::path& path) {
     std::error_code error;
     const std::wstring name = path.filename().native();
+    const FileHandle folder = OpenFolder(path.parent_path());
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        if (IsTemporaryFileOf(entry.path().filename().native(), name)) {
-            // Closing it deletes it.
-            const FileHandle left(CreateFileW(entry.path().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                              FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (folder && IsTemporaryFileOf(entry.path().filename().native(), name)) {
+            DeleteUnlessLinked(path.parent_path(), folder.Get(), entry.path().filename().native());
         }
     }
 }
@@ -75,25 +134,36 @@ DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to) {
     return ERROR_SUCCESS;
 }
 
-void DeleteOnClose(HANDLE file) {
-    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
-    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
+// A new file that nothing else has a name for: one that is in the way, such as a dead writer's or a link that someone
+// put there, is never opened.
+FileHandle CreateTemporaryFile(const std::filesystem::path& path, std::filesystem::path& temporary) {
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = TemporaryFileOf(path, attempt);
+        FileHandle writer(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (writer || GetLastError() != ERROR_FILE_EXISTS) {
+            return writer;
+        }
+    }
+    return FileHandle();
 }
 
 // Gives a Win32 error number.
 DWORD WriteAndRename(const std::filesystem::path& path, ByteView bytes) {
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const std::filesystem::path temporary = TemporaryFileOf(path);
-    FileHandle writer(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::filesystem::path temporary;
+    FileHandle writer = CreateTemporaryFile(path, temporary);
     if (!writer) {
         return GetLastError();
     }
     DWORD error = WriteAll(writer.Get(), bytes);
-    const FileHandle renamer(CreateFileW(temporary.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!renamer) {
-        error = GetLastError();
-        DeleteFileW(temporary.c_str());
+    // Whoever may delete the file may also have put another, or a link, under its name meanwhile.
+    const FileHandle renamer(CreateFileW(temporary.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!renamer || !IsSameFile(writer.Get(), renamer.Get())) {
+        error = renamer ? ERROR_FILE_EXISTS : GetLastError();
+        DeleteOnClose(writer.Get());
         return error;
     }
     writer.Reset();
@@ -120,19 +190,20 @@ bool IsDeviceName(std::wstring_view name) {
 
 }  // namespace
 
-FileContents ReadWholeFile(const std::filesystem::path& path) {
+FileContents ReadWholeFile(const std::filesystem::path& path, size_t maxBytes) {
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.Get(), &size)) {
         return {.error = GetLastError()};
     }
-    if (size.QuadPart > MAXLONG) {
+    if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > std::min<uint64_t>(maxBytes, MAXLONG)) {
         return {.error = ERROR_FILE_TOO_LARGE};
     }
+    // A file that grows meanwhile is read up to the size that was checked.
     Bytes bytes(size.LowPart);
     DWORD count = 0;
-    if (!ReadFile(file.Get(), bytes.data(), bytes.size(), &count, nullptr)) {
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
         return {.error = GetLastError()};
     }
     bytes.resize(count);
@@ -145,6 +216,42 @@ DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes) {
         DeleteLeftTemporaryFiles(path);
     }
     return error;
+}
+
+namespace {
+
+FileHandle HoldPlainFolderFor(const std::filesystem::path& folder, DWORD access) {
+    const FileHandle parent = OpenFolder(folder.parent_path());
+    // Without sharing its deletion, so that nobody can rename it, or put another in its place, meanwhile.
+    FileHandle own(CreateFileW(folder.c_str(), access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                               nullptr));
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!parent || !own || !GetFileInformationByHandleEx(own.Get(), FileAttributeTagInfo, &tag, sizeof(tag)) ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        ToUpper(FinalPathOf(own.Get())) != ToUpper(FinalPathOf(parent.Get()) + L'\\' + folder.filename().native())) {
+        return FileHandle();
+    }
+    return own;
+}
+
+}  // namespace
+
+FileHandle HoldPlainFolder(const std::filesystem::path& folder) {
+    return HoldPlainFolderFor(folder, 0);
+}
+
+void DeleteFilesAndFolder(const std::filesystem::path& folder, std::span<const std::wstring_view> names) {
+    const FileHandle own = HoldPlainFolderFor(folder, DELETE);
+    if (!own) {
+        return;
+    }
+    for (const std::wstring_view name : names) {
+        DeleteUnlessLinked(folder, own.Get(), name);
+    }
+    // Fails for a folder that isn't empty.
+    DeleteOnClose(own.Get());
 }
 
 DWORD CreateFolders(const std::filesystem::path& path) {

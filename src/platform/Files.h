@@ -2,10 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/Bytes.h"
+#include "platform/Handle.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -20,11 +22,21 @@ struct FileContents {
     bool IsMissing() const { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 };
 
-FileContents ReadWholeFile(const std::filesystem::path& path);
+// A file larger than `maxBytes` fails with ERROR_FILE_TOO_LARGE before anything is read or allocated: each caller
+// gives the most that it can afford to hold and to work through.
+FileContents ReadWholeFile(const std::filesystem::path& path, size_t maxBytes);
 
 // Writes a temporary file beside `path` and renames it, so that a failure or a crash leaves the old file whole. Once it
 // has succeeded, no temporary file of `path` is left but those that other writers are writing at that moment.
 [[nodiscard]] DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes);
+
+// The folder, held so that nobody can rename or replace it while the handle is open. Invalid when it is a link or
+// can't be opened: what is written below a link lands wherever the link points.
+FileHandle HoldPlainFolder(const std::filesystem::path& folder);
+
+// Deletes those of the named files in the folder that nobody holds open, and then the folder if that empties it. No
+// link is deleted or followed, the folder's own name included.
+void DeleteFilesAndFolder(const std::filesystem::path& folder, std::span<const std::wstring_view> names);
 
 // Makes a folder and those above it; one that exists is no error.
 [[nodiscard]] DWORD CreateFolders(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "platform/Module.h"
 
+#include <array>
 #include <string>
 
 namespace platform {
@@ -12,7 +13,38 @@ HMODULE FindThisModule(DWORD flags) {
     return module;
 }
 
+std::filesystem::path SystemFolder() {
+    std::array<wchar_t, MAX_PATH> folder{};
+    const UINT length = GetSystemDirectoryW(folder.data(), folder.size());
+    return length < folder.size() ? std::filesystem::path(folder.data()) : std::filesystem::path();
+}
+
+Library LoadFile(const std::filesystem::path& file) {
+    constexpr DWORD kBesideItAndSystem = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+    HMODULE library = LoadLibraryExW(file.c_str(), nullptr, kBesideItAndSystem);
+    // A system without those flags has never heard of them.
+    if (library == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
+        library = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+    return Library(library);
+}
+
 }  // namespace
+
+Library LoadFromFixedFolders(const wchar_t* fileName) {
+    if (HMODULE loaded = nullptr; GetModuleHandleExW(0, fileName, &loaded)) {
+        return Library(loaded);
+    }
+    for (const std::filesystem::path& folder :
+         {ModulePath(ThisModule()).parent_path(), ModulePath(nullptr).parent_path(), SystemFolder()}) {
+        if (!folder.empty()) {
+            if (Library library = LoadFile(folder / fileName)) {
+                return library;
+            }
+        }
+    }
+    return {};
+}
 
 HMODULE ThisModule() {
     return FindThisModule(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);

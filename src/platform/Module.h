@@ -16,6 +16,12 @@ HMODULE ThisModule();
 // One more reference to this module, which keeps it loaded past the host's FreeLibrary.
 Library ReferenceThisModule();
 
+// A library by its file name, from the folders that only whoever installed the program can write to: this module's,
+// the host program's and the system's, in that order. Never from the current folder, which may be a download or a
+// share that anyone can leave a library in, nor from PATH; the library's own imports are looked for beside it and in
+// the system folder alone. A library of that name that the process has loaded already is taken as it is.
+Library LoadFromFixedFolders(const wchar_t* fileName);
+
 // The file of a module, or of the host program for null. Empty on failure.
 std::filesystem::path ModulePath(HMODULE module);
 

@@ -10,8 +10,12 @@ std::wstring MutexNameOf(std::wstring_view text) {
     return name;
 }
 
-NamedMutexLock::NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout) {
-    if (Make(name)) {
+NamedMutexLock::NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout)
+    : NamedMutexLock(name, timeout, nullptr) {}
+
+NamedMutexLock::NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout,
+                               SECURITY_ATTRIBUTES* security) {
+    if (Make(name, security)) {
         TakeWaitResult(WaitForSingleObject(m_mutex.Get(), static_cast<DWORD>(timeout.count())), WAIT_OBJECT_0,
                        WAIT_ABANDONED);
     }
@@ -42,8 +46,8 @@ NamedMutexLock::~NamedMutexLock() {
 }
 
 // Waiting and releasing take no other right, and the mutex of an elevated process grants an ordinary one little more.
-bool NamedMutexLock::Make(const std::wstring& name) {
-    m_mutex = Handle(CreateMutexExW(nullptr, name.c_str(), 0, SYNCHRONIZE));
+bool NamedMutexLock::Make(const std::wstring& name, SECURITY_ATTRIBUTES* security) {
+    m_mutex = Handle(CreateMutexExW(security, name.c_str(), 0, SYNCHRONIZE));
     m_error = m_mutex ? ERROR_SUCCESS : GetLastError();
     return static_cast<bool>(m_mutex);
 }

@@ -18,6 +18,8 @@ class [[nodiscard]] NamedMutexLock {
 public:
     // A mutex whose owner died counts as taken: stored files are replaced whole, so nothing is left half-written.
     NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout);
+    // Made with these rights for others, where the system's default gives them to the user and the system alone.
+    NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout, SECURITY_ATTRIBUTES* security);
     // A stop ends the wait.
     NamedMutexLock(const std::wstring& name, std::chrono::milliseconds timeout, const std::stop_token& stop);
     NamedMutexLock(const NamedMutexLock&) = delete;
@@ -35,7 +37,7 @@ public:
 
 private:
     // Whether the mutex is there to wait for.
-    bool Make(const std::wstring& name);
+    bool Make(const std::wstring& name, SECURITY_ATTRIBUTES* security = nullptr);
     void TakeWaitResult(DWORD result, DWORD taken, DWORD abandoned);
 
     Handle m_mutex;

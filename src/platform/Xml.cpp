@@ -142,7 +142,7 @@ bool XmlDocument::LoadText(std::wstring_view text) {
 }
 
 XmlFileStatus XmlDocument::LoadFile(const std::filesystem::path& path) {
-    const FileContents contents = ReadWholeFile(path);
+    const FileContents contents = ReadWholeFile(path, kMaxXmlFileBytes);
     const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
     if (!contents || loaded) {
         return {contents.error};

@@ -49,6 +49,10 @@ private:
     ComPtr<IXMLDOMElement> m_element;
 };
 
+// The documents of files: a saved list of some thousands of devices holds a few megabytes, and the system's parser
+// needs several times the text's size to hold it.
+constexpr size_t kMaxXmlFileBytes = size_t{16} << 20;
+
 struct XmlFileStatus {
     DWORD error = ERROR_SUCCESS;
 
@@ -67,7 +71,8 @@ public:
 
     // False when the text is not well-formed.
     bool LoadText(std::wstring_view text);
-    // Reads UTF-16 and UTF-8, and takes anything else for the ANSI code page.
+    // Reads UTF-16 and UTF-8, and takes anything else for the ANSI code page. A file over `kMaxXmlFileBytes` is
+    // unreadable, and read no further.
     XmlFileStatus LoadFile(const std::filesystem::path& path);
 
     XmlElement Root() const;

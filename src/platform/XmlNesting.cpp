@@ -94,8 +94,26 @@ bool IsPlainInstruction(std::basic_string_view<Char> instruction) {
     return true;
 }
 
+// The attributes of a start tag, from after its name to its end: one for each "=" outside a quoted value.
 template <typename Char>
-bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
+size_t AttributesOf(std::basic_string_view<Char> tag) {
+    size_t count = 0;
+    for (size_t at = 0; at < tag.size(); ++at) {
+        if (IsQuote(tag[at])) {
+            at = tag.find(tag[at], at + 1);
+            if (at == tag.npos) {
+                break;
+            }
+        } else if (tag[at] == '=') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Counting stops at the first limit that is passed.
+template <typename Char>
+bool FitsWithinAny(std::basic_string_view<Char> markup, const XmlLimits& limits) {
     using View = std::basic_string_view<Char>;
     constexpr Char kCommentStart[] = {'<', '!', '-', '-', 0};
     constexpr Char kCommentEnd[] = {'-', '-', '>', 0};
@@ -108,10 +126,18 @@ bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
         return false;
     }
     size_t depth = 0;
+    size_t nodes = 0;
+    size_t attributes = 0;
     for (size_t at = markup.find('<'); at != View::npos; at = markup.find('<', at)) {
         const View rest = markup.substr(at);
         size_t end = View::npos;
-        if (rest.starts_with(kCommentStart) || rest.starts_with(kCdataStart)) {
+        if (++nodes > limits.nodes) {
+            return false;
+        }
+        if (rest.starts_with(kEndTagStart)) {
+            depth -= depth > 0 ? 1 : 0;
+            end = markup.find('>', at);
+        } else if (rest.starts_with(kCommentStart) || rest.starts_with(kCdataStart)) {
             // Both end at the first closing text, for every parser.
             const bool isComment = rest.starts_with(kCommentStart);
             const View opening = isComment ? kCommentStart : kCdataStart;
@@ -123,15 +149,15 @@ bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
             if (end != View::npos && (markup[end - 1] != '?' || !IsPlainInstruction(markup.substr(at, end - at)))) {
                 return false;
             }
-        } else if (rest.starts_with(kEndTagStart)) {
-            depth -= depth > 0 ? 1 : 0;
-            end = markup.find('>', at);
         } else if (rest.size() < 2 || !StartsName(rest[1])) {
             return false;
         } else {
             end = EndOfStartTag(markup, at + 1);
             const bool isEmpty = end != View::npos && markup[end - 1] == '/';
-            if (!isEmpty && ++depth > maxDepth) {
+            const size_t own = AttributesOf(markup.substr(at + 1, end == View::npos ? end : end - at - 1));
+            attributes += own;
+            if ((!isEmpty && ++depth > limits.depth) || own > limits.attributesOnOneElement ||
+                attributes > limits.attributes) {
                 return false;
             }
         }
@@ -144,6 +170,14 @@ bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
     return true;
 }
 
+template <typename Char>
+bool IsNestedWithinAny(std::basic_string_view<Char> markup, size_t maxDepth) {
+    constexpr size_t kUncounted = static_cast<size_t>(-1);
+    return FitsWithinAny(
+        markup,
+        {.depth = maxDepth, .nodes = kUncounted, .attributes = kUncounted, .attributesOnOneElement = kUncounted});
+}
+
 }  // namespace
 
 bool IsNestedWithin(std::string_view markup, size_t maxDepth) {
@@ -152,6 +186,10 @@ bool IsNestedWithin(std::string_view markup, size_t maxDepth) {
 
 bool IsNestedWithin(std::wstring_view markup, size_t maxDepth) {
     return IsNestedWithinAny(markup, maxDepth);
+}
+
+bool FitsWithin(std::string_view markup, const XmlLimits& limits) {
+    return FitsWithinAny(markup, limits);
 }
 
 }  // namespace platform

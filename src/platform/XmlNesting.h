@@ -17,4 +17,19 @@ constexpr size_t kMaxXmlDepth = 256;
 bool IsNestedWithin(std::string_view markup, size_t maxDepth = kMaxXmlDepth);
 bool IsNestedWithin(std::wstring_view markup, size_t maxDepth = kMaxXmlDepth);
 
+// What a parser would have to build: its memory grows with the nodes and attributes, and its time with the square of
+// the attributes on one element, since it compares each with those before it.
+struct XmlLimits {
+    size_t depth = kMaxXmlDepth;
+    // Each "<" that starts markup: elements, comments, CDATA sections and instructions, and end tags, which TinyXML
+    // makes nodes of where no element is open. A text lies between two of them, so they bound the texts as well.
+    size_t nodes = 0;
+    size_t attributes = 0;
+    size_t attributesOnOneElement = 0;
+};
+
+// Whether the markup stays within all the limits, counted as for `IsNestedWithin`, which it also refuses what that
+// refuses. An attribute is counted at each "=" outside a value, which a parser needs for each one.
+bool FitsWithin(std::string_view markup, const XmlLimits& limits);
+
 }  // namespace platform

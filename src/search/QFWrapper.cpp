@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "search/AddressText.h"
 #include "search/Diagnostics.h"
+#include "search/SideBySide.h"
 
 namespace search {
 namespace {
@@ -71,9 +72,20 @@ PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_vi
             records.push_back(GetPrinterInfo(device));
         }
     }
-    for (const SNetDeviceInfo& device : networkDevices) {
-        records.push_back(GetPrinterInfo(device, fullInfo));
+    records.splice(records.end(), RecordsOf(networkDevices, fullInfo));
+    return records;
+}
+
+// Each record costs a few round trips to its device, which would add up if they were made one device after another.
+// They are not begun while discovery runs, whose own work they would slow where the devices answer quickly.
+PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, bool fullInfo) {
+    PrinterList records;  // Each thread writes only the record that it was given.
+    SideBySide makers;
+    for (const SNetDeviceInfo& device : devices) {
+        PrinterInfo& record = records.emplace_back();
+        makers.Add([this, &record, &device, fullInfo] { record = GetPrinterInfo(device, fullInfo); });
     }
+    makers.Finish();
     return records;
 }
 
@@ -107,9 +119,7 @@ bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::w
 void QFWrapper::SearchPrinterByIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                                        PrinterList& out, NetForEachFunctor& sink) {
     SweepIpRange(first, last, community, sink);
-    for (const SNetDeviceInfo& device : sink.GetDevices()) {
-        out.push_back(GetPrinterInfo(device, true));
-    }
+    out.splice(out.end(), RecordsOf(sink.GetDevices(), true));
 }
 
 void QFWrapper::SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,

@@ -1,7 +1,8 @@
 // The search service: finds printers on the network and on USB, and turns them into `PrinterInfo` records.
 //
-// Everything runs on the caller's thread, and a failure only shows as an empty result. `SetCancelled(true)` or the
-// constructor's stop token ends a network search within `kCancelPollMs`; the devices found until then are still
+// Everything runs on the caller's thread, except that a search asks the devices that it has found for the rest of their
+// records on a few threads of its own, side by side. A failure only shows as an empty result. `SetCancelled(true)` or
+// the constructor's stop token ends a network search within `kCancelPollMs`; the devices found until then are still
 // returned, without what further queries would have added.
 #pragma once
 
@@ -75,6 +76,8 @@ public:
 private:
     PrinterList SearchKind(const std::wstring& community, std::wstring_view kind, NetForEachFunctor& sink,
                            bool fullInfo);
+    // In the order of the devices, though several of them are asked at a time.
+    PrinterList RecordsOf(const std::vector<SNetDeviceInfo>& devices, bool fullInfo);
     std::unique_ptr<QuorvelFramework::DiscoverySDK::SNetDiscovery> NewDiscovery(const std::wstring& community);
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
 

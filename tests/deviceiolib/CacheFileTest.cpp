@@ -88,6 +88,54 @@ TEST(CacheIndex, IsDamagedWhenEmptyCutShortOrWithoutItsRoot) {
     EXPECT_THAT(ParseCacheIndex(AsBytes(noDevice)), Optional(IsEmpty()));
 }
 
+// kIndex with `extra` inside its root, after the device.
+std::string WithinRoot(const std::string& extra) {
+    return ReplaceAll(kIndex, "</CacheDeviceList>", extra + "</CacheDeviceList>");
+}
+
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string repeated;
+    for (size_t time = 0; time < times; ++time) {
+        repeated += piece;
+    }
+    return repeated;
+}
+
+// Each is read up to its bound and refused one past it, before the parser would have to build it.
+TEST(CacheIndex, TakesNoMoreThanItsBounds) {
+    // The declaration, the root, the device and its seven elements, and three end tags.
+    constexpr size_t kIndexNodes = 13;
+    constexpr size_t kIndexAttributes = 12;
+    // The parser refuses an element with two attributes of one name.
+    const auto element = [](size_t count) {
+        std::string tag = "<a";
+        for (size_t attribute = 0; attribute < count; ++attribute) {
+            tag += " a" + std::to_string(attribute) + "=\"\"";
+        }
+        return tag + "/>";
+    };
+    const size_t fullElements = (kMaxIndexAttributes - kIndexAttributes) / kMaxAttributesOnOneElement;
+    const size_t rest = (kMaxIndexAttributes - kIndexAttributes) % kMaxAttributesOnOneElement;
+    const std::string full = Repeated(element(kMaxAttributesOnOneElement), fullElements);
+    const struct {
+        const char* what;
+        std::string atBound;
+        std::string pastIt;
+    } cases[] = {
+        {"bytes", WithinRoot(std::string(kMaxIndexBytes - kIndex.size(), ' ')),
+         WithinRoot(std::string(kMaxIndexBytes - kIndex.size() + 1, ' '))},
+        {"nodes", WithinRoot(Repeated("<a/>", kMaxIndexNodes - kIndexNodes)),
+         WithinRoot(Repeated("<!---->", kMaxIndexNodes - kIndexNodes + 1))},
+        {"attributes on one element", WithinRoot(element(kMaxAttributesOnOneElement)),
+         WithinRoot(element(kMaxAttributesOnOneElement + 1))},
+        {"attributes", WithinRoot(full + element(rest)), WithinRoot(full + element(rest + 1))},
+    };
+    for (const auto& each : cases) {
+        EXPECT_THAT(ParseCacheIndex(AsBytes(each.atBound)), Optional(ElementsAre(SampleDevice()))) << each.what;
+        EXPECT_EQ(ParseCacheIndex(AsBytes(each.pastIt)), std::nullopt) << each.what;
+    }
+}
+
 TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
     for (const char* guid : {"..", "C:\\Windows", "..\\..\\..\\0b7d-4c55-8e21-3f6a9d0c7b12", ""}) {
         EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), Optional(IsEmpty()))
@@ -195,7 +243,16 @@ TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
         {"no serial number at all", {.address = "host", .serialNumber = ""}, noMac, {"S//host:1"}},
         {"replaced", full, {.address = "host", .serialNumber = "T", .macAddress = "N"}, {"S/M/:1", "T/N/host:1"}},
         {"replaced, no MAC address", full, {.address = "host", .serialNumber = "T"}, {"T//host:1"}},
-        {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = ""}, {"//USB001:1"}},
+        {"serial number lost on USB later", usb, {.isUsb = true, .address = "USB001"}, {"S//USB001:2"}},
+        {"replaced on USB", usb, {.isUsb = true, .address = "USB001", .serialNumber = "T"}, {"T//USB001:1"}},
+        {"replaced on USB before the serial number was read",
+         {.isUsb = true, .address = "USB001", .model = "X1"},
+         {.isUsb = true, .address = "USB001", .serialNumber = "S", .model = "X2"},
+         {"S//USB001:1"}},
+        {"the same model, and its serial number read later",
+         {.isUsb = true, .address = "USB001", .model = "X1"},
+         {.isUsb = true, .address = "USB001", .serialNumber = "S", .model = "X1"},
+         {"S//USB001:2"}},
         {"attached both ways", usb, noMac, {"S//USB001:1", "S//host:1"}},
     };
     for (const auto& each : cases) {
@@ -204,6 +261,69 @@ TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
         RecordItem(m_store, each.second, CacheItemType::CapXml, AsBytes("<cap/>"), "1~2");
         EXPECT_EQ(Entries(), each.entries) << each.what;
     }
+}
+
+// A device that gives a new MAC address at each read adds an entry each time.
+TEST_F(CacheStore, MakesRoomRatherThanWriteAnIndexThatItsReadersRefuse) {
+    const std::string largest(8192, '"');  // Each is stored as six bytes.
+    const auto device = [](int number) {
+        return DeviceIdentity{.address = "host" + std::to_string(number), .macAddress = "M" + std::to_string(number)};
+    };
+    // As the writer left it, one entry short of its bound.
+    const auto entry = [&](int number) {
+        CacheDevice made = SampleDevice();
+        made.guid =
+            "00000000-0000-0000-0000-" + std::string(12 - std::to_string(number).size(), '0') + std::to_string(number);
+        made.macAddress = "M" + std::to_string(number);
+        made.items = {{CacheItemType::DeviceId, {.itemtype = "deviceid", .value = largest}}};
+        return made;
+    };
+    const size_t entryBytes = PrintCacheIndex({entry(10), entry(11)}).size() - PrintCacheIndex({entry(10)}).size();
+    std::vector<CacheDevice> full;
+    for (int number = 0; full.size() < kMaxIndexBytes / entryBytes; ++number) {
+        full.push_back(entry(number));
+    }
+    e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(full)));
+    ASSERT_TRUE(m_store.WriteItemFile(full.front(), CacheItemType::CapXml, AsBytes("<cap/>")));
+    const std::filesystem::path firstFolder = m_store.GetDeviceFolder(full.front());
+    // Anyone may have put a link in the place of another's folder: what it points to stays.
+    const std::filesystem::path elsewhere = lab::NewFolder();
+    e2e::WriteBytes(elsewhere / "cap.xml", "kept");
+    lab::Output({"ln", "-s", lab::UnixPath(elsewhere), lab::UnixPath(m_store.GetDeviceFolder(full[1]))});
+
+    constexpr int kNewDevices = 3;
+    for (int number = 1; number <= kNewDevices; ++number) {
+        RecordItem(m_store, device(-number), CacheItemType::DeviceId, AsBytes(largest), "1~2");
+    }
+    const std::string index = e2e::ReadBytes(m_store.GetCacheFilePath());
+    EXPECT_LE(index.size(), kMaxIndexBytes);
+    const auto entries = ParseCacheIndex(AsBytes(index));
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), full.size());
+    EXPECT_EQ(entries->front().macAddress, "M" + std::to_string(kNewDevices)) << "the oldest made room";
+    EXPECT_EQ(entries->back().macAddress, "M-3");
+    EXPECT_FALSE(std::filesystem::exists(firstFolder)) << "its files went with its entry";
+    EXPECT_EQ(e2e::ReadBytes(elsewhere / "cap.xml"), "kept");
+    lab::Output({"rm", lab::UnixPath(m_store.GetDeviceFolder(full[1]))});
+
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::MacAddress, L"M-3"));
+    EXPECT_EQ(m_store.GetItem(CacheItemType::DeviceId)->value, largest);
+    RecordItem(m_store, device(-1), CacheItemType::Location, AsBytes(largest + "+"), "1~2");
+    RecordItem(m_store, {.address = std::string(257, 'h')}, CacheItemType::Location, AsBytes("x"), "1~2");
+    EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), index) << "a text over its bound is not recorded";
+}
+
+// Anyone may put a link in the cache's folder under the name of a device, and that device in the index.
+TEST_F(CacheStore, WritesNoFileBelowADeviceFolderThatIsALink) {
+    ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
+    const std::filesystem::path elsewhere = lab::NewFolder();
+    lab::Output({"ln", "-s", lab::UnixPath(elsewhere), lab::UnixPath(m_store.GetDeviceFolder(SampleDevice()))});
+    RecordItem(m_store, {.address = "198.18.0.10", .serialNumber = "ZX1", .macAddress = "00005E0053AB"},
+               CacheItemType::KtXml, AsBytes("<kt/>"), "1~2");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    lab::Output({"rm", lab::UnixPath(m_store.GetDeviceFolder(SampleDevice()))});
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"ZX1"));
+    EXPECT_EQ(m_store.GetItem(CacheItemType::KtXml), std::nullopt) << "a file that could not be written";
 }
 
 TEST_F(CacheStore, DoesNotCallAFileFreshThatItCouldNotWrite) {

@@ -76,6 +76,16 @@ TEST(NetworkProtocol, WritesAPictureFileOnlyWhenAllWentWell) {
 
     EXPECT_EQ(device.GetDeviceImage(folder / "Image.gif"), DEVICEPROTOCOL_SUCCESS);
     EXPECT_EQ(e2e::ReadBytes(folder / "Image.gif"), picture);
+
+    // The Properties dialog's picture replaces its file as the cache's do, and heeds a link beside it as well.
+    const std::filesystem::path elsewhere = lab::NewFolder() / "kept";
+    lab::Output({"sh", "-c",
+                 "printf kept >'" + lab::UnixPath(elsewhere) + "' && ln -s '" + lab::UnixPath(elsewhere) + "' '" +
+                     lab::UnixPath(folder) + "/Image.gif." + std::to_string(GetCurrentThreadId()) + ".tmp' && ln -s '" +
+                     lab::UnixPath(elsewhere) + "' '" + lab::UnixPath(folder) + "/Image.gif.1.tmp'"});
+    EXPECT_EQ(device.GetDeviceImage(folder / "Image.gif"), DEVICEPROTOCOL_SUCCESS);
+    EXPECT_EQ(e2e::ReadBytes(folder / "Image.gif"), picture);
+    EXPECT_EQ(e2e::ReadBytes(elsewhere), "kept");
 }
 
 // The stored community, whatever the type of its value, as UTF-16 text up to its first zero.

@@ -38,8 +38,10 @@ TEST(UsbProtocol, TellsItsFailuresApart) {
         DEVICEPROTOCOL_RESULT result;
     } cases[] = {
         {"short size reply", {0, 0, 0, 0, 0, 9, 0}, DEVICEPROTOCOL_BAD_REPLY},
-        {"more chunks than can be numbered", {0, 0, 0x00, 0xFE, 0xFF, 0x01, 0, 0}, DEVICEPROTOCOL_BAD_REPLY},
-        {"a failed chunk", {0, 0, 0x00, 0xFE, 0xFF, 0x00, 0, 0}, DEVICEPROTOCOL_TIMEOUT},
+        {"a document past the 8 MiB that the library keeps",
+         {0, 0, 0x00, 0x80, 0x00, 0x01, 0, 0},
+         DEVICEPROTOCOL_BAD_REPLY},
+        {"a failed chunk of the longest document", {0, 0, 0x00, 0x80, 0x00, 0x00, 0, 0}, DEVICEPROTOCOL_TIMEOUT},
     };
     for (const auto& each : cases) {
         printer.OnVendorRequest(13, [&each](const lab::UsbVendorRequest& request) {
@@ -81,7 +83,24 @@ TEST(UsbTransports, FindAPrinterByPortOrBySerialNumber) {
     }
     EXPECT_EQ(GetSerialNumberFromPortName(L"usb007"), L"A");
     EXPECT_EQ(GetSerialNumberFromPortName(L"USB123"), L"B");
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB001"), std::nullopt);
+}
+
+// A printer without one has the string index 0; one whose request fails may have any.
+TEST(UsbTransports, TellASerialNumberThatCouldNotBeReadFromNone) {
+    constexpr DWORD kIoctlGetDescriptor = 0x220410;
+    lab::UsbBus bus;
+    bus.Plug({.serial = L"", .portNumber = 1});
+    bus.Plug({.serial = L"ZX1", .portNumber = 2});
     EXPECT_EQ(GetSerialNumberFromPortName(L"USB001"), L"");
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB002"), L"ZX1");
+    bus.Tamper(kIoctlGetDescriptor, [](lab::UsbAnswer& answer) { answer = lab::UsbAnswer::Failure(); });
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB001"), L"");
+    EXPECT_EQ(GetSerialNumberFromPortName(L"USB002"), std::nullopt);
+    std::wstring serialNumber = L"before";
+    EXPECT_EQ(DeviceProtocolUSB(L"USB002", 3000).GetSerialNumber(serialNumber), DEVICEPROTOCOL_BAD_REPLY);
+    EXPECT_EQ(DeviceProtocolUSB(L"USB003", 3000).GetSerialNumber(serialNumber), DEVICEPROTOCOL_BAD_REPLY);
+    EXPECT_EQ(serialNumber, L"before");
 }
 
 TEST(UsbTransports, OpenOnceAndTryAFailedCloseAgain) {

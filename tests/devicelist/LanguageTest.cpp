@@ -35,7 +35,7 @@ TEST(Language, OnlyExactCodesAreKnown) {
     }
 }
 
-TEST(Language, TheCurrentDirectoryIsSearchedOnlyForANameThatTheHostGave) {
+TEST(Language, ALibraryInTheCurrentDirectoryLoadsOnlyByThePathThatTheHostGave) {
     const fs::path folder = lab::NewFolder();
     const auto planted = InstallLibrary(folder / L"tqMUIDLL.dll");
     const platform::ScopeExit goBack([previous = fs::current_path()] { fs::current_path(previous); });
@@ -43,7 +43,9 @@ TEST(Language, TheCurrentDirectoryIsSearchedOnlyForANameThatTheHostGave) {
 
     EXPECT_EQ(LoadLanguageCode(L"", kKorean), "");
     EXPECT_EQ(LoadLanguageCode(L"missing.dll", kKorean), "");
-    EXPECT_EQ(LoadLanguageCode(L"tqMUIDLL.dll", kKorean), "KR");
+    EXPECT_EQ(LoadLanguageCode(L"tqMUIDLL.dll", kKorean), "") << "a bare name, even one that the host gave";
+    EXPECT_EQ(LoadLanguageCode(L".\\tqMUIDLL.dll", kKorean), "KR");
+    EXPECT_EQ(LoadLanguageCode((folder / L"tqMUIDLL.dll").wstring(), kKorean), "KR");
 }
 
 TEST(Language, EachUsualNameIsFoundInTheSystemFolder) {

@@ -11,6 +11,7 @@
 #include "e2e/support/Block.h"
 #include "e2e/support/CancellingHost.h"
 #include "e2e/support/Profile.h"
+#include "lab/Lab.h"
 #include "lab/Printer.h"
 #include "platform/Files.h"
 #include "platform/RegKey.h"
@@ -562,6 +563,90 @@ TEST(Documents, NeverMakeTheParserReadAFileOrAUrl) {
     EXPECT_NE(accessTime(), unread);
     EXPECT_EQ(GetHTTPStringData(server.WideAddress().c_str(), L"/entity", list.Variable()), DEVICEPROTOCOL_SUCCESS);
     EXPECT_EQ(server.WebRequests().size(), 1u);
+}
+
+// Anyone may put a link in a shared folder under the name of a file's temporary file. Under Wine a Unix link stands
+// for one: Wine follows it even where Windows would open the link itself.
+TEST(SharedFolders, NoReplacementDeletesOrWritesThroughALinkBesideItsFile) {
+    // What tests before left, damaged or not, is made anew.
+    fs::remove_all(DeviceDataFolder());
+    fs::remove(SavedListPath(kKeeper));
+    fs::remove(NarvFolder() / L"NARVCache.xml");
+    const lab::Printer printer(
+        {.host = 10, .objects = {"1.3.6.1.4.1.587.11.5.11.64.1.2.1.9.1 text x1.gif"}, .web = "http"});
+    printer.Serve("/IDS/CAP.XML", {.body = "<cap/>"});
+    printer.Serve("/images/x1.gif", {.body = "GIF89a"});
+    const std::wstring host = printer.WideAddress();
+    const auto readFromDevice = [&host](int item) {
+        return [&host, item] {
+            Block text;
+            BYTE* bytes = nullptr;
+            int length = 0;
+            const int result = item == SCOUTWIN_ITEM_DEVICE_IMAGE
+                                   ? GetBinaryDataviaNetwork(item, host.c_str(), SCOUTWIN_KEY_PORT_NAME, host.c_str(),
+                                                             SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Quorvel", nullptr, 0, 0,
+                                                             0, &bytes, &length)
+                                   : GetStringDataviaNetwork(item, host.c_str(), SCOUTWIN_KEY_PORT_NAME, host.c_str(),
+                                                             SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Quorvel", nullptr, 0, 0,
+                                                             0, text.Variable());
+            if (HGLOBAL block = bytes; block != nullptr) {
+                FreeData(&block);
+            }
+            return result;
+        };
+    };
+    const std::wstring ports = L"<ports><port>" + host + L"</port></ports>";
+    const struct {
+        const char* what;
+        std::function<fs::path()> file;
+        std::function<int()> replace;
+    } cases[] = {
+        {"the cache index", [] { return DeviceDataFolder() / L"CacheData.xml"; },
+         readFromDevice(SCOUTWIN_ITEM_DEVICE_ID)},
+        {"an item's file",
+         [] {
+             const std::string guid =
+                 ReadDocument(DeviceDataFolder() / L"CacheData.xml").Child("CacheDevice").attributes.at("GUID");
+             return DeviceDataFolder() / guid / L"cap.xml";
+         },
+         readFromDevice(SCOUTWIN_ITEM_CAP_XML)},
+        {"the cached picture",
+         [] {
+             const std::string guid =
+                 ReadDocument(DeviceDataFolder() / L"CacheData.xml").Child("CacheDevice").attributes.at("GUID");
+             return DeviceDataFolder() / guid / L"image.gif";
+         },
+         readFromDevice(SCOUTWIN_ITEM_DEVICE_IMAGE)},
+        {"the saved list", [] { return SavedListPath(kKeeper); },
+         [&ports] {
+             Block list;
+             return GetMultiDeviceInformation(ports.c_str(), kKeeper, list.Variable(), nullptr, TRUE);
+         }},
+        {"the address cache", [] { return NarvFolder() / L"NARVCache.xml"; },
+         [&host] { return UpdateCache(host.c_str(), L"00005E00530A", L"X1", L"Quorvel"); }},
+    };
+    for (const auto& each : cases) {
+        ASSERT_EQ(each.replace(), SCOUTWIN_OK) << each.what;
+    }
+    const fs::path elsewhere = lab::NewFolder();
+    int planted = 0;
+    for (const auto& each : cases) {
+        const fs::path file = each.file();
+        std::vector<fs::path> targets;
+        for (const std::wstring& id : {std::wstring(L"1"), std::to_wstring(GetCurrentThreadId())}) {
+            const fs::path link = file.native() + L'.' + id + L".tmp";
+            targets.push_back(elsewhere / std::to_wstring(++planted));
+            lab::Output({"sh", "-c",
+                         "printf kept >'" + lab::UnixPath(targets.back()) + "' && ln -s '" +
+                             lab::UnixPath(targets.back()) + "' '" + lab::UnixPath(link) + "'"});
+        }
+        EXPECT_EQ(each.replace(), SCOUTWIN_OK) << each.what;
+        for (const fs::path& target : targets) {
+            EXPECT_EQ(lab::Output({"sh", "-c", "cat '" + lab::UnixPath(target) + "' 2>/dev/null || printf gone"}),
+                      "kept")
+                << each.what;
+        }
+    }
 }
 
 }  // namespace

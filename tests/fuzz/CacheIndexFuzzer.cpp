@@ -1,5 +1,6 @@
 // The index of the device-data cache, which every user of a machine can write. Beyond what the sanitizers catch, the
-// check of its nesting must never let through a file that the parser reads deeper than the check said.
+// check before the parser must never let through a file that the parser reads deeper than it said, or builds more
+// nodes or attributes from.
 #include <tinyxml.h>
 
 #include <cstdlib>
@@ -12,23 +13,39 @@
 
 namespace {
 
-// Small, so that inputs reach it. The bound counts the elements that hold others; an empty one inside the deepest of
-// them lies one level deeper.
-constexpr size_t kDepth = 3;
+// Small, so that inputs reach them. The bound counts the elements that hold others; an empty one inside the deepest
+// of them lies one level deeper.
+constexpr platform::XmlLimits kLimits{.depth = 3, .nodes = 8, .attributes = 8, .attributesOnOneElement = 3};
 
-size_t DepthOf(const TiXmlNode& top) {
-    size_t deepest = 0;
+struct Built {
+    size_t depth = 0;
+    size_t nodes = 0;  // All but texts.
+    size_t texts = 0;
+    size_t attributes = 0;
+    size_t mostOnOne = 0;
+};
+
+Built WhatWasBuilt(const TiXmlNode& top) {
+    Built built;
     std::vector<std::pair<const TiXmlNode*, size_t>> pending = {{&top, 0}};
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
-        for (const TiXmlElement* child = node->FirstChildElement(); child != nullptr;
-             child = child->NextSiblingElement()) {
-            deepest = std::max(deepest, depth + 1);
+        for (const TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
+            ++(child->ToText() != nullptr ? built.texts : built.nodes);
+            if (const TiXmlElement* element = child->ToElement()) {
+                built.depth = std::max(built.depth, depth + 1);
+                size_t own = 0;
+                for (const TiXmlAttribute* each = element->FirstAttribute(); each != nullptr; each = each->Next()) {
+                    ++own;
+                }
+                built.attributes += own;
+                built.mostOnOne = std::max(built.mostOnOne, own);
+            }
             pending.emplace_back(child, depth + 1);
         }
     }
-    return deepest;
+    return built;
 }
 
 }  // namespace
@@ -37,10 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static_cast<void>(deviceiolib::ParseCacheIndex({data, size}));
 
     const std::string text = platform::WithValidUtf8({reinterpret_cast<const char*>(data), size});
-    if (platform::IsNestedWithin(text, kDepth)) {
+    if (platform::FitsWithin(text, kLimits)) {
+        // What it built before any error counts too: that memory was spent.
         TiXmlDocument document;
         document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (DepthOf(document) > kDepth + 1) {
+        const Built built = WhatWasBuilt(document);
+        if (built.depth > kLimits.depth + 1 || built.nodes > kLimits.nodes || built.texts > kLimits.nodes + 1 ||
+            built.attributes > kLimits.attributes || built.mostOnOne > kLimits.attributesOnOneElement) {
             std::abort();
         }
     }

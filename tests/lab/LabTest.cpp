@@ -66,6 +66,22 @@ TEST(Lab, PrinterMovesStopsAndIsReplaced) {
     EXPECT_EQ(SnmpGet("new.example", kSysDescr), "\"Quorvel New\"\n");
 }
 
+// snmpget waits a second for an answer, so an answer held back longer never reaches it.
+TEST(Lab, RelayHoldsEveryAnswerBackByItsDelay) {
+    const auto sysDescr = [](const std::string& peer) {
+        return lab::Run({"snmpget", "-v2c", "-cpublic", "-Oqv", "-t1", "-r0", peer, kSysDescr}).output;
+    };
+    const lab::Printer printer({.model = "X7", .answerDelayMs = 300});
+    const lab::Printer scripted({.host = 11, .model = "X8", .script = "healthy", .answerDelayMs = 300});
+    for (const std::string& peer : {printer.Address(), "udp6:[" + printer.Address6() + "]", scripted.Address()}) {
+        EXPECT_THAT(sysDescr(peer), HasSubstr("Quorvel X")) << peer;
+    }
+    printer.AnswerLate(1500);
+    EXPECT_EQ(sysDescr(printer.Address()), "");
+    printer.AnswerLate(0);
+    EXPECT_EQ(sysDescr(printer.Address()), "\"Quorvel X7\"\n");
+}
+
 TEST(Lab, ScriptedAgentServesWhatSnmpdServes) {
     const auto walk = [](const std::string& script) {
         const lab::Printer printer({.objects = {"1.3.6.1.4.1.4294967295.1 integer -129"}, .script = script});

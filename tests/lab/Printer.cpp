@@ -44,7 +44,8 @@ Fields FieldsOf(const PrinterDescription& description) {
             {"snmpd_config", Lines(description.snmpdConfig)},
             {"snmpd_modules", description.snmpdModules},
             {"script", description.script},
-            {"web", description.web}};
+            {"web", description.web},
+            {"answer_delay", description.answerDelayMs ? std::to_string(*description.answerDelayMs) : ""}};
 }
 
 }  // namespace
@@ -93,6 +94,10 @@ void Printer::MoveTo(int host) {
     const Strings answer = Call({"printer_move", m_key, std::to_string(host)});
     m_address = answer.at(0);
     m_address6 = answer.at(1);
+}
+
+void Printer::AnswerLate(int delayMs) const {
+    Call({"printer_answer_late", m_key, std::to_string(delayMs)});
 }
 
 void Printer::Serve(const std::string& path, const WebPage& page) const {

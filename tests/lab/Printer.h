@@ -3,6 +3,7 @@
 //     const lab::Printer printer({.host = 10, .model = "X7"});  // 198.18.0.10 and 2001:db8::10
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,20 @@ struct PrinterDescription {
     std::string snmpdModules;  // More modules for those lines, with commas between.
     std::string script;        // A scripted agent in place of snmpd, such as "too_big 2": see server/scripts.py.
     std::string web;           // "http", "https" or "http https"
+    // The agent's answers pass a relay that holds each back this long, as from a slow printer or one far away.
+    std::optional<int> answerDelayMs;
 };
 
 struct WebPage {
     std::string body;
     int status = 200;
-    std::string headers;             // Lines of "Name: value"
-    std::string framing = "length";  // Or "chunked", or "cut" for half of the announced length.
-    std::string login;               // "user:password" for Basic authentication
+    std::string headers;  // Lines of "Name: value"
+    std::string login;    // "user:password" for Basic authentication
     int delayMs = 0;
+    // Or "chunked"; "cut" for half of the announced length; "trickle" for a byte a second; "endless" for the body over
+    // and over without a length; "stall" for the body and then an open connection. The last two announce a length
+    // only in `headers`.
+    std::string framing = "length";
 };
 
 struct WebRequest {
@@ -74,6 +80,9 @@ public:
     // Takes it off the network. To replace a printer, stop it and start another with the same host number.
     void Stop() const;
     void MoveTo(int host);
+
+    // Only for a printer whose description has an answer delay; from the next answer on.
+    void AnswerLate(int delayMs) const;
 
     void Serve(const std::string& path, const WebPage& page) const;
     std::vector<WebRequest> WebRequests() const;

@@ -7,6 +7,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +45,17 @@ size_t HandlesInSystemTable() {
     return std::count_if(entries, entries + count, [self](const Entry& entry) { return entry.ownerPid == self; });
 }
 
+size_t PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                              sizeof memory)) {
+        throw std::runtime_error("the process has no memory counters");
+    }
+    // Windows gives the commit charge in both fields; Wine fills only the older one.
+    return memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
+}
+
 }  // namespace
 
 ProcessCounters CurrentCounters() {
@@ -52,15 +64,27 @@ ProcessCounters CurrentCounters() {
     // Wine answers 0 here, and keeps the count in the system's table of handles instead.
     counters.handles =
         GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0 ? handles : HandlesInSystemTable();
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                              sizeof memory)) {
-        throw std::runtime_error("the process has no memory counters");
-    }
-    // Windows gives the commit charge in both fields; Wine fills only the older one.
-    counters.privateBytes = memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
+    counters.privateBytes = PrivateBytes();
     return counters;
+}
+
+MemoryPeak::MemoryPeak()
+    : m_start(PrivateBytes()), m_most(m_start), m_sampler([this] {
+          constexpr auto kInterval = std::chrono::milliseconds(5);
+          while (!m_stop) {
+              const size_t now = PrivateBytes();
+              m_most = std::max<size_t>(m_most, now);
+              std::this_thread::sleep_for(kInterval);
+          }
+      }) {}
+
+MemoryPeak::~MemoryPeak() {
+    m_stop = true;
+    m_sampler.join();
+}
+
+size_t MemoryPeak::MostGrowth() const {
+    return m_most - m_start;
 }
 
 int CountThreads() {

@@ -2,8 +2,10 @@
 // memory.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
+#include <thread>
 
 namespace lab {
 
@@ -21,6 +23,25 @@ int CountThreads();
 // leak grows with the calls instead: by hundreds over a thousand of them.
 constexpr size_t kHandleSlack = 8;
 constexpr size_t kMemoryGrowthLimit = 1 << 20;
+
+// While it lives, a thread of its own samples the process's private bytes, so that a test sees the most that a call
+// held at once, not only what it left.
+class MemoryPeak {
+public:
+    MemoryPeak();
+    ~MemoryPeak();
+    MemoryPeak(const MemoryPeak&) = delete;
+    MemoryPeak& operator=(const MemoryPeak&) = delete;
+
+    // Beyond what the process held when the sampling began.
+    size_t MostGrowth() const;
+
+private:
+    size_t m_start;
+    std::atomic<size_t> m_most;
+    std::atomic<bool> m_stop = false;
+    std::thread m_sampler;
+};
 
 // What grew from one reading to a later one by more than steady use allows, as text; empty when nothing did.
 std::string Growth(const ProcessCounters& before, const ProcessCounters& after);

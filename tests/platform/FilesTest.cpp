@@ -6,23 +6,26 @@
 
 #include "lab/Lab.h"
 #include "platform/Handle.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
 
+constexpr size_t kAnySize = 1 << 20;
+
 TEST(Files, FailedReplacementKeepsTheOldFileAndLeavesNothingBehind) {
     const auto path = lab::NewFolder() / L"new" / L"Gr\u00F6\u00DFe.txt";
-    EXPECT_TRUE(ReadWholeFile(path).IsMissing());
+    EXPECT_TRUE(ReadWholeFile(path, kAnySize).IsMissing());
     ASSERT_EQ(CreateFolders(path.parent_path()), 0U);
     ASSERT_EQ(ReplaceWholeFile(path, AsBytes("a longer first text")), 0U);
     ASSERT_EQ(ReplaceWholeFile(path, AsBytes("second")), 0U);
     {
         const FileHandle holder(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         EXPECT_NE(ReplaceWholeFile(path, AsBytes("third")), 0U);
-        EXPECT_FALSE(ReadWholeFile(path));
-        EXPECT_FALSE(ReadWholeFile(path).IsMissing());
+        EXPECT_FALSE(ReadWholeFile(path, kAnySize));
+        EXPECT_FALSE(ReadWholeFile(path, kAnySize).IsMissing());
     }
-    EXPECT_EQ(AsText(ReadWholeFile(path).bytes), "second");
+    EXPECT_EQ(AsText(ReadWholeFile(path, kAnySize).bytes), "second");
     EXPECT_EQ(lab::Output({"ls", lab::UnixPath(path.parent_path())}), "Gr\u00F6\u00DFe.txt\n");
 }
 
@@ -50,10 +53,45 @@ TEST(Files, AReplacementDeletesTheTemporaryFilesOfDeadWritersOnly) {
     }
 
     ASSERT_EQ(ReplaceWholeFile(path, AsBytes("new")), 0U);
-    EXPECT_EQ(AsText(ReadWholeFile(path).bytes), "new");
+    EXPECT_EQ(AsText(ReadWholeFile(path, kAnySize).bytes), "new");
     atWork.Reset();  // A file that was only marked for deletion would go now.
     EXPECT_EQ(lab::Output({"ls", lab::UnixPath(folder)}),
               "list.xml\nlist.xml.4242.bak\nlist.xml.4343.tmp\nlist.xml.tmp\nlist.xml.x1.tmp\nother.xml.4242.tmp\n");
+}
+
+// Anyone may put a file in a shared folder, a link among them: under Wine a Unix one, which it follows even with
+// FILE_FLAG_OPEN_REPARSE_POINT (CreateSymbolicLinkW reports success there and makes nothing).
+TEST(Files, AReplacementNeitherDeletesNorWritesThroughALink) {
+    const auto folder = lab::NewFolder();
+    const auto elsewhere = lab::NewFolder();
+    const auto path = folder / L"list.xml";
+    const std::wstring ownName = L"list.xml." + std::to_wstring(GetCurrentThreadId()) + L".tmp";
+    for (const std::wstring& name : {std::wstring(L"list.xml.4242.tmp"), ownName}) {
+        const std::string target = lab::UnixPath(elsewhere / name);
+        lab::Output({"sh", "-c",
+                     "printf kept >'" + target + "' && ln -s '" + target + "' '" + lab::UnixPath(folder / name) + "'"});
+    }
+    ASSERT_EQ(ReplaceWholeFile(path, AsBytes("new")), 0U);
+    ASSERT_EQ(ReplaceWholeFile(path, AsBytes("newer")), 0U);
+    EXPECT_EQ(AsText(ReadWholeFile(path, kAnySize).bytes), "newer");
+    for (const std::wstring& name : {std::wstring(L"list.xml.4242.tmp"), ownName}) {
+        EXPECT_EQ(lab::Output({"cat", lab::UnixPath(elsewhere / name)}), "kept") << "what a link points to stays";
+        EXPECT_EQ(lab::Output({"find", lab::UnixPath(folder / name), "-type", "l"}),
+                  lab::UnixPath(folder / name) + "\n")
+            << "the link stays";
+    }
+}
+
+// The size is known before anything is read, so a file far beyond the bound costs nothing.
+TEST(Files, AFileOverItsBoundIsRefusedBeforeItIsRead) {
+    const auto path = lab::NewFolder() / L"large.bin";
+    ASSERT_EQ(ReplaceWholeFile(path, AsBytes("12345")), 0U);
+    EXPECT_EQ(AsText(ReadWholeFile(path, 5).bytes), "12345");
+    EXPECT_EQ(ReadWholeFile(path, 4).error, static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    lab::Output({"truncate", "-s", "1500M", lab::UnixPath(path)});
+    const FileContents huge = ReadWholeFile(path, kAnySize);
+    EXPECT_EQ(huge.error, static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_FALSE(huge.IsMissing());
 }
 
 TEST(Files, TextsFromOutsideStayBelowTheirFolder) {

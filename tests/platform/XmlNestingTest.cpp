@@ -89,5 +89,58 @@ TEST(XmlNesting, RefusesWhatParsersReadInDifferentWays) {
     }
 }
 
+// Each passes at its lowest bounds and fails at one less of each: the counts may exceed what a parser builds, never
+// fall short of it.
+TEST(XmlNesting, CountsTheNodesAndAttributesThatAParserWouldBuild) {
+    const struct {
+        std::string markup;
+        size_t nodes;
+        size_t attributes;
+        size_t onOne;
+    } cases[] = {
+        {"", 0, 0, 0},
+        {"text = and more", 0, 0, 0},
+        {"<a/>", 1, 0, 0},
+        {"<a x='1' y=\"2\"/>", 1, 2, 2},
+        {"<a x='=' y=\"a=b\">c=d</a>", 2, 2, 2},
+        {"<a x=1=2/>", 1, 2, 2},
+        {"<?xml version=\"1.0\" encoding='UTF-8'?><a/>", 2, 0, 0},
+        {"<a><!-- <b c='1'/> --><![CDATA[<d e='2'/>]]></a>", 4, 0, 0},
+        {"</a></b><c/>", 3, 0, 0},
+        {"<a b='1'><c d='1' e='2' f='3'/></a><g h='1'>", 4, 5, 3},
+        {"<a b='1' c='", 1, 2, 2},
+        {Nested("<a b=''/>", 100000), 100000, 100000, 1},
+    };
+    constexpr size_t kAny = 1'000'000;
+    for (const auto& each : cases) {
+        const std::string shown = each.markup.substr(0, 80);
+        EXPECT_TRUE(FitsWithin(
+            each.markup,
+            {.depth = kAny, .nodes = each.nodes, .attributes = each.attributes, .attributesOnOneElement = each.onOne}))
+            << shown;
+        if (each.nodes > 0) {
+            EXPECT_FALSE(FitsWithin(each.markup, {.depth = kAny,
+                                                  .nodes = each.nodes - 1,
+                                                  .attributes = each.attributes,
+                                                  .attributesOnOneElement = each.onOne}))
+                << shown;
+        }
+        if (each.attributes > 0) {
+            EXPECT_FALSE(FitsWithin(each.markup, {.depth = kAny,
+                                                  .nodes = each.nodes,
+                                                  .attributes = each.attributes - 1,
+                                                  .attributesOnOneElement = each.onOne}))
+                << shown;
+        }
+        if (each.onOne > 0) {
+            EXPECT_FALSE(FitsWithin(each.markup, {.depth = kAny,
+                                                  .nodes = each.nodes,
+                                                  .attributes = each.attributes,
+                                                  .attributesOnOneElement = each.onOne - 1}))
+                << shown;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -111,6 +111,20 @@ TEST(Xml, ReadsFilesWhateverTheirDeclarationSays) {
     }
 }
 
+// Padded with blanks, which the document keeps nothing of.
+TEST(Xml, AFileOverItsBoundIsUnreadableAndLeftAsItIs) {
+    const auto file = lab::NewFolder() / "list.xml";
+    const std::string document = "<a>\xC3\xA9</a>";
+    e2e::WriteBytes(file, document + std::string(kMaxXmlFileBytes - document.size(), ' '));
+    XmlDocument loaded;
+    EXPECT_TRUE(loaded.LoadFile(file));
+    EXPECT_EQ(loaded.Root().Text(), L"\u00E9");
+    e2e::WriteBytes(file, document + std::string(kMaxXmlFileBytes - document.size() + 1, ' '));
+    EXPECT_EQ(loaded.LoadFile(file).error, static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_TRUE(loaded.LoadFile(file).IsUnreadable());
+    EXPECT_EQ(std::filesystem::file_size(file), kMaxXmlFileBytes + 1);
+}
+
 TEST(Xml, TellsMissingMalformedAndUnreadableFilesApart) {
     const auto file = lab::NewFolder() / "list.xml";
     XmlDocument document;

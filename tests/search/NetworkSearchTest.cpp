@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <functional>
 #include <future>
+#include <map>
 
 #include "search/SearchTesting.h"
 
@@ -16,6 +19,38 @@ using testing::UnorderedElementsAre;
 
 auto At(const lab::Printer& printer) {
     return Field(&PrinterInfo::ipaddress, printer.WideAddress());
+}
+
+// Lets a test act on a printer the moment that discovery reports it, before anything asks it for its record.
+class WatchingSink : public NetForEachFunctor {
+public:
+    explicit WatchingSink(std::function<void(size_t order, const std::wstring& address)> onReport)
+        : m_onReport(std::move(onReport)) {}
+
+    void operator()(const SNetDeviceInfo& device) override {
+        NetForEachFunctor::operator()(device);
+        m_onReport(m_reports++, device.address);
+    }
+
+private:
+    std::function<void(size_t, const std::wstring&)> m_onReport;
+    size_t m_reports = 0;
+};
+
+std::vector<std::wstring> AddressesOf(const PrinterList& records) {
+    std::vector<std::wstring> addresses;
+    for (const PrinterInfo& record : records) {
+        addresses.push_back(record.ipaddress);
+    }
+    return addresses;
+}
+
+std::vector<std::wstring> AddressesOf(const std::vector<SNetDeviceInfo>& devices) {
+    std::vector<std::wstring> addresses;
+    for (const SNetDeviceInfo& device : devices) {
+        addresses.push_back(device.address);
+    }
+    return addresses;
 }
 
 TEST(NetworkSearch, FillsTheWholeRecord) {
@@ -124,6 +159,66 @@ TEST(NetworkSearch, BroadcastsAndAppendsWithOrWithoutTheStatus) {
     wrapper.SearchAllPrinters(L"public", L"Network", quickRecords, sink);
     EXPECT_THAT(quickRecords, ElementsAre(Pointee(At(printer)), Pointee(At(printer))));
     EXPECT_THAT(quickRecords, Each(Pointee(Field(&PrinterInfo::status, L""))));
+}
+
+// The records are made side by side, so printers that answer late in the reverse order of discovery would get theirs
+// in that reverse order, and a silent one would be ready last.
+TEST(NetworkSearch, KeepsTheRecordsAndTheirOrderAmongLateAndSilentPrinters) {
+    constexpr int kPrinters = 8;
+    constexpr int kDelayStepMs = 40;
+    constexpr int kSilentMs = 60000;  // Longer than every time-out of a query
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int index = 0; index < kPrinters; ++index) {
+        const lab::Strings named = {kDeviceNameOid + " text Desk " + std::to_string(index)};
+        descriptions.push_back(
+            {.host = 10 + index, .hasIPv6 = false, .objects = index % 2 ? lab::Strings() : named, .answerDelayMs = 0});
+    }
+    const std::vector<lab::Printer> printers = lab::Printer::StartAll(descriptions);
+    const auto printerAt = [&](const std::wstring& address) -> const lab::Printer& {
+        return *std::ranges::find(printers, address, &lab::Printer::WideAddress);
+    };
+    const auto search = [&](const std::function<void(size_t order, const lab::Printer&)>& onReport) {
+        WatchingSink sink([&](size_t order, const std::wstring& address) { onReport(order, printerAt(address)); });
+        PrinterList records;
+        QFWrapper(kVendor).SearchAllPrinters(L"public", L"Network", records, sink);
+        EXPECT_EQ(AddressesOf(records), AddressesOf(sink.GetDevices()));
+        return records;
+    };
+    const auto answerLater = [](size_t order, const lab::Printer& printer) {
+        printer.AnswerLate((kPrinters - static_cast<int>(order)) * kDelayStepMs);
+    };
+
+    std::map<std::wstring, PrinterInfo> quickRecords;
+    for (PrinterInfo& record : search([](size_t, const lab::Printer&) {})) {
+        quickRecords[record.ipaddress] = std::move(record);
+    }
+    ASSERT_EQ(quickRecords.size(), printers.size());
+    EXPECT_THAT(quickRecords, Each(testing::Pair(testing::_, Field(&PrinterInfo::status, L"Normal"))));
+
+    const PrinterList late = search(answerLater);
+    for (const PrinterInfo& record : late) {
+        EXPECT_EQ(record, quickRecords[record.ipaddress]);
+    }
+    EXPECT_THAT(late, SizeIs(kPrinters));
+
+    std::wstring silentAddress;
+    const PrinterList withSilent = search([&](size_t order, const lab::Printer& printer) {
+        answerLater(order, printer);
+        if (order == 0) {
+            printer.AnswerLate(kSilentMs);
+            silentAddress = printer.WideAddress();
+        }
+    });
+    for (const PrinterInfo& record : withSilent) {
+        PrinterInfo expected = quickRecords[record.ipaddress];
+        if (record.ipaddress == silentAddress) {
+            expected.status.clear();
+            expected.systemdevicename.clear();
+            expected.column1 = expected.productname;
+        }
+        EXPECT_EQ(record, expected);
+    }
+    EXPECT_THAT(withSilent, SizeIs(kPrinters));
 }
 
 TEST(NetworkSearch, NeverFallsBackFromStoredVersion3Settings) {

@@ -17,6 +17,8 @@ struct SUSBDescriptorInfo {
     SString product;
     SString manufacturer;
     std::uint8_t configurationCount = 0;
+    // False when the device has one but the request for it failed, so that the empty text stands for nothing.
+    bool serialNumberRead = true;
 };
 
 struct SMiscInfoValue {

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <sddl.h>
 #include <shlobj.h>
 
 namespace deviceiolib {
@@ -36,13 +37,40 @@ bool Save(const std::filesystem::path& file, platform::ByteView contents) {
            platform::ReplaceWholeFile(file, contents) == ERROR_SUCCESS;
 }
 
+// Every user of the machine may wait for the machine's mutex and release it; only the system and administrators
+// may do more.
+SECURITY_ATTRIBUTES* EveryoneMayWait() {
+    static const struct Security {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        SECURITY_ATTRIBUTES attributes{.nLength = sizeof(SECURITY_ATTRIBUTES)};
+
+        Security() {
+            if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100001;;;WD)",
+                                                                     SDDL_REVISION_1, &descriptor, nullptr)) {
+                attributes.lpSecurityDescriptor = descriptor;
+            }
+        }
+        ~Security() { LocalFree(descriptor); }
+    } security;
+    return const_cast<SECURITY_ATTRIBUTES*>(&security.attributes);
+}
+
 }  // namespace
+
+CacheLock::CacheLock(const std::wstring& name, std::chrono::milliseconds timeout) {
+    const auto start = std::chrono::steady_clock::now();
+    if (m_machine.emplace(L"Global\\" + name, timeout, EveryoneMayWait()).IsBusy()) {
+        return;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    m_held = !m_session.emplace(name, std::max(timeout - waited, std::chrono::milliseconds(0))).IsBusy();
+}
 
 CacheDataStore::CacheDataStore(const std::wstring& folderWord)
     : m_folder(CacheFolderOfProcess(folderWord)),
       m_mutexName(platform::ToUpper(platform::MutexNameOf(GetCacheFilePath().native() + L"_mutex"))) {}
 
-platform::NamedMutexLock CacheDataStore::LockForWriting() const {
+CacheLock CacheDataStore::LockForWriting() const {
     return {m_mutexName, kWriteLockTimeout};
 }
 
@@ -52,7 +80,7 @@ bool CacheDataStore::ReadDevice(CacheKeyType keyType, std::wstring_view key) {
 }
 
 bool CacheDataStore::ReadDevice(const std::function<bool(const CacheDevice&)>& matches) {
-    const platform::NamedMutexLock lock(m_mutexName, kReadLockTimeout);
+    const CacheLock lock(m_mutexName, kReadLockTimeout);
     const auto devices = lock ? LoadIndex() : std::nullopt;
     if (!devices) {
         return false;
@@ -75,22 +103,29 @@ std::optional<platform::Bytes> CacheDataStore::ReadItemFile(CacheItemType type) 
     if (!item || item->file.empty()) {
         return std::nullopt;
     }
-    platform::FileContents contents = platform::ReadWholeFile(GetDeviceFolder(m_current) / ItemFileName(type));
+    platform::FileContents contents =
+        platform::ReadWholeFile(GetDeviceFolder(m_current) / ItemFileName(type), kMaxItemFileBytes);
     return contents ? std::optional(std::move(contents.bytes)) : std::nullopt;
 }
 
+// Anyone may put a link in the cache's folder under the name of a device, and an entry of that name in the index.
 bool CacheDataStore::WriteItemFile(const CacheDevice& device, CacheItemType type, platform::ByteView contents) const {
-    return Save(GetDeviceFolder(device) / ItemFileName(type), contents);
+    const std::filesystem::path folder = GetDeviceFolder(device);
+    if (platform::CreateFolders(folder) != ERROR_SUCCESS) {
+        return false;
+    }
+    const platform::FileHandle held = platform::HoldPlainFolder(folder);
+    return held && platform::ReplaceWholeFile(folder / ItemFileName(type), contents) == ERROR_SUCCESS;
 }
 
 bool CacheDataStore::AddDevice(const CacheDevice& device) const {
-    const platform::NamedMutexLock lock = LockForWriting();
+    const CacheLock lock = LockForWriting();
     auto devices = lock ? LoadIndex() : std::nullopt;
     return devices && SaveIndexWith(std::move(*devices), device);
 }
 
 bool CacheDataStore::UpdateDevice(const CacheDevice& device) const {
-    const platform::NamedMutexLock lock = LockForWriting();
+    const CacheLock lock = LockForWriting();
     auto devices = lock ? LoadIndex() : std::nullopt;
     if (!devices || devices->empty()) {
         return false;
@@ -108,7 +143,7 @@ std::filesystem::path CacheDataStore::GetDeviceFolder(const CacheDevice& device)
 }
 
 std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
-    const platform::FileContents contents = platform::ReadWholeFile(GetCacheFilePath());
+    const platform::FileContents contents = platform::ReadWholeFile(GetCacheFilePath(), kMaxIndexBytes);
     if (contents.IsMissing()) {
         return std::vector<CacheDevice>();
     }
@@ -123,7 +158,30 @@ bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheD
         }
     }
     others.push_back(device);
-    return Save(GetCacheFilePath(), PrintCacheIndex(others));
+    // The index stays within what every reader takes, or one device that gives a new MAC address at each read would
+    // put the cache out of use for all. The entries that were recorded longest ago make room, with their files.
+    std::optional<BoundedIndex> index = PrintBoundedCacheIndex(others);
+    if (!index || !Save(GetCacheFilePath(), index->file)) {
+        return false;
+    }
+    // Anyone may write the index, so an entry that is left out may share its folder with one that stays.
+    std::erase_if(index->leftOut, [&](const CacheDevice& leftOut) {
+        return std::any_of(others.begin() + static_cast<std::ptrdiff_t>(index->leftOut.size()), others.end(),
+                           [&](const CacheDevice& kept) { return kept.guid == leftOut.guid; });
+    });
+    for (const CacheDevice& leftOut : index->leftOut) {
+        DeleteItemFiles(leftOut);
+    }
+    return true;
+}
+
+void CacheDataStore::DeleteItemFiles(const CacheDevice& device) const {
+    std::vector<std::wstring> names;
+    for (const std::string_view name : ItemFileNames()) {
+        names.emplace_back(name.begin(), name.end());
+    }
+    const std::vector<std::wstring_view> views(names.begin(), names.end());
+    platform::DeleteFilesAndFolder(GetDeviceFolder(device), views);
 }
 
 }  // namespace deviceiolib

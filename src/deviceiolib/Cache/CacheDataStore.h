@@ -7,10 +7,31 @@
 #include <optional>
 
 #include "deviceiolib/Cache/CacheTypes.h"
+#include "deviceiolib/DeviceLimits.h"
 #include "platform/Bytes.h"
 #include "platform/NamedMutex.h"
 
 namespace deviceiolib {
+
+// The most of an item's file that is read back: as much as a device's answer may hold, so that whatever a device was
+// allowed to send can also be kept.
+constexpr size_t kMaxItemFileBytes = kLongestDeviceData;
+
+// The cache's turn: the machine's mutex, which processes of every session share, and then the session's of the same
+// name, which older processes of the session take alone. A mutex that the system refuses to make, such as a name
+// that another kind of object holds, is held by nobody, and the other still excludes.
+class [[nodiscard]] CacheLock {
+public:
+    CacheLock(const std::wstring& name, std::chrono::milliseconds timeout);
+
+    // False while another process has the turn.
+    explicit operator bool() const { return m_held; }
+
+private:
+    std::optional<platform::NamedMutexLock> m_machine;
+    std::optional<platform::NamedMutexLock> m_session;
+    bool m_held = false;
+};
 
 class CacheDataStore {
 public:
@@ -18,7 +39,7 @@ public:
     explicit CacheDataStore(const std::wstring& folderWord);
 
     // Each operation takes the mutex by itself. Whoever holds this lock makes several of them one step.
-    platform::NamedMutexLock LockForWriting() const;
+    CacheLock LockForWriting() const;
 
     // These make the first matching entry the current device.
     bool ReadDevice(CacheKeyType keyType, std::wstring_view key);
@@ -45,6 +66,7 @@ private:
     // missing one.
     std::optional<std::vector<CacheDevice>> LoadIndex() const;
     bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
+    void DeleteItemFiles(const CacheDevice& device) const;
 
     std::filesystem::path m_folder;
     std::wstring m_mutexName;

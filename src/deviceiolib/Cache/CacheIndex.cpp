@@ -20,8 +20,11 @@ constexpr char kSerialNumberElement[] = "SerialNumber";
 constexpr char kGuidAttribute[] = "GUID";
 constexpr char kValueAttribute[] = "Value";
 
-// Far beyond what the devices of one machine fill, and within what the parser can hold twice over in memory.
-constexpr size_t kMaxIndexBytes = size_t{32} << 20;
+constexpr platform::XmlLimits kIndexLimits{
+    .nodes = kMaxIndexNodes,
+    .attributes = kMaxIndexAttributes,
+    .attributesOnOneElement = kMaxAttributesOnOneElement,
+};
 
 template <typename Record>
 struct Field {
@@ -110,14 +113,82 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
     }
 }
 
+// Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that ends in
+// the middle of a UTF-8 sequence.
+std::string IndexText(platform::ByteView file) {
+    return file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
+}
+
+bool IsWithinIndexBounds(const std::string& text) {
+    return !text.empty() && platform::FitsWithin(text, kIndexLimits);
+}
+
+struct IndexCost {
+    size_t bytes = 0;
+    size_t nodes = 0;
+    size_t attributes = 0;
+
+    IndexCost& operator+=(const IndexCost& other) {
+        bytes += other.bytes;
+        nodes += other.nodes;
+        attributes += other.attributes;
+        return *this;
+    }
+    IndexCost& operator-=(const IndexCost& other) {
+        bytes -= other.bytes;
+        nodes -= other.nodes;
+        attributes -= other.attributes;
+        return *this;
+    }
+    bool IsWithinBounds() const {
+        return bytes <= kMaxIndexBytes && nodes <= kMaxIndexNodes && attributes <= kMaxIndexAttributes;
+    }
+};
+
+// What the entry adds to an index of others. The bytes are a little more, since an empty root prints as one tag
+// where one with entries prints as two.
+IndexCost CostOf(const CacheDevice& device) {
+    constexpr size_t kOwnNodes = 9;  // The entry, its five fields and its list of items, and the two end tags.
+    constexpr size_t kOwnAttributes = 5;
+    static const size_t empty = PrintCacheIndex({}).size();
+    return {.bytes = PrintCacheIndex({device}).size() - empty,
+            .nodes = kOwnNodes + device.items.size(),
+            .attributes =
+                kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * device.items.size()};
+}
+
 }  // namespace
 
+bool IsWithinIndexBounds(platform::ByteView file) {
+    return IsWithinIndexBounds(IndexText(file));
+}
+
+std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
+    // The costs sum to about the index's, so that it takes one print, or seldom a few.
+    constexpr IndexCost kRootAndDeclaration{.bytes = 128, .nodes = 3};
+    IndexCost total = kRootAndDeclaration;
+    std::vector<IndexCost> costs;
+    for (const CacheDevice& device : devices) {
+        total += costs.emplace_back(CostOf(device));
+    }
+    size_t leftOut = 0;
+    for (; leftOut + 1 < devices.size() && !total.IsWithinBounds(); ++leftOut) {
+        total -= costs[leftOut];
+    }
+    for (; leftOut < devices.size(); ++leftOut) {
+        const std::vector<CacheDevice> kept(devices.begin() + static_cast<std::ptrdiff_t>(leftOut), devices.end());
+        platform::Bytes file = PrintCacheIndex(kept);
+        if (IsWithinIndexBounds(file)) {
+            devices.resize(leftOut);
+            return BoundedIndex{.file = std::move(file), .leftOut = std::move(devices)};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<CacheDevice>> ParseCacheIndex(platform::ByteView file) {
-    // Every user can write the index. The parser recurses for each level, and reads beyond the end of a text that
-    // ends in the middle of a UTF-8 sequence.
-    const std::string text =
-        file.size() <= kMaxIndexBytes ? platform::WithValidUtf8(FromTextFile(file)) : std::string();
-    if (text.empty() || !platform::IsNestedWithin(text)) {
+    const std::string text = IndexText(file);
+    if (!IsWithinIndexBounds(text)) {
         return std::nullopt;
     }
     TiXmlDocument document;

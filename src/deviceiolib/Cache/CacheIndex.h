@@ -15,6 +15,28 @@ namespace deviceiolib {
 std::optional<std::vector<CacheDevice>> ParseCacheIndex(platform::ByteView file);
 platform::Bytes PrintCacheIndex(const std::vector<CacheDevice>& devices);
 
+// The most of an index that any process reads: what a 32-bit host can always hold, and parse in well under a second
+// while every process of the machine waits for the index. An entry that this library writes takes at most 16 nodes
+// (its end tags among them), 48 attributes and some kilobytes; each bound holds some thousands of them.
+constexpr size_t kMaxIndexBytes = size_t{4} << 20;
+constexpr size_t kMaxIndexNodes = 65'536;
+constexpr size_t kMaxIndexAttributes = 131'072;
+// Ours have 6 at most.
+constexpr size_t kMaxAttributesOnOneElement = 16;
+
+// Whether a reader takes the index as it is, before any of it is parsed.
+bool IsWithinIndexBounds(platform::ByteView file);
+
+struct BoundedIndex {
+    platform::Bytes file;
+    // The first devices, which were recorded longest ago: without them the index stays within its bounds.
+    std::vector<CacheDevice> leftOut;
+};
+
+// The index of the devices, without as many of the first ones as it takes to stay within the bounds. Nothing when
+// even the last alone would not fit.
+std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices);
+
 // UTF-8 in the C library's text mode, where a line feed is stored as CR LF.
 platform::Bytes ToTextFile(const std::string& text);
 std::string FromTextFile(platform::ByteView file);

@@ -19,6 +19,24 @@ std::string NewGuidText() {
     return platform::Encode(platform::ToLower({&braced[1], kDigitsAndDashes}), CP_UTF8);
 }
 
+// Devices give their texts whole, and each entry must fit the index many times over: real ones are some dozens of
+// bytes, and a device identifier some hundreds.
+constexpr size_t kMaxIdentityBytes = 256;
+constexpr size_t kMaxInlineValueBytes = 8192;
+
+// A longer text counts as not said.
+DeviceIdentity Bounded(DeviceIdentity identity) {
+    for (std::string* text : {&identity.macAddress, &identity.model, &identity.bootCount, &identity.bootTime}) {
+        if (text->size() > kMaxIdentityBytes) {
+            text->clear();
+        }
+    }
+    if (identity.serialNumber && identity.serialNumber->size() > kMaxIdentityBytes) {
+        identity.serialNumber.reset();
+    }
+    return identity;
+}
+
 // What the device didn't say this time stays as it was, unless it is another device.
 void RefreshIdentity(CacheDevice& entry, const DeviceIdentity& identity) {
     if (IsAnotherDevice(entry, identity)) {
@@ -61,15 +79,30 @@ bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
     return store.ReadDevice(hasSerialNumber) || store.ReadDevice(isAtAddress);
 }
 
-// A serial number that either read lost tells nothing.
 bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity) {
-    return identity.serialNumber && entry.serialNumber && *identity.serialNumber != *entry.serialNumber;
+    return AreOtherDevices(entry.serialNumber, entry.model, identity.serialNumber, identity.model);
 }
 
-void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type, platform::ByteView contents,
+// A serial number that either read lost tells nothing, and then two models that are known do.
+bool AreOtherDevices(const std::optional<std::string>& serialNumber, const std::string& model,
+                     const std::optional<std::string>& otherSerialNumber, const std::string& otherModel) {
+    if (serialNumber && otherSerialNumber) {
+        return *serialNumber != *otherSerialNumber;
+    }
+    return !model.empty() && !otherModel.empty() && model != otherModel;
+}
+
+void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemType type, platform::ByteView contents,
                 const std::string& readTime) {
+    const bool inFile = !ItemFileName(type).empty();
+    // What a reader would refuse is left out: the caller has it, and the next read asks the device again.
+    if (contents.size() > (inFile ? kMaxItemFileBytes : kMaxInlineValueBytes) ||
+        given.address.size() > kMaxIdentityBytes) {
+        return;
+    }
+    const DeviceIdentity identity = Bounded(given);
     // From the look-up to the write, or two first reads of a device would each add an entry.
-    const platform::NamedMutexLock lock = store.LockForWriting();
+    const CacheLock lock = store.LockForWriting();
     if (!lock) {
         return;
     }
@@ -78,7 +111,6 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItem
     RefreshIdentity(entry, identity);
 
     // The file comes first, so that the index never calls an old file fresh.
-    const bool inFile = !ItemFileName(type).empty();
     if (entry.guid.empty() || (inFile && !store.WriteItemFile(entry, type, contents))) {
         return;
     }

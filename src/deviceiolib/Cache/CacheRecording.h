@@ -21,8 +21,11 @@ bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity);
 
 // Whether the entry's items are those of a device that was there before.
 bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity);
+bool AreOtherDevices(const std::optional<std::string>& serialNumber, const std::string& model,
+                     const std::optional<std::string>& otherSerialNumber, const std::string& otherModel);
 
-// `contents` is the item's text, or the bytes of its file. Nothing is recorded when the cache is busy for too long.
+// `contents` is the item's text, or the bytes of its file. Nothing is recorded when the cache is busy for too long, or
+// when the item is larger than a reader takes; an identity text that is too long counts as not given.
 void RecordItem(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type, platform::ByteView contents,
                 const std::string& readTime);
 

@@ -60,6 +60,16 @@ CacheItemType ItemTypeOfName(std::string_view name) {
     return KindWith(&ItemKind::name, name).type;
 }
 
+std::vector<std::string_view> ItemFileNames() {
+    std::vector<std::string_view> names;
+    for (const ItemKind& kind : kItemKinds) {
+        if (!kind.fileName.empty()) {
+            names.push_back(kind.fileName);
+        }
+    }
+    return names;
+}
+
 bool MatchesKey(const CacheDevice& device, CacheKeyType keyType, std::string_view key) {
     const std::string_view field = KeyField(device, keyType);
     return !key.empty() && field.size() == key.size() && search::FindNoCase(field, key).has_value();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace deviceiolib {
 
@@ -58,6 +59,8 @@ struct CacheDevice {
 std::string_view ItemTypeName(CacheItemType type);
 std::string_view ItemFileName(CacheItemType type);
 CacheItemType ItemTypeOfName(std::string_view name);
+// Those of every type that is kept in a file.
+std::vector<std::string_view> ItemFileNames();
 
 // Letter case doesn't count, and an empty key matches nothing.
 bool MatchesKey(const CacheDevice& device, CacheKeyType keyType, std::string_view key);

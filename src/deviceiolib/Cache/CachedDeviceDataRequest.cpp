@@ -172,13 +172,20 @@ bool CachedDeviceDataRequest::IsCacheValid(CacheItemType type, ValidityCheck che
 }
 
 // Only a port can pass to another device. One that gives no serial number, such as a busy USB printer, is believed,
-// and so is an entry whose serial number was not read.
+// unless it and the entry give two models.
 bool CachedDeviceDataRequest::HasDeviceBeenReplaced(const CacheDevice& entry) const {
-    if (m_keyType != CacheKeyType::PortName || !entry.serialNumber) {
+    if (m_keyType != CacheKeyType::PortName) {
         return false;
     }
-    const std::string serialNumber = Ask(*m_device->OpenForProbe(), &DeviceProtocol::GetSerialNumber).value_or("");
-    return !serialNumber.empty() && serialNumber != *entry.serialNumber;
+    const std::unique_ptr<DeviceProtocol> device = m_device->OpenForProbe();
+    std::optional<std::string> serialNumber = Ask(*device, &DeviceProtocol::GetSerialNumber);
+    if (serialNumber && serialNumber->empty()) {
+        serialNumber.reset();
+    }
+    const bool comparesModels = !serialNumber || !entry.serialNumber;
+    const std::string model =
+        comparesModels && !entry.model.empty() ? ModelOf(Ask(*device, &DeviceProtocol::GetDeviceID).value_or("")) : "";
+    return AreOtherDevices(entry.serialNumber, entry.model, serialNumber, model);
 }
 
 bool CachedDeviceDataRequest::Passes(const CacheItem& item, ValidityCheck check) const {

@@ -40,7 +40,7 @@ BulkResult BulkUSBDevMon::LoadDriver() {
     if (m_library) {
         return BulkResult::Success;
     }
-    platform::Library library(LoadLibraryA(tqdevm::kFileName));
+    platform::Library library = platform::LoadFromFixedFolders(tqdevm::kFileName);
     const bool complete = library && Bind(m_open, library, "DeviceOpen") && Bind(m_close, library, "DeviceClose") &&
                           Bind(m_read, library, "DeviceRead") && Bind(m_write, library, "DeviceWrite") &&
                           Bind(m_setTimeout, library, "SetDeviceTimeout") &&

@@ -1,11 +1,12 @@
-// The entry points of tqdevm.dll, the device maker's library for bulk transfers, which is loaded by name.
+// The entry points of tqdevm.dll, the device maker's library for bulk transfers. Hosts install it beside this library,
+// beside their program or in the system folder, and it is loaded from there alone.
 #pragma once
 
 #include "platform/Windows.h"
 
 namespace deviceiolib::tqdevm {
 
-inline constexpr char kFileName[] = "tqdevm.dll";
+inline constexpr wchar_t kFileName[] = L"tqdevm.dll";
 
 // What these mean is the library's business.
 inline constexpr DWORD kPlatformNT = 2;

@@ -46,6 +46,7 @@ std::vector<USBPrinterRecord> GetUSBPrinterRecords() {
             .product = device.getProduct(),
             .productId = device.getProductId(),
             .vendorId = device.getVendorId(),
+            .serialNumberRead = device.getDeviceEntry().getDescriptorInfo().serialNumberRead,
         });
     }
     if (records.empty()) {
@@ -54,14 +55,14 @@ std::vector<USBPrinterRecord> GetUSBPrinterRecords() {
     return records;
 }
 
-std::wstring GetSerialNumberFromPortName(const std::wstring& portName) {
+std::optional<std::wstring> GetSerialNumberFromPortName(const std::wstring& portName) {
     for (const USBPrinterRecord& printer : GetUSBPrinterRecords()) {
         const USBPort port = GetUSBPortInfo(printer.devicePath);
         if (platform::EqualsNoCase(QuorvelFramework::FormatString(L"%ts%03d", port.baseName, port.number), portName)) {
-            return printer.serialNumber;
+            return printer.serialNumberRead ? std::optional(printer.serialNumber) : std::nullopt;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace deviceiolib

@@ -23,6 +23,7 @@ struct USBPrinterRecord {
     std::wstring product;
     uint16_t productId = 0;
     uint16_t vendorId = 0;
+    bool serialNumberRead = true;  // False when the device didn't give the one it has.
 };
 
 // What the text that a transport is given stands for.
@@ -36,7 +37,8 @@ USBPort GetUSBPortInfo(const std::wstring& devicePath);
 
 std::vector<USBPrinterRecord> GetUSBPrinterRecords();
 
-// Letter case doesn't count. Empty when no printer is on the port.
-std::wstring GetSerialNumberFromPortName(const std::wstring& portName);
+// Letter case doesn't count. Nothing when no printer is on the port, or when its serial number could not be read:
+// either is a read that failed, not a printer without one.
+std::optional<std::wstring> GetSerialNumberFromPortName(const std::wstring& portName);
 
 }  // namespace deviceiolib

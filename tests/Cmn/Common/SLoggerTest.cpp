@@ -125,6 +125,17 @@ TEST_F(LoggingConfiguration, ReadsAFileWithoutAMarkInTheCodePage) {
     EXPECT_TRUE(fs::exists(logFile));
 }
 
+// A configuration is a few kilobytes; comments pad these to the bound and past it.
+TEST_F(LoggingConfiguration, TakesNoFileOverItsBound) {
+    constexpr size_t kMaxBytes = size_t{1} << 20;
+    const std::string properties = WithMark(Properties(L"FileAppender", m_log));
+    const std::string comment = "\r\n#" + std::string(kMaxBytes - properties.size() - 3, '.');
+    Configure(properties + comment + "x");
+    EXPECT_FALSE(fs::exists(m_log)) << "one past the bound";
+    Configure(properties + comment);
+    EXPECT_TRUE(fs::exists(m_log)) << "at the bound";
+}
+
 TEST_F(LoggingConfiguration, StopsReadingAtMalformedUtf8) {
     Configure(WithMark(Properties(L"FileAppender", m_log)) + "\xC3(\nlog4cplus.rootLogger=OFF\n");
     EXPECT_TRUE(kLog.isEnabledFor(SLogLevel::Info));

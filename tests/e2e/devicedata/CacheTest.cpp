@@ -11,6 +11,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/RegKey.h"
 
+#include <psapi.h>
 #include <shlobj.h>
 
 namespace e2e {
@@ -22,6 +23,8 @@ using testing::UnorderedElementsAre;
 constexpr wchar_t kHost[] = L"198.18.0.10";
 constexpr char kCapPath[] = "/IDS/CAP.XML";
 constexpr DWORD kPatienceMs = 120'000;
+// What every reader of the machine takes.
+constexpr size_t kMaxIndexBytesOfReaders = size_t{4} << 20;
 
 struct Request {
     int policy = SCOUTWIN_POLICY_CACHE_IF_VALID;
@@ -269,6 +272,69 @@ TEST_F(Cache, WhatCannotBeReadIsFetchedAgain) {
     }
 }
 
+size_t PeakMemory() {
+    PROCESS_MEMORY_COUNTERS memory{.cb = sizeof(memory)};
+    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory)));
+    return memory.PeakWorkingSetSize;
+}
+
+// Anyone may plant a file there, as large as the disk allows: this one is sparse, so it costs the test nothing.
+TEST_F(Cache, AFileOverItsBoundIsRefusedBeforeItIsRead) {
+    constexpr size_t kPlantedBytes = size_t{300} << 20;
+    constexpr size_t kSpareBytes = size_t{64} << 20;
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    for (const std::filesystem::path& file : {IndexPath(), ItemPath("cap.xml")}) {
+        const std::string kept = ReadBytes(file);
+        lab::Output({"truncate", "-s", std::to_string(kPlantedBytes), lab::UnixPath(file)});
+        const size_t before = PeakMemory();
+        EXPECT_EQ(CachedText(), kNoCachedText) << file;
+        EXPECT_EQ(Bytes({.policy = SCOUTWIN_POLICY_CACHE_ONLY}), NoBytes(SCOUTWIN_NO_DEVICE_DATA)) << file;
+        EXPECT_LT(PeakMemory(), before + kSpareBytes) << file;
+        EXPECT_EQ(std::filesystem::file_size(file), kPlantedBytes) << "left as it is";
+        WriteBytes(file, kept);
+    }
+    EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
+}
+
+// The worst within the bounds is timed by the device-data benchmark. Here: one that the writer would leave, full of
+// the largest entries that it keeps, stays in use.
+TEST_F(Cache, AFullIndexIsReadAndMakesRoomForTheNextDevice) {
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    const std::string entry = ReadBytes(IndexPath());
+    const size_t start = entry.find("    <CacheDevice");
+    const std::string device = entry.substr(start, entry.find("</CacheDeviceList>") - start);
+    // Such entries reach the bound of 65,536 nodes first, at 10 each with their end tags.
+    constexpr int kMostEntries = (65'536 - 3) / 10;
+    std::string filler;
+    for (int number = 0; number + 1 < kMostEntries; ++number) {
+        std::string other = device;
+        const auto replace = [&other](const std::string& from, const std::string& to) {
+            other.replace(other.find(from), from.size(), to);
+        };
+        replace("198.18.0.10", "198.18.1." + std::to_string(number));
+        replace("00005E00530A", "AA" + std::to_string(100000 + number) + "AAAA");
+        const size_t guid = other.find("GUID=\"") + 6;
+        other.replace(guid + 24, 12, std::string(12 - std::to_string(number).size(), '0') + std::to_string(number));
+        filler += other;
+    }
+    WriteBytes(IndexPath(), entry.substr(0, start) + filler + entry.substr(start));
+    EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
+    const size_t entries = ReadDocument(IndexPath()).children.size();
+
+    Start({.host = 12});  // Another printer adds an entry.
+    EXPECT_EQ(CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, L"198.18.0.12", SCOUTWIN_KEY_PORT_NAME,
+                          L"198.18.0.12", SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Vendor", L"public", 0, 0, 0),
+              GotText(L"<cap/>"));
+    EXPECT_LE(std::filesystem::file_size(IndexPath()), kMaxIndexBytesOfReaders);
+    EXPECT_EQ(ReadDocument(IndexPath()).children.size(), entries) << "the oldest made room";
+    EXPECT_EQ(CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, L"198.18.0.12", SCOUTWIN_KEY_PORT_NAME,
+                          L"198.18.0.12", SCOUTWIN_POLICY_CACHE_ONLY, 0, L"Vendor", L"public", 0, 0, 0),
+              GotText(L"<cap/>"));
+    EXPECT_EQ(CachedText(), GotText(L"<cap/>")) << "the first printer's entry was the newest but one";
+}
+
 TEST_F(Cache, AnErrorPageIsNotTheDocument) {
     Start({});
     EXPECT_TRUE(Fetches({}));
@@ -289,14 +355,32 @@ TEST_F(Cache, StoresTheCommunityOfEachRequest) {
     EXPECT_EQ(storedBy(nullptr), L"public");
 }
 
+constexpr wchar_t kMutexName[] = L"C:_PROGRAMDATA_VENDOR_PRINTERDATA_CACHEDATA.XML_MUTEX";
+
+// The session's name is what older processes take; a process of another session sees only the machine's.
 TEST_F(Cache, ReadsTheDeviceButRecordsNothingWhileItIsLocked) {
     Start({});
     EXPECT_TRUE(Fetches({}));
     const std::string index = ReadBytes(IndexPath());
-    const platform::NamedMutexLock lock(L"C:_PROGRAMDATA_VENDOR_PRINTERDATA_CACHEDATA.XML_MUTEX",
-                                        std::chrono::seconds(1));
-    EXPECT_TRUE(std::async(std::launch::async, [this] { return Fetches({}); }).get());
-    EXPECT_EQ(ReadBytes(IndexPath()), index);
+    for (const std::wstring& name : {std::wstring(kMutexName), L"Global\\" + std::wstring(kMutexName)}) {
+        const platform::NamedMutexLock lock(name, std::chrono::seconds(1));
+        ASSERT_TRUE(lock);
+        EXPECT_TRUE(std::async(std::launch::async, [this] { return Fetches({}); }).get());
+        EXPECT_EQ(ReadBytes(IndexPath()), index);
+    }
+}
+
+// Anyone may take a name first with another kind of object. Nobody holds a mutex that can't be made.
+TEST_F(Cache, StaysInUseWhenANameOfItsMutexIsTakenByAnotherObject) {
+    for (const std::wstring& name : {std::wstring(kMutexName), L"Global\\" + std::wstring(kMutexName)}) {
+        SetUp();
+        const platform::Handle squatter(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+        ASSERT_TRUE(squatter);
+        Start({});
+        EXPECT_TRUE(Fetches({}));
+        EXPECT_FALSE(Fetches({}));
+        EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
+    }
 }
 
 TEST_F(Cache, ProcessesAtOnceLeaveOneEntryForEachDevice) {

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "e2e/devicedata/Outcome.h"
 #include "lab/ImportRedirection.h"
 #include "lab/Printer.h"
+#include "lab/ProcessCounters.h"
 #include "platform/Bytes.h"
 
 #include <winhttp.h>
@@ -76,6 +79,68 @@ TEST(HttpExports, FailOnAnAnswerThatIsCutShortOrLate) {
     lab::ImportRedirection imports(GetModuleHandleW(L"Scoutwin.dll"));
     imports.Redirect<decltype(WinHttpReadData)>("WinHttpReadData", LoseConnection);
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.22", L"/chunked"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+}
+
+// The library's bounds on one call: its whole time, each step's wait, and the body that it keeps.
+constexpr auto kLongestCall = std::chrono::seconds(30);
+constexpr auto kLongestStep = std::chrono::seconds(3);
+constexpr size_t kLongestBody = 8 << 20;
+// For the lab's own pace, which may be an emulator's.
+constexpr auto kSlack = std::chrono::seconds(5);
+
+// A call's outcome, how long it took, and the most memory that it held at once.
+template <typename Outcome>
+struct Watched {
+    Outcome outcome;
+    std::chrono::steady_clock::duration took;
+    size_t memory = 0;
+};
+
+template <typename Call>
+auto Watch(Call call) {
+    const lab::MemoryPeak peak;
+    const auto start = std::chrono::steady_clock::now();
+    auto outcome = call();
+    return Watched<decltype(outcome)>{outcome, std::chrono::steady_clock::now() - start, peak.MostGrowth()};
+}
+
+TEST(HttpExports, EndAServerThatNeverFinishesWithinTheCallsBounds) {
+    const lab::Printer printer({.host = 29, .web = "http"});
+    printer.Serve("/trickle", {.body = std::string(90, 'x'), .framing = "trickle"});
+    const auto trickle = Watch([] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.29", L"/trickle"); });
+    EXPECT_EQ(trickle.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(trickle.took, kLongestCall + kSlack);
+
+    printer.Serve("/endless", {.body = EveryByte(1 << 16), .framing = "endless"});
+    const auto endlessCalls = {
+        +[] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.29", L"/endless"); },
+        +[] { return Post(L"198.18.0.29", L"/endless", MODE_HTTP_PLAIN, "x"); },
+    };
+    for (const auto& call : endlessCalls) {
+        const auto endless = Watch(call);
+        EXPECT_EQ(endless.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
+        EXPECT_LT(endless.took, kLongestCall + kSlack);
+        EXPECT_LT(endless.memory, 6 * kLongestBody) << "the body, the buffer it grew in, and WinHTTP's own";
+    }
+    const auto endlessText = Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.29", L"/endless"); });
+    EXPECT_EQ(endlessText.outcome, NoText(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(endlessText.memory, 6 * kLongestBody);
+}
+
+TEST(HttpExports, KeepABodyUpToTheBoundAndRefuseALongerOneAsAnnounced) {
+    const lab::Printer printer({.host = 30, .web = "http"});
+    const std::string longest = EveryByte(kLongestBody);
+    printer.Serve("/longest", {.body = longest});
+    EXPECT_TRUE(CallForBytes(GetHTTPBinaryData, L"198.18.0.30", L"/longest") == GotBytes(longest));
+    printer.Serve("/longer", {.body = longest + 'x'});
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.30", L"/longer"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+
+    // The server then waits, so a client that reads before it checks the length waits with it.
+    const std::string announced = "Content-Length: " + std::to_string(kLongestBody + 1);
+    printer.Serve("/announced", {.body = "x", .headers = announced, .framing = "stall"});
+    const auto refused = Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.30", L"/announced"); });
+    EXPECT_EQ(refused.outcome, NoText(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(refused.took, kLongestStep);
 }
 
 TEST(HttpExports, FallBackOnSelfSignedHttpsAndSayWhichSchemeAnswered) {

@@ -1,8 +1,18 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "deviceiolib/DeviceLibraryDouble.h"
 #include "e2e/devicedata/Outcome.h"
+#include "e2e/support/LibraryCopy.h"
+#include "lab/ProcessCounters.h"
 #include "lab/UsbBus.h"
+#include "platform/Files.h"
+
+#include <shlobj.h>
 
 namespace e2e {
 namespace {
@@ -17,6 +27,9 @@ constexpr uint8_t kScanXmlRequest = 29;
 constexpr uint8_t kBootCountRequest = 0xAC;
 constexpr size_t kChunk = 255;
 constexpr USBBULK_INFO kCommands{.cmd1 = {1, 2, 3, 4, 5}, .len1 = 5, .cmd2 = {6, 7}, .len2 = 2};
+// The most data of one item that the library takes from a device, and the longest that one call may wait for it.
+constexpr uint32_t kLongestData = 8 << 20;
+constexpr auto kLongestCall = std::chrono::seconds(30);
 
 UsbAnswer Answer(std::string_view text) {
     return {{text.begin(), text.end()}};
@@ -129,6 +142,35 @@ TEST_F(Usb, CachedItemsFollowThePrinterOnThePort) {
               GotText(L"EXT:new;"));
 }
 
+// A printer whose serial number was not read is neither another one when it is read, nor the same as another.
+TEST_F(Usb, ASerialNumberThatWasNotReadNeitherCostsNorPassesOnTheItems) {
+    constexpr DWORD kIoctlGetDescriptor = 0x220410;
+    bool lost = true;
+    m_bus.Tamper(kIoctlGetDescriptor, [&lost](UsbAnswer& answer) {
+        if (lost) {
+            answer = UsbAnswer::Failure();
+        }
+    });
+    const auto cachedKt = [] { return Text(SCOUTWIN_ITEM_KT_XML, SCOUTWIN_POLICY_CACHE_ONLY); };
+    for (const bool replaced : {false, true}) {
+        std::filesystem::remove_all(platform::SpecialFolder(CSIDL_COMMON_APPDATA) / L"Vendor" / L"PrinterData");
+        lost = true;
+        lab::UsbDevice& printer = m_bus.Plug({.serial = L"ZX1", .deviceId = "MFG:Quorvel;MDL:X1;", .portNumber = 1});
+        ServeDocument(printer, kKtXmlRequest, "<kt/>");
+        ASSERT_EQ(Text(SCOUTWIN_ITEM_KT_XML), GotText(L"<kt/>"));
+        if (replaced) {
+            printer.Unplug();
+            m_bus.Plug({.serial = L"ZX2", .deviceId = "MFG:Quorvel;MDL:X2;", .portNumber = 1});
+        }
+        lost = false;
+        ASSERT_EQ(Text(SCOUTWIN_ITEM_EXT_DEVICE_ID).first, SCOUTWIN_OK);
+        EXPECT_EQ(cachedKt(), replaced ? kNoCachedText : GotText(L"<kt/>")) << replaced;
+        if (!replaced) {
+            printer.Unplug();
+        }
+    }
+}
+
 TEST_F(Usb, TheCapabilitiesAndThePictureComeByBulkCommands) {
     m_bus.Plug({.serial = L"ZX2", .portNumber = 2});
     m_bus.Plug({.productId = 9, .portNumber = 1});
@@ -191,6 +233,49 @@ TEST_F(Usb, ThePortIsReleasedAfterEveryFailure) {
     }
 }
 
+TEST_F(Usb, ADataLengthPastTheBoundIsABadReplyThatAllocatesNothing) {
+    m_bus.Plug();
+    DeviceLibraryDouble library;
+    library.Announce(5, "abc", kLongestData);
+    EXPECT_EQ(Bulk(USBBULK_ONE_COMMAND), GotBytes({"abc\0", 4}));
+    EXPECT_THAT(library.calls, testing::Contains("read " + std::to_string(kLongestData) + " in 3000"));
+
+    for (const uint32_t length : {kLongestData + 1, 200u << 20}) {
+        library.calls.clear();
+        library.Announce(5, "abc", length);
+        const lab::MemoryPeak peak;
+        EXPECT_EQ(Bulk(USBBULK_TWO_COMMANDS), NoBytes(DEVICEPROTOCOL_BAD_REPLY));
+        EXPECT_LT(peak.MostGrowth(), lab::kMemoryGrowthLimit) << length;
+        EXPECT_THAT(library.calls, ElementsAre("acquire 128", testing::_, "write 0102030405 in 3000", "read 5 in 3000",
+                                               "close 2", "release 128"))
+            << "neither the second command nor a read of the data";
+        library.replies.clear();
+    }
+}
+
+TEST_F(Usb, AChunkedDocumentIsBoundInLengthAndTime) {
+    lab::UsbDevice& printer = m_bus.Plug();
+    ServeDocument(printer, kKtXmlRequest, std::string(kLongestData + 1, 'k'));
+    EXPECT_TRUE(Text(SCOUTWIN_ITEM_KT_XML) == kNoCachedText);
+    EXPECT_EQ(CountRequests(printer, kKtXmlRequest), 1u) << "the size only";
+
+    // Each chunk comes just within the time-out of its request.
+    constexpr size_t kChunks = 40;
+    const std::string slow(kChunks * kChunk, 's');
+    printer.OnVendorRequest(kScanXmlRequest, [&slow](const UsbVendorRequest& asked) {
+        if (asked.value == 0) {
+            platform::Bytes size(8, 0);
+            platform::StoreBigEndian<uint32_t>(&size[2], slow.size());
+            return UsbAnswer{size};
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return Answer(slow.substr(0, kChunk));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Text(SCOUTWIN_ITEM_SCAN_XML) == kNoCachedText);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kLongestCall + std::chrono::seconds(5));
+}
+
 TEST_F(Usb, CommandLengthsOutsideTheirBuffersSendNothing) {
     m_bus.Plug();
     const DeviceLibraryDouble library;
@@ -198,6 +283,47 @@ TEST_F(Usb, CommandLengthsOutsideTheirBuffersSendNothing) {
         EXPECT_EQ(Bulk(USBBULK_TWO_COMMANDS, {.len1 = first, .len2 = second}), NoBytes(DEVICEPROTOCOL_INVALID_DATA));
     }
     EXPECT_THAT(library.calls, IsEmpty());
+}
+
+// Leaves the current folder as it was.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : m_before(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_before); }
+
+private:
+    std::filesystem::path m_before;
+};
+
+TEST_F(Usb, TheDeviceLibraryComesFromAFixedFolderAndNeverTheCurrentOne) {
+    m_bus.Plug();
+    const std::filesystem::path standIn = platform::ModulePath(nullptr).replace_filename("device_library_module.dll");
+    const std::filesystem::path planted = lab::NewFolder() / "tqdevm.dll";
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), planted.c_str(), TRUE));
+    {
+        const InFolder current(planted.parent_path());
+        EXPECT_EQ(Bulk(USBBULK_ONE_COMMAND), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    }
+    EXPECT_FALSE(std::filesystem::exists(planted.string() + ".loaded")) << "the planted library ran";
+
+    std::array<wchar_t, MAX_PATH> system{};
+    ASSERT_NE(GetSystemDirectoryW(system.data(), system.size()), 0u);
+    const std::filesystem::path installed = std::filesystem::path(system.data()) / "tqdevm.dll";
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), installed.c_str(), TRUE));
+    EXPECT_EQ(Bulk(USBBULK_ONE_COMMAND), NoBytes(DEVICEPROTOCOL_TIMEOUT)) << "a stand-in that answers no call";
+    EXPECT_TRUE(std::filesystem::remove(installed.string() + ".loaded")) << "the system folder's library was not used";
+
+    // One beside the DLL comes before the system folder's.
+    const LibraryCopy dll;
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), (dll.Folder() / "tqdevm.dll").c_str(), TRUE));
+    EXPECT_EQ(CallForBytes(dll.Export<decltype(GetUSBBulkData)>("GetUSBBulkData"), L"USB001", USBBULK_ONE_COMMAND,
+                           kCommands, 0),
+              NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_TRUE(std::filesystem::exists(dll.Folder() / "tqdevm.dll.loaded"));
+    EXPECT_FALSE(std::filesystem::exists(installed.string() + ".loaded"));
+    EXPECT_TRUE(std::filesystem::remove(installed));
 }
 
 TEST_F(Usb, BulkNeedsTheWholeDeviceLibrary) {

@@ -48,7 +48,7 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {
-    return std::string(platform::AsText(platform::ReadWholeFile(file).bytes));
+    return std::string(platform::AsText(platform::ReadWholeFile(file, MAXLONG).bytes));
 }
 
 platform::FileHandle LockAgainstOthers(const std::filesystem::path& file) {

@@ -102,6 +102,11 @@ def printer_move(key, host):
 
 
 @command
+def printer_answer_late(key, delay_ms):
+    _objects[key].answer_late(delay_ms)
+
+
+@command
 def printer_serve(key, path, *pairs):
     _objects[key].web.pages[path.decode()] = Page(**_fields(pairs))
 

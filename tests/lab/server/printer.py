@@ -4,6 +4,7 @@ import configparser
 from dataclasses import dataclass
 
 from . import network
+from .relay import AGENT_ADDRESS, Relay
 from .scripted_agent import ScriptedAgent
 from .snmpd import Snmpd
 from .web import WebServer
@@ -35,6 +36,7 @@ class Description:
     snmpd_modules: str = ""
     script: str = ""
     web: str = ""
+    answer_delay: str = ""
 
     def mac_bytes(self):
         return bytes.fromhex(self.mac.replace(":", "")) or network.mac_address(int(self.link), int(self.host))
@@ -70,9 +72,22 @@ class Printer:
         self.move(int(description.host))
         if description.host_name:
             network.add_host_name(description.host_name, self.address)
+        self.relay = Relay(self.namespace, description.answer_delay) if description.answer_delay else None
         with self.namespace.entered():
-            self.agent = ScriptedAgent(description) if description.script else Snmpd(description)
+            self.agent = self._start_agent(description)
             self.web = WebServer(description.web.split())
+
+    def _start_agent(self, description):
+        """Behind a relay, the agent listens on the loopback only."""
+        host, port = AGENT_ADDRESS
+        if description.script:
+            return ScriptedAgent(description, *([("::ffff:" + host, port)] if self.relay else []))
+        return Snmpd(description, *([f"udp:{host}:{port}"] if self.relay else []))
+
+    def answer_late(self, delay_ms):
+        if not self.relay:
+            raise RuntimeError("only a printer that was started with an answer delay has a relay")
+        self.relay.delay_ms = int(delay_ms)
 
     def move(self, host):
         self.address, self.address6 = network.address(self.link, host), network.address6(self.link, host)
@@ -83,6 +98,8 @@ class Printer:
             network.unplug(self.port)
             self.port = None
             self.agent.stop()
+            if self.relay:
+                self.relay.stop()
             self.web.stop()
             self.namespace.close()
 

@@ -9,7 +9,7 @@ from . import snmp_codec as codec
 
 
 class ScriptedAgent:
-    def __init__(self, description):
+    def __init__(self, description, address=("::", 161)):
         name, *self.arguments = description.script.split()
         self.script = getattr(scripts, name)
         self.community = description.community.encode()
@@ -18,7 +18,7 @@ class ScriptedAgent:
         self.peer = None  # of the last request
         self.socket = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
         self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
-        self.socket.bind(("::", 161))
+        self.socket.bind(address)
         threading.Thread(target=self._serve, daemon=True).start()
 
     def look_up(self, request, oid):

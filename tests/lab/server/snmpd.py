@@ -19,7 +19,7 @@ def _override(oid, kind, value):
 
 
 class Snmpd:
-    def __init__(self, description):
+    def __init__(self, description, listen="udp:161,udp6:161"):
         folder = Path(tempfile.mkdtemp(prefix="snmpd-"))
         lines = [f'rocommunity "{description.community}"', f'rocommunity6 "{description.community}"',
                  *(_override(oid, *entry) for oid, entry in description.mib().items()), description.snmpd_config]
@@ -27,7 +27,7 @@ class Snmpd:
         self.log = folder / "log"
         modules = ",".join(filter(None, [MODULES, description.snmpd_modules]))
         self.process = subprocess.Popen(
-            ["snmpd", "-f", "-C", "-c", folder / "printer.conf", "-I", modules, "-Lf", self.log, "udp:161,udp6:161"],
+            ["snmpd", "-f", "-C", "-c", folder / "printer.conf", "-I", modules, "-Lf", self.log, listen],
             env={**os.environ, "SNMP_PERSISTENT_DIR": str(folder)},
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 

@@ -14,6 +14,8 @@ from .system import LAB_DIR, call
 
 PORTS = {"http": 80, "https": 443}
 CHUNK_SIZE = 1000
+TRICKLE_PAUSE = 1
+STALL_SECONDS = 60
 
 
 @dataclass
@@ -60,6 +62,9 @@ class _Handler(BaseHTTPRequestHandler):
         for line in page.headers.decode().splitlines():
             self.send_header(*line.split(": ", 1))
         self.send_header("Connection", "close")
+        if page.framing in (b"trickle", b"endless", b"stall"):
+            self._send_slowly(page)
+            return
         if page.framing == b"chunked":
             self.send_header("Transfer-Encoding", "chunked")
             chunks = [page.body[start:start + CHUNK_SIZE] for start in range(0, len(page.body), CHUNK_SIZE)]
@@ -69,6 +74,26 @@ class _Handler(BaseHTTPRequestHandler):
             body = page.body[:len(page.body) // 2] if page.framing == b"cut" else page.body
         self.end_headers()
         self.wfile.write(body)
+
+    def _send_slowly(self, page):
+        """trickle: the announced body, a byte a second. endless: the body over and over, with no length, as fast as it
+        is taken. stall: the body, and then the connection held open. The last two announce a length only when the
+        page's headers do."""
+        if page.framing == b"trickle":
+            self.send_header("Content-Length", len(page.body))
+        self.end_headers()
+        if page.framing == b"trickle":
+            for position in range(len(page.body)):
+                self.wfile.write(page.body[position:position + 1])
+                self.wfile.flush()
+                time.sleep(TRICKLE_PAUSE)
+        elif page.framing == b"endless":
+            while True:
+                self.wfile.write(page.body)
+        else:
+            self.wfile.write(page.body)
+            self.wfile.flush()
+            time.sleep(STALL_SECONDS)
 
     def log_message(self, *arguments):
         pass

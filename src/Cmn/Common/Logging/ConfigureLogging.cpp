@@ -23,6 +23,9 @@ struct PropertyFile {
     bool operator==(const PropertyFile&) const = default;
 };
 
+// A configuration of some dozens of lines takes a few kilobytes.
+constexpr size_t kMaxPropertyFileBytes = size_t{1} << 20;
+
 std::optional<PropertyFile> ReadPropertyFile(std::wstring_view name) {
     // No name is no file, not the current directory.
     if (name.empty()) {
@@ -30,7 +33,7 @@ std::optional<PropertyFile> ReadPropertyFile(std::wstring_view name) {
     }
     std::error_code error;
     auto path = std::filesystem::absolute(name, error);
-    auto contents = platform::ReadWholeFile(path);
+    auto contents = platform::ReadWholeFile(path, kMaxPropertyFileBytes);
     if (!contents) {
         return std::nullopt;
     }

@@ -52,7 +52,7 @@ std::optional<SString> AskForName(SNameRecord record, const Ask& ask, const SLog
     return ParseName(answer.bytes, record);
 }
 
-SString AskForString(const FileHandle& hub, unsigned port, std::uint8_t index, std::uint16_t language) {
+std::optional<SString> AskForString(const FileHandle& hub, unsigned port, std::uint8_t index, std::uint16_t language) {
     enum Offset { kValue = 6, kIndex = 8, kLength = 10 };
     constexpr std::uint16_t kStringDescriptorType = 0x0300;
     constexpr std::uint16_t kDescriptorRoom = 1028;
@@ -65,6 +65,7 @@ SString AskForString(const FileHandle& hub, unsigned port, std::uint8_t index, s
     if (!answer) {
         LogWin32Error(SLogLevel::Info, answer.error,
                       L"USB GetStringDescriptor: failed to get string descriptor, error 0x%X : %ts");
+        return std::nullopt;
     }
     return ParseStringDescriptor(answer.bytes);
 }
@@ -118,7 +119,7 @@ std::optional<SPortConnection> GetPortConnectionInfo(const FileHandle& hub, unsi
 }
 
 std::uint16_t GetLanguageId(const FileHandle& hub, unsigned port) {
-    const SString languages = AskForString(hub, port, kLanguageListIndex, 0);
+    const SString languages = AskForString(hub, port, kLanguageListIndex, 0).value_or(SString());
     if (languages.empty()) {
         kUsbLog.warn(L"Cannot get language ID");
         return 0;
@@ -126,8 +127,13 @@ std::uint16_t GetLanguageId(const FileHandle& hub, unsigned port) {
     return languages.front();
 }
 
-SString GetStringDescriptor(const FileHandle& hub, unsigned port, std::uint8_t index, std::uint16_t language) {
+std::optional<SString> ReadStringDescriptor(const FileHandle& hub, unsigned port, std::uint8_t index,
+                                            std::uint16_t language) {
     return index == kLanguageListIndex ? SString() : AskForString(hub, port, index, language);
+}
+
+SString GetStringDescriptor(const FileHandle& hub, unsigned port, std::uint8_t index, std::uint16_t language) {
+    return ReadStringDescriptor(hub, port, index, language).value_or(SString());
 }
 
 }  // namespace QuorvelFramework::USBSDK::Inner

@@ -20,7 +20,10 @@ std::optional<SPortConnection> GetPortConnectionInfo(const platform::FileHandle&
 // The first language of the device's texts, or 0.
 std::uint16_t GetLanguageId(const platform::FileHandle& hub, unsigned port);
 
-// Empty on failure, and for the index 0, by which a device says that it has no such text.
+// Empty for the index 0, by which a device says that it has no such text; nothing when the request fails.
+std::optional<SString> ReadStringDescriptor(const platform::FileHandle& hub, unsigned port, std::uint8_t index,
+                                            std::uint16_t language);
+// Empty on failure as well.
 SString GetStringDescriptor(const platform::FileHandle& hub, unsigned port, std::uint8_t index, std::uint16_t language);
 
 }  // namespace QuorvelFramework::USBSDK::Inner

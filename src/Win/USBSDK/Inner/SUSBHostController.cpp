@@ -41,13 +41,15 @@ SString GetServiceName(const platform::DeviceSet& controllers, DWORD index) {
 SUSBDescriptorInfo ReadDescriptorInfo(const platform::FileHandle& hub, unsigned port,
                                       const SPortConnection& connection) {
     const std::uint16_t language = GetLanguageId(hub, port);
+    const std::optional<SString> serialNumber = ReadStringDescriptor(hub, port, connection.serialNumberIndex, language);
     return {
         .vendorId = connection.vendorId,
         .productId = connection.productId,
-        .serialNumber = GetStringDescriptor(hub, port, connection.serialNumberIndex, language),
+        .serialNumber = serialNumber.value_or(SString()),
         .product = GetStringDescriptor(hub, port, connection.productIndex, language),
         .manufacturer = GetStringDescriptor(hub, port, connection.manufacturerIndex, language),
         .configurationCount = connection.configurationCount,
+        .serialNumberRead = serialNumber.has_value(),
     };
 }
 

@@ -1,0 +1,71 @@
+#include "search/SideBySide.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace search {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Each call waits until as many calls as may run at once have begun, which only calls side by side can reach.
+TEST(SideBySide, RunsEachPieceOnceWithAsManyAtATimeAsAllowed) {
+    for (const size_t most : {1u, 3u, 5u}) {
+        constexpr size_t kCount = 15;
+        std::mutex lock;
+        std::condition_variable changed;
+        size_t running = 0;
+        size_t mostRunning = 0;
+        size_t begun = 0;
+        bool allWaitedFor = true;
+        std::vector<int> calls(kCount);
+        SideBySide pieces(most);
+        for (size_t index = 0; index < kCount; ++index) {
+            pieces.Add([&, index] {
+                std::unique_lock held(lock);
+                ++calls[index];
+                mostRunning = std::max(mostRunning, ++running);
+                const size_t round = begun++ / most;
+                changed.notify_all();
+                allWaitedFor &= changed.wait_for(held, 10s, [&] { return begun >= (round + 1) * most; });
+                --running;
+            });
+        }
+        pieces.Finish();
+        EXPECT_EQ(mostRunning, most);
+        EXPECT_TRUE(allWaitedFor) << most;
+        EXPECT_THAT(calls, testing::Each(1)) << most;
+    }
+}
+
+TEST(SideBySide, ThrowsTheFirstFailureOnceTheOthersHaveEndedAndDropsTheRest) {
+    std::atomic<size_t> ended = 0;
+    size_t endedWhenThrown = 0;
+    {
+        SideBySide pieces(4);
+        for (size_t index = 0; index < 1000; ++index) {
+            pieces.Add([&, index] {
+                if (index == 2) {
+                    throw std::runtime_error("no answer");
+                }
+                std::this_thread::sleep_for(50ms);
+                ++ended;
+            });
+        }
+        EXPECT_THROW(pieces.Finish(), std::runtime_error);
+        endedWhenThrown = ended;
+    }
+    EXPECT_EQ(ended, endedWhenThrown);
+    EXPECT_LT(endedWhenThrown, 20u);
+}
+
+}  // namespace
+}  // namespace search
