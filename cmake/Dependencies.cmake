@@ -33,6 +33,11 @@ else()
     target_compile_definitions(tinyxml_native PUBLIC TIXML_USE_STL)
     target_compile_options(tinyxml_native PRIVATE -w)
     add_library(deps::tinyxml ALIAS tinyxml_native)
+    # The system's own SNMP library, of the version that the DLL is built with, so that what it makes of an answer is
+    # what our code meets in the DLL.
+    find_library(netsnmp_library netsnmp REQUIRED)
+    add_library(deps::netsnmp UNKNOWN IMPORTED)
+    set_target_properties(deps::netsnmp PROPERTIES IMPORTED_LOCATION ${netsnmp_library})
 endif()
 if(SCOUTWIN_FLAVOUR STREQUAL "native")
     find_package(GTest CONFIG REQUIRED)

@@ -9,6 +9,8 @@ inline constexpr wchar_t kStatusCodeOid[] = L"1.3.6.1.4.1.587.11.5.1.1.9.15.0";
 inline constexpr wchar_t kLocationOid[] = L"1.3.6.1.2.1.1.6.0";
 inline constexpr wchar_t kBootCountOid[] = L"1.3.6.1.4.1.587.11.5.11.53.31.1.60.0";
 inline constexpr wchar_t kSerialNumberOid[] = L"1.3.6.1.4.1.587.11.5.1.1.1.4.0";
+inline constexpr wchar_t DATA_PHYSICAL_ADDRESS1[] = L"1.3.6.1.2.1.2.2.1.6.1";
+inline constexpr wchar_t DATA_PHYSICAL_ADDRESS2[] = L"1.3.6.1.2.1.2.2.1.6.2";
 
 // The item is the first object below each of these.
 inline constexpr wchar_t kImageNameSubtree[] = L"1.3.6.1.4.1.587.11.5.11.64.1.2.1.9";

@@ -5,6 +5,7 @@
 
 #include "search/DeviceObjects.h"
 #include "search/DeviceText.h"
+#include "search/SubtreeWalk.h"
 
 namespace search {
 namespace {
@@ -18,8 +19,6 @@ using snmp::SSNMPValueType;
 using snmp::SSNMPVarBind;
 using Outcome = SnmpConversation::Outcome;
 
-constexpr wchar_t DATA_PHYSICAL_ADDRESS1[] = L"1.3.6.1.2.1.2.2.1.6.1";
-constexpr wchar_t DATA_PHYSICAL_ADDRESS2[] = L"1.3.6.1.2.1.2.2.1.6.2";
 constexpr wchar_t kItemOfOtherKinds[] = L"1.3.6.1.4.1.587.11.5.1.12.2.5.0";
 
 struct DataItem {
@@ -39,9 +38,6 @@ constexpr DataItem kDataItems[] = {
     {DataKind::PhysicalAddress, DATA_PHYSICAL_ADDRESS2},
     {DataKind::SystemDeviceName, L"1.3.6.1.4.1.587.11.5.11.53.31.1.120.0"},
 };
-
-// Far more than any device has interfaces. It ends the walk of an agent that makes up rows for ever.
-constexpr size_t kMostRows = 1024;
 
 SSNMPOid ParseOid(const wchar_t* text) {
     SSNMPOid oid;
@@ -81,15 +77,7 @@ std::wstring DeviceQueries::GetMacAddress(SnmpConversation& device) {
     if (!WalkSubtree(ParseOid(kPhysicalAddressSubtree), rows, device)) {
         return {};
     }
-    const SSNMPOid first = ParseOid(DATA_PHYSICAL_ADDRESS1);
-    const SSNMPOid second = ParseOid(DATA_PHYSICAL_ADDRESS2);
-    for (const SSNMPVarBind& row : rows) {
-        std::wstring text = MacText(row.value.getData());
-        if (!text.empty() && (row.oid == first || row.oid == second)) {
-            return text;
-        }
-    }
-    return {};
+    return MacAddressOfRows(rows);
 }
 
 std::wstring DeviceQueries::GetPhysicalAddress(const SSNMPOid& oid, SnmpConversation& device) {
@@ -98,24 +86,12 @@ std::wstring DeviceQueries::GetPhysicalAddress(const SSNMPOid& oid, SnmpConversa
 }
 
 bool DeviceQueries::WalkSubtree(const SSNMPOid& base, std::vector<SSNMPVarBind>& result, SnmpConversation& device) {
-    SSNMPOid current = base;
-    for (size_t rows = 0; rows < kMostRows; ++rows) {
+    const auto next = [&](const SSNMPOid& after) {
         SSNMPPdu response;
-        if (!GetNextValue(current, response, device)) {
-            return rows > 0;
-        }
-        const std::optional<SSNMPVarBind> next = FirstVariable(response);
-        if (!next) {
-            return false;
-        }
-        if (next->value.getType() == SSNMPValueType::EndOfMibView || next->oid <= current ||
-            !next->oid.startsWith(base)) {
-            break;
-        }
-        current = next->oid;
-        result.push_back(*next);
-    }
-    return true;
+        const bool answered = GetNextValue(after, response, device);
+        return WalkAnswer{.answered = answered, .first = answered ? FirstVariable(response) : std::nullopt};
+    };
+    return search::WalkSubtree(base, next, result);
 }
 
 bool DeviceQueries::GetNextValue(const SSNMPOid& oid, SSNMPPdu& response, SnmpConversation& device) {

@@ -4,13 +4,9 @@
 #include "Cmn/Common/SNoncopyable.h"
 #include "Cmn/NetSDK/SEndpoint.h"
 #include "Cmn/NetSDK/SNetResult.h"
+#include "Cmn/NetSDK/SocketSystem.h"
 
 namespace QuorvelFramework::NetSDK {
-
-// Takes a reference on WinSock 2.2, and gives it back. Only a start that succeeded may be stopped: the count is shared
-// with the host.
-bool StartSocketSystem();
-void StopSocketSystem();
 
 SNetResult TranslateSocketError(int winSockError);
 

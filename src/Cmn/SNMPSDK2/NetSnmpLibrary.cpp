@@ -1,8 +1,8 @@
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 
-#include <cstring>
+#include <cstdlib>
 
-#include "Cmn/NetSDK/SSocket.h"
+#include "Cmn/NetSDK/SocketSystem.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 
 namespace QuorvelFramework::SNMPSDK2 {
@@ -30,11 +30,16 @@ void SwitchOffLogging() {
     netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_DEBUG);
 }
 
+// An empty text that the library may free.
+char* LibraryEmptyText() {
+    return static_cast<char*>(std::calloc(1, 1));
+}
+
 // The library's list owns the user and its texts.
 void AddEmptyUser() {
     if (usmUser* const user = usm_create_user()) {
-        user->name = _strdup("");
-        user->secName = _strdup("");
+        user->name = LibraryEmptyText();
+        user->secName = LibraryEmptyText();
         usm_add_user(user);
     }
 }

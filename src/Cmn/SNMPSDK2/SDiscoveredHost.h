@@ -4,6 +4,7 @@
 #include <set>
 #include <span>
 
+#include "Cmn/NetSDK/SEndpoint.h"
 #include "Cmn/SNMPSDK2/SSNMPPdu.h"
 #include "Win/NetSDK/SNetInterface.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "Cmn/Common/TextConversion.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 
@@ -58,17 +57,20 @@ std::strong_ordering SSNMPOid::operator<=>(const SSNMPOid& other) const {
 }
 
 bool SSNMPOid::parse(std::wstring_view text) {
-    std::string narrow;
-    if (!WideToMultiByte(narrow, text)) {
+    // Without names, only ASCII can make an OID; any other character would fail in the library too.
+    constexpr wchar_t kLastAscii = 0x7F;
+    if (text.empty() || std::ranges::any_of(text, [](wchar_t each) { return each > kLastAscii; })) {
         return false;
     }
+    const std::string narrow(text.begin(), text.end());
     std::array<oid, kInlineCapacity> parsed{};
     std::size_t count = parsed.size();
     const SNetSnmpLock lock;
     if (read_objid(narrow.c_str(), parsed.data(), &count) == 0) {
         return false;
     }
-    std::copy_n(parsed.begin(), count, m_inline.begin());
+    std::transform(parsed.begin(), parsed.begin() + static_cast<std::ptrdiff_t>(count), m_inline.begin(),
+                   [](oid subId) { return static_cast<std::uint32_t>(subId); });
     m_count = count;
     return true;
 }

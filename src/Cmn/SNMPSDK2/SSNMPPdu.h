@@ -3,10 +3,13 @@
 
 #include <cstdint>
 
-#include "Cmn/NetSDK/SEndpoint.h"
 #include "Cmn/SNMPSDK2/SSNMPVarBindList.h"
 
 struct snmp_pdu;
+
+namespace QuorvelFramework::NetSDK {
+class SEndpoint;
+}
 
 namespace QuorvelFramework::SNMPSDK2 {
 
@@ -65,7 +68,7 @@ public:
     // The binding that the error is about, counted from 1; 0 for none.
     std::uint32_t getErrorIndex() const;
 
-    // The sender of a received PDU.
+    // The sender of a received PDU. Windows only, where the library's transports are.
     bool getRemoteEndpoint(NetSDK::SEndpoint& remote) const;
 
     void addVarBind(const SSNMPOid& oid, const SSNMPValue& value = {}) { m_varBinds.add(oid, value); }

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "Cmn/Common/TextConversion.h"
 #include "Cmn/SNMPSDK2/Inner/LibraryValues.h"
+#include "platform/Unicode.h"
 
 namespace QuorvelFramework::SNMPSDK2 {
 
@@ -46,7 +46,7 @@ void SSNMPValue::FromVariable(const variable_list& variable, SSNMPValue& out) {
     const SSNMPValueType type = Inner::ValueTypeOfTag(variable.type);
     switch (type) {
         case SSNMPValueType::Integer32:
-            out = Integer32(*variable.val.integer);
+            out = Integer32(static_cast<std::int32_t>(*variable.val.integer));
             break;
         case SSNMPValueType::Gauge32:
         case SSNMPValueType::Counter32:
@@ -54,7 +54,8 @@ void SSNMPValue::FromVariable(const variable_list& variable, SSNMPValue& out) {
             out = SSNMPValue(type, static_cast<std::uint32_t>(*variable.val.integer));
             break;
         case SSNMPValueType::Counter64:
-            out = Counter64(variable.val.counter64->low, variable.val.counter64->high);
+            out = Counter64(static_cast<std::uint32_t>(variable.val.counter64->low),
+                            static_cast<std::uint32_t>(variable.val.counter64->high));
             break;
         case SSNMPValueType::OctetString:
         case SSNMPValueType::BitString:
@@ -95,10 +96,10 @@ SSNMPOid SSNMPValue::asOid() const {
 }
 
 SString SSNMPValue::asString() const {
-    std::wstring text;
-    if (isString()) {
-        UTF8ToWide(text, platform::AsText(m_bytes));
-    }
+    // UTF-16 code units in the framework's wide text, as on Windows.
+    const std::optional<std::u16string> units =
+        isString() ? platform::Utf8ToUtf16(platform::AsText(m_bytes)) : std::nullopt;
+    const std::wstring text = units ? std::wstring(units->begin(), units->end()) : std::wstring();
     return text.substr(0, text.find(L'\0'));
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "Cmn/Common/Format.h"
+#include <string_view>
+
 #include "platform/Unicode.h"
 
 namespace QuorvelFramework::SNMPSDK2 {
@@ -12,6 +13,7 @@ constexpr std::size_t kLengthPrefixSize = 2;
 constexpr std::size_t kLongestUtf8Sequence = 4;
 constexpr std::size_t kMacAddressSize = 6;
 constexpr std::uint8_t kErasedByte = 0xFF;
+constexpr std::wstring_view kHexDigits = L"0123456789ABCDEF";
 
 bool BeginsWithUtf8Sequence(std::string_view text) {
     for (std::size_t length = 1; length <= kLongestUtf8Sequence; ++length) {
@@ -43,7 +45,11 @@ SString FormatMACAddress(const SSNMPValue& value) {
     SString text;
     if (value.isString() && value.getData().size() == kMacAddressSize) {
         for (const std::uint8_t byte : value.getData()) {
-            text += FormatString(text.empty() ? L"%02X" : L" %02X", byte);
+            if (!text.empty()) {
+                text += L' ';
+            }
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0x0F];
         }
     }
     return text;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "Cmn/NetSDK/SEndpoint.h"
 #include "Cmn/SNMPSDK2/SSNMPPdu.h"
 
 namespace QuorvelFramework::SNMPSDK2 {

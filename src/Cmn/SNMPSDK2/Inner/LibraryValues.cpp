@@ -6,9 +6,6 @@
 namespace QuorvelFramework::SNMPSDK2::Inner {
 namespace {
 
-static_assert(sizeof(oid) == sizeof(std::uint32_t) && sizeof(long) == sizeof(std::uint32_t),
-              "numbers and sub-identifiers go to the library as the bytes that a value holds");
-
 struct TypeTag {
     SSNMPValueType type;
     u_char tag;
@@ -37,12 +34,16 @@ u_char TagOf(SSNMPValueType type) {
 
 }  // namespace
 
+// The library's parser refuses a sub-identifier past 32 bits, whatever the width of its `oid`.
 SSNMPOid OidFromLibrary(const oid* subIds, std::size_t count) {
+    const auto narrow = [](oid subId) { return static_cast<std::uint32_t>(subId); };
     std::array<std::uint32_t, MAX_OID_LEN> usual;
     if (count > usual.size()) {
-        return SSNMPOid(std::vector<std::uint32_t>(subIds, subIds + count));
+        std::vector<std::uint32_t> all(count);
+        std::transform(subIds, subIds + count, all.begin(), narrow);
+        return SSNMPOid(all);
     }
-    std::copy_n(subIds, count, usual.begin());
+    std::transform(subIds, subIds + count, usual.begin(), narrow);
     return SSNMPOid(SSNMPOid::SubIds(usual.data(), count));
 }
 
@@ -51,19 +52,47 @@ SSNMPValueType ValueTypeOfTag(u_char tag) {
     return entry != std::end(kTypeTags) ? entry->type : SSNMPValueType::Undefined;
 }
 
+// Numbers and sub-identifiers go to the library in its own types, whose width differs between systems.
 void AppendVariable(variable_list*& list, const SSNMPOid& name, const SSNMPValue& value) {
     const std::vector<oid> subIds(name.data(), name.data() + name.size());
     const auto append = [&](const void* bytes, std::size_t length) {
         snmp_varlist_add_variable(&list, subIds.data(), subIds.size(), TagOf(value.getType()), bytes, length);
     };
-    if (value.getType() == SSNMPValueType::Counter64) {
-        const counter64 counter{.high = static_cast<u_long>(value.asUInt64() >> 32), .low = value.asUInt32()};
-        append(&counter, sizeof(counter));
-    } else if (value.getType() == SSNMPValueType::IpAddress) {
-        const u_long networkOrder = htonl(value.asUInt32());
-        append(&networkOrder, sizeof(networkOrder));
-    } else {
-        append(value.getData().data(), value.getData().size());
+    switch (value.getType()) {
+        case SSNMPValueType::Integer32: {
+            const long number = static_cast<std::int32_t>(value.asUInt32());
+            append(&number, sizeof(number));
+            break;
+        }
+        case SSNMPValueType::Gauge32:
+        case SSNMPValueType::Counter32:
+        case SSNMPValueType::TimeTicks: {
+            const long number = static_cast<long>(value.asUInt32());
+            append(&number, sizeof(number));
+            break;
+        }
+        case SSNMPValueType::Counter64: {
+            const counter64 counter{.high = static_cast<u_long>(value.asUInt64() >> 32), .low = value.asUInt32()};
+            append(&counter, sizeof(counter));
+            break;
+        }
+        case SSNMPValueType::IpAddress: {
+            // Four bytes in network order, as the library keeps an address.
+            const std::array<std::uint8_t, sizeof(std::uint32_t)> networkOrder = {
+                static_cast<std::uint8_t>(value.asUInt32() >> 24), static_cast<std::uint8_t>(value.asUInt32() >> 16),
+                static_cast<std::uint8_t>(value.asUInt32() >> 8), static_cast<std::uint8_t>(value.asUInt32())};
+            append(networkOrder.data(), networkOrder.size());
+            break;
+        }
+        case SSNMPValueType::ObjectIdentifier: {
+            const SSNMPOid named = value.asOid();
+            const std::vector<oid> valueIds(named.data(), named.data() + named.size());
+            append(valueIds.data(), valueIds.size() * sizeof(oid));
+            break;
+        }
+        default:
+            append(value.getData().data(), value.getData().size());
+            break;
     }
 }
 
