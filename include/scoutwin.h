@@ -198,7 +198,8 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
 
 /* Every printer that answers a broadcast. One that has both IPv4 and IPv6 is listed at each address. The broadcast
  * hears at most 8192 answering agents, and the search among them ends within 30 s however many answer; the details of
- * the printers found are read after it. */
+ * the printers found are read after it, for at most 30 s more, and a printer whose details were not read by then is
+ * listed with what the search found. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
 /* Every printer on USB. */
@@ -282,9 +283,9 @@ enum {
 
 enum { SCOUTWIN_CACHE_CONFIRMED = 0, SCOUTWIN_CACHE_UNCONFIRMED = 1 };
 
-/* Looks for the device at its address, then at the cached one, then by a broadcast, and returns at once. The callback
- * is called exactly once: on a worker thread, or with tracking off before the function returns. The library stays
- * loaded for the worker, even after FreeLibrary.
+/* Looks for the device at its address, then at the cached one, then by a broadcast with the bounds in time of
+ * GetConnectedNWDevices, and returns at once. The callback is called exactly once: on a worker thread, or with
+ * tracking off before the function returns. The library stays loaded for the worker, even after FreeLibrary.
  */
 int WINAPI QueryDeviceAddress(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
                               const wchar_t* appName, const wchar_t* vendor);

@@ -1,13 +1,16 @@
 // The searches. QFWrapperRecords.cpp turns what they find into records.
 #include "search/QFWrapper.h"
 
+#include <chrono>
 #include <utility>
 
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 #include "Cmn/DiscoverySDK/SUSBDiscovery.h"
 #include "Cmn/NetSDK/SIPAddressRange.h"
 #include "Cmn/SNMPSDK2/SSNMPConfigStorage.h"
+#include "platform/ScopeExit.h"
 #include "platform/Text.h"
+#include "platform/Windows.h"
 #include "search/AddressText.h"
 #include "search/Diagnostics.h"
 #include "search/SideBySide.h"
@@ -24,6 +27,16 @@ constexpr wchar_t kEveryIoType[] = L"All";
 constexpr uint32_t kReserved = 1;
 constexpr uint32_t kInfoOfSweep =
     kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
+
+// However many devices a search has found, it asks them for the rest of their records for no longer than this. A
+// printer that answers costs two round trips a record (its status and its name; discovery brought its MAC address and
+// extended identifier), and the records are made 32 at a time: for the most agents that a broadcast hears, 8192, that
+// is 256 rounds, or 256 x 2 x 50 ms = 26 s where every printer answers 50 ms late. A device that answered discovery and
+// then falls silent holds its thread for the time-outs of all its queries: 2 s for a full record, 1 s for one without
+// the additional information, and up to 4 s where the MAC address or the extended identifier must be asked for too.
+// Thousands of them, from a neighbour that answers from ever more addresses, would hold a caller that has no way to
+// cancel for many minutes. Past the bound the records hold what discovery found, as after a cancel.
+constexpr std::chrono::milliseconds kLongestRecordMaking{30'000};
 
 class USBForEachFunctor : public discovery_sdk::ISUSBForEachFunctor {
 public:
@@ -79,6 +92,9 @@ PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_vi
 // Each record costs a few round trips to its device, which would add up if they were made one device after another.
 // They are not begun while discovery runs, whose own work they would slow where the devices answer quickly.
 PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, bool fullInfo) {
+    // The deadline is this run's alone: the search object's cancel flag and stop token are left as they were.
+    m_cancel.SetDeadline(NDDCancelCallback::Clock::now() + kLongestRecordMaking);
+    const platform::ScopeExit endDeadline([this] { m_cancel.ClearDeadline(); });
     PrinterList records;  // Each thread writes only the record that it was given.
     SideBySide makers;
     for (const SNetDeviceInfo& device : devices) {
@@ -86,6 +102,9 @@ PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, boo
         makers.Add([this, &record, &device, fullInfo] { record = GetPrinterInfo(device, fullInfo); });
     }
     makers.Finish();
+    if (m_cancel.IsCancelled() && !devices.empty()) {
+        OutputDebugStringW(L"Scoutwin: the records of a search were ended early; they hold what discovery found\n");
+    }
     return records;
 }
 

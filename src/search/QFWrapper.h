@@ -1,9 +1,10 @@
 // The search service: finds printers on the network and on USB, and turns them into `PrinterInfo` records.
 //
 // Everything runs on the caller's thread, except that a search asks the devices that it has found for the rest of their
-// records on a few threads of its own, side by side. A failure only shows as an empty result. `SetCancelled(true)` or
-// the constructor's stop token ends a network search within `kCancelPollMs`; the devices found until then are still
-// returned, without what further queries would have added.
+// records on a few threads of its own, side by side, for at most 30 s; past that the records hold what discovery found.
+// A failure only shows as an empty result. `SetCancelled(true)` or the constructor's stop token ends a network search
+// within `kCancelPollMs`; the devices found until then are still returned, without what further queries would have
+// added.
 #pragma once
 
 #include <list>

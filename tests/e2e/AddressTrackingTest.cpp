@@ -195,6 +195,25 @@ TEST(AddressQuery, FindsAPrinterThatSleptThroughTheFirstRequest) {
     }
 }
 
+// The search for the MAC address among a neighbour's thousands of addresses, which answer discovery as printers and
+// then let every query of a record time out, ends within the bounds of discovery and of the records.
+TEST(AddressQuery, AFloodThatFallsSilentAfterDiscoveryLeavesThePrinterFoundInTime) {
+    // Their records, 32 at a time, would take three times the bound of the records.
+    constexpr int kFloodAddresses = 3000;
+    constexpr DWORD kLongestDiscoveryMs = 30'000;
+    constexpr DWORD kLongestRecordsMs = 30'000;
+    constexpr DWORD kLeewayMs = 5'000;
+    const auto printers = lab::Printer::StartAll(
+        {{.host = 10},
+         {.host = 11},
+         {.host = 12, .script = "answers_from_then_silent " + std::to_string(kFloodAddresses) + " 100"}});
+    Listener& listener = Listener::New();
+    const DWORD start = GetTickCount();
+    QueryDeviceAddressSync(L"198.18.0.20", L"00005E00530B", listener.Callback(), L"App", L"Flooded");
+    EXPECT_LT(GetTickCount() - start, kLongestDiscoveryMs + kLongestRecordsMs + kLeewayMs);
+    EXPECT_THAT(listener.Reports(), ElementsAre("0 0 198.18.0.11 00005E00530B"));
+}
+
 TEST(AddressQuery, SendsNothingWithTrackingOff) {
     const lab::Printer printer({.script = "healthy"});
     const size_t requestsAtStart = printer.SnmpRequests().size();

@@ -98,6 +98,40 @@ TEST(ConnectedDevices, AFloodOfAnswersEndsTheSearchInTimeWithThePrintersThatCame
     EXPECT_THAT(list.Each("ipaddress"), testing::IsSupersetOf({"198.18.0.10", "198.18.0.11"}));
 }
 
+// A neighbour whose thousands of addresses also answer discovery's follow-ups, so that each is found as a printer, and
+// then let every query of a record time out, holds the search up for no longer than the bounds of discovery and of
+// the records. Every device found is listed, and the printers that answered before the flood have full records.
+TEST(ConnectedDevices, AFloodThatFallsSilentAfterDiscoveryEndsTheSearchInTimeWithFullRecords) {
+    // Their records, 32 at a time, would take three times the bound of the records.
+    constexpr int kFloodAddresses = 1500;
+    constexpr DWORD kLongestDiscoveryMs = 30'000;
+    constexpr DWORD kLongestRecordsMs = 30'000;
+    constexpr DWORD kLeewayMs = 5'000;
+    const auto printers = Printer::StartAll(
+        {{.host = 10},
+         {.host = 11},
+         {.host = 12, .script = "answers_from_then_silent " + std::to_string(kFloodAddresses) + " 100"}});
+    const DWORD start = GetTickCount();
+    Block list;
+    ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_LT(GetTickCount() - start, kLongestDiscoveryMs + kLongestRecordsMs + kLeewayMs);
+
+    const e2e::Element root = list.Document();
+    std::set<std::string> printersOfTheLab;
+    int flood = 0;
+    for (const e2e::Element& device : root.children) {
+        const std::string& address = device["ipaddress"];
+        if (address == "198.18.0.10" || address == "198.18.0.11") {
+            printersOfTheLab.insert(address + '|' + device["macaddress"] + '|' + device["status"]);
+        } else if (address.starts_with("198.18.")) {
+            ++flood;
+        }
+    }
+    EXPECT_THAT(printersOfTheLab,
+                UnorderedElementsAre("198.18.0.10|00005E00530A|Normal", "198.18.0.11|00005E00530B|Normal"));
+    EXPECT_EQ(flood, kFloodAddresses);
+}
+
 TEST(ConnectedDevices, NoPrinterIsNoErrorAndLeavesNoDocument) {
     const Printer router({.isPrinter = false});
     Block list;

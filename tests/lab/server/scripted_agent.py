@@ -1,11 +1,23 @@
 """An SNMP agent for answers that snmpd won't give. It records what it is asked."""
 
 import contextlib
+import ipaddress
 import socket
 import threading
 
 from . import scripts
 from . import snmp_codec as codec
+
+
+_PKTINFO_SIZE = 20  # struct in6_pktinfo: the address, then the interface's index
+
+
+def _destination(ancillary):
+    """Where a request was sent, as the kernel tells it: IPv4 addresses come mapped into IPv6."""
+    for level, kind, data in ancillary:
+        if level == socket.IPPROTO_IPV6 and kind == socket.IPV6_PKTINFO:
+            return ipaddress.IPv6Address(data[:16])
+    return None
 
 
 class ScriptedAgent:
@@ -16,8 +28,10 @@ class ScriptedAgent:
         self.mib = {codec.parse_oid(oid): codec.value_element(*entry) for oid, entry in description.mib().items()}
         self.requests = []
         self.peer = None  # of the last request
+        self.destination = None  # the address of ours that the last request was sent to
         self.socket = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
         self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+        self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_RECVPKTINFO, 1)
         self.socket.bind(address)
         threading.Thread(target=self._serve, daemon=True).start()
 
@@ -39,14 +53,15 @@ class ScriptedAgent:
 
     def _serve(self):
         with self.socket:
-            while (received := self.socket.recvfrom(65535))[0]:
-                packet, peer = received
+            while (received := self.socket.recvmsg(65535, socket.CMSG_SPACE(_PKTINFO_SIZE)))[0]:
+                packet, ancillary, _, peer = received
                 try:
                     request = codec.Request.decode(packet)
                 except (ValueError, IndexError):
                     continue
                 self.requests.append(request)
                 self.peer = peer
+                self.destination = _destination(ancillary)
                 if request.community == self.community and (reply := self.script(self, request, *self.arguments)):
                     with contextlib.suppress(OSError):
                         self.socket.sendto(reply, peer)

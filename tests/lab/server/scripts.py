@@ -108,13 +108,15 @@ def reports_to_ports(agent, request, first, last):
     return _report(request)
 
 
-def answers_from(agent, request, count, milliseconds):
-    """Answers the first probe late from this many more addresses of its own, as a printer each, and all else never.
+def _send_from(agent, packet, source):
+    """Sends to the asking host as though from `source`, an IPv6 address or an IPv4 one mapped into IPv6."""
+    pktinfo = [(socket.IPPROTO_IPV6, socket.IPV6_PKTINFO, source.packed + struct.pack("i", 0))]
+    with contextlib.suppress(OSError):
+        agent.socket.sendmsg([packet], pktinfo, 0, agent.peer)
 
-    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours.
-    """
-    if not _is_probe(request) or getattr(agent, "floods", None) is not None:
-        return None
+
+def _flood(agent, request, count, milliseconds):
+    """Takes host numbers from 1000 on, and answers the probe late from each as a printer would."""
     agent.floods = [network.address(0, host) for host in range(1000, 1000 + int(count))]
     call("ip", "-batch", "-", text="\n".join(f"address add {each}/16 dev eth0" for each in agent.floods))
     time.sleep(int(milliseconds) / 1000)
@@ -122,8 +124,28 @@ def answers_from(agent, request, count, milliseconds):
     for number, each in enumerate(agent.floods):
         if number % 10 == 9:
             time.sleep(0.001)  # so that the asking host can take them all in
-        source = ipaddress.IPv6Address(f"::ffff:{each}").packed
-        with contextlib.suppress(OSError):
-            agent.socket.sendmsg([answer], [(socket.IPPROTO_IPV6, socket.IPV6_PKTINFO, source + struct.pack("i", 0))],
-                                 0, agent.peer)
+        _send_from(agent, answer, ipaddress.IPv6Address(f"::ffff:{each}"))
+
+
+def answers_from(agent, request, count, milliseconds):
+    """Answers the first probe late from this many more addresses of its own, as a printer each, and all else never.
+
+    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours.
+    """
+    if _is_probe(request) and getattr(agent, "floods", None) is None:
+        _flood(agent, request, count, milliseconds)
+    return None
+
+
+def answers_from_then_silent(agent, request, count, milliseconds):
+    """Answers the first probe late from this many more addresses of its own, as a printer each, and then, at each of
+    them, every request for next objects, as discovery's follow-ups are; every single query then times out.
+
+    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours.
+    """
+    if getattr(agent, "floods", None) is None:
+        if _is_probe(request):
+            _flood(agent, request, count, milliseconds)
+    elif request.kind != codec.GET and agent.destination is not None:
+        _send_from(agent, agent.answer(request), agent.destination)
     return None
