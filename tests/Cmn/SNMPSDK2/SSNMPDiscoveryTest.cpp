@@ -129,8 +129,9 @@ TEST_F(Probing, BroadcastHearsAtMostSoManyAgents) {
     const lab::Printer neighbour({.host = 10, .script = "answers_from " + std::to_string(kFlood) + " 0"});
     SSNMPDiscovery discovery;
     discovery.setProtocol(SIPProtocol::IPv4);
-    // The neighbour takes its addresses when it is asked, which takes a while.
-    const SSNMPv1SessionSettings patient{L"public", 10'000, 0};
+    // The neighbour takes its addresses when it is asked, and then sends from each, which takes seconds on a busy
+    // machine. The send ends as soon as it has heard its most, so waiting longer costs nothing when the cap holds.
+    const SSNMPv1SessionSettings patient{L"public", 45'000, 0};
     ASSERT_EQ(discovery.open(patient, SSNMPDiscovery::SOpenMode::DefaultInterface), SSNMPResult::Success);
     discovery.addToReactor(reactor);
     SSNMPPdu probe(SSNMPPduType::GetNext);
