@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const lab::ProcessCounters before = lab::CurrentCounters();
     wrong += Round(target, count);
     wrong += Round(target, count);
-    const lab::ProcessCounters after = lab::CurrentCounters();
+    const lab::ProcessCounters after = lab::SettledCounters(before);
 
     int status = 0;
     if (wrong != 0) {

@@ -102,7 +102,7 @@ TEST(Strain, ThreadsAndProcessesCallAtOnceWithoutLeaks) {
         CloseHandle(handle);
     }
 
-    EXPECT_EQ(Growth(before, CurrentCounters()), "");
+    EXPECT_EQ(Growth(before, lab::SettledCounters(before)), "");
 
     // The saved list that all of them shared is whole.
     Block list;

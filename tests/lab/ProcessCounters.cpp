@@ -65,7 +65,20 @@ ProcessCounters CurrentCounters() {
     counters.handles =
         GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0 ? handles : HandlesInSystemTable();
     counters.privateBytes = PrivateBytes();
+    counters.threads = CountThreads();
     return counters;
+}
+
+ProcessCounters SettledCounters(const ProcessCounters& before) {
+    constexpr auto kLongestSettling = std::chrono::seconds(30);
+    constexpr auto kInterval = std::chrono::milliseconds(100);
+    const auto end = std::chrono::steady_clock::now() + kLongestSettling;
+    ProcessCounters now = CurrentCounters();
+    while (now.threads > before.threads && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(kInterval);
+        now = CurrentCounters();
+    }
+    return now;
 }
 
 MemoryPeak::MemoryPeak()
@@ -104,7 +117,8 @@ std::string Growth(const ProcessCounters& before, const ProcessCounters& after) 
     }
     if (after.privateBytes >= before.privateBytes + kMemoryGrowthLimit) {
         growth += "private bytes from " + std::to_string(before.privateBytes) + " to " +
-                  std::to_string(after.privateBytes) + "; ";
+                  std::to_string(after.privateBytes) + " with threads from " + std::to_string(before.threads) + " to " +
+                  std::to_string(after.threads) + "; ";
     }
     return growth;
 }

@@ -12,9 +12,15 @@ namespace lab {
 struct ProcessCounters {
     size_t handles = 0;
     size_t privateBytes = 0;  // The memory committed to the process alone: heaps, stacks, the library's allocations
+    int threads = 0;
 };
 
 ProcessCounters CurrentCounters();
+
+// The counters once the process has no more threads than at `before`, or as they are after `kLongestSettling`. The
+// system's pools keep a worker for a while after its work is done, more of them on a busy machine, and under Wine each
+// one's whole stack counts as committed: a reading taken while one lingers would see a megabyte that no call kept.
+ProcessCounters SettledCounters(const ProcessCounters& before);
 
 // The threads of this process, as the system lists them.
 int CountThreads();
