@@ -126,7 +126,8 @@ TEST_F(Probing, ReportToTheBroadcastLeavesItListeningForThePrinters) {
 // A host that answers from more addresses than a send hears has the rest of them ignored.
 TEST_F(Probing, BroadcastHearsAtMostSoManyAgents) {
     constexpr std::size_t kFlood = SSNMPDiscovery::kMaxAgentsOfASend + 50;
-    const lab::Printer neighbour({.host = 10, .script = "answers_from " + std::to_string(kFlood) + " 0"});
+    // Two answers a millisecond, so that a busy machine loses none of them from its socket's buffer.
+    const lab::Printer neighbour({.host = 10, .script = "answers_from " + std::to_string(kFlood) + " 0 2"});
     SSNMPDiscovery discovery;
     discovery.setProtocol(SIPProtocol::IPv4);
     // The neighbour takes its addresses when it is asked, and then sends from each, which takes seconds on a busy

@@ -115,25 +115,26 @@ def _send_from(agent, packet, source):
         agent.socket.sendmsg([packet], pktinfo, 0, agent.peer)
 
 
-def _flood(agent, request, count, milliseconds):
-    """Takes host numbers from 1000 on, and answers the probe late from each as a printer would."""
+def _flood(agent, request, count, milliseconds, per_millisecond=10):
+    """Takes host numbers from 1000 on, and answers the probe late from each as a printer would, so many an ms."""
     agent.floods = [network.address(0, host) for host in range(1000, 1000 + int(count))]
     call("ip", "-batch", "-", text="\n".join(f"address add {each}/16 dev eth0" for each in agent.floods))
     time.sleep(int(milliseconds) / 1000)
     answer = agent.answer(request)
     for number, each in enumerate(agent.floods):
-        if number % 10 == 9:
+        if number % int(per_millisecond) == int(per_millisecond) - 1:
             time.sleep(0.001)  # so that the asking host can take them all in
         _send_from(agent, answer, ipaddress.IPv6Address(f"::ffff:{each}"))
 
 
-def answers_from(agent, request, count, milliseconds):
+def answers_from(agent, request, count, milliseconds, per_millisecond=10):
     """Answers the first probe late from this many more addresses of its own, as a printer each, and all else never.
 
-    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours.
+    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours. Fewer answers a
+    millisecond let a busy asking host take in a long flood whole.
     """
     if _is_probe(request) and getattr(agent, "floods", None) is None:
-        _flood(agent, request, count, milliseconds)
+        _flood(agent, request, count, milliseconds, per_millisecond)
     return None
 
 
