@@ -41,17 +41,20 @@ std::wstring FinalPathOf(HANDLE file) {
     }
 }
 
-// Whether the handle is that of the very file of that name in the folder, and no link. Windows opens a link itself
-// with FILE_FLAG_OPEN_REPARSE_POINT and marks it; Wine opens what a Unix link points to whatever the flag, marks
-// nothing, and gives the target's path, which is what tells it from the link's.
-bool IsPlainFileNamed(HANDLE file, HANDLE folder, std::wstring_view name) {
+enum class EntryKind { File, Folder };
+
+// Whether the handle is that of the very entry of that name in the folder, of that kind, and no link. Windows opens a
+// link itself with FILE_FLAG_OPEN_REPARSE_POINT and marks it; Wine opens what a Unix link points to whatever the
+// flag, marks nothing, and gives the target's path, which is what tells it from the link's.
+bool IsPlainEntryNamed(HANDLE entry, HANDLE folder, std::wstring_view name, EntryKind kind) {
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof(tag)) ||
-        (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof(tag)) ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != (kind == EntryKind::Folder)) {
         return false;
     }
     const std::wstring folderPath = FinalPathOf(folder);
-    return !folderPath.empty() && ToUpper(FinalPathOf(file)) == ToUpper(folderPath + L'\\' + std::wstring(name));
+    return !folderPath.empty() && ToUpper(FinalPathOf(entry)) == ToUpper(folderPath + L'\\' + std::wstring(name));
 }
 
 bool IsSameFile(HANDLE one, HANDLE other) {
@@ -71,7 +74,7 @@ void DeleteOnClose(HANDLE file) {
 void DeleteUnlessLinked(const std::filesystem::path& folderPath, HANDLE folder, std::wstring_view name) {
     const FileHandle file(CreateFileW((folderPath / name).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (file && IsPlainFileNamed(file.Get(), folder, name)) {
+    if (file && IsPlainEntryNamed(file.Get(), folder, name, EntryKind::File)) {
         // Closing it deletes it.
         DeleteOnClose(file.Get());
     }
@@ -226,11 +229,7 @@ FileHandle HoldPlainFolderFor(const std::filesystem::path& folder, DWORD access)
     FileHandle own(CreateFileW(folder.c_str(), access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                nullptr));
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!parent || !own || !GetFileInformationByHandleEx(own.Get(), FileAttributeTagInfo, &tag, sizeof(tag)) ||
-        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-        (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        ToUpper(FinalPathOf(own.Get())) != ToUpper(FinalPathOf(parent.Get()) + L'\\' + folder.filename().native())) {
+    if (!parent || !own || !IsPlainEntryNamed(own.Get(), parent.Get(), folder.filename().native(), EntryKind::Folder)) {
         return FileHandle();
     }
     return own;
