@@ -1,6 +1,7 @@
 #include "deviceiolib/Cache/CacheDataStore.h"
 
 #include <algorithm>
+#include <span>
 
 #include "deviceiolib/Cache/CacheIndex.h"
 #include "deviceiolib/Texts.h"
@@ -165,9 +166,9 @@ bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheD
         return false;
     }
     // Anyone may write the index, so an entry that is left out may share its folder with one that stays.
+    const std::span<const CacheDevice> kept = std::span(others).subspan(index->leftOut.size());
     std::erase_if(index->leftOut, [&](const CacheDevice& leftOut) {
-        return std::any_of(others.begin() + static_cast<std::ptrdiff_t>(index->leftOut.size()), others.end(),
-                           [&](const CacheDevice& kept) { return kept.guid == leftOut.guid; });
+        return std::ranges::any_of(kept, [&](const CacheDevice& each) { return each.guid == leftOut.guid; });
     });
     for (const CacheDevice& leftOut : index->leftOut) {
         DeleteItemFiles(leftOut);

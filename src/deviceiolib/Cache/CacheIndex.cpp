@@ -164,14 +164,21 @@ bool IsWithinIndexBounds(platform::ByteView file) {
 }
 
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
-    // The costs sum to about the index's, so that it takes one print, or seldom a few.
+    if (platform::Bytes whole = PrintCacheIndex(devices); IsWithinIndexBounds(whole)) {
+        return BoundedIndex{.file = std::move(whole)};
+    }
+    if (devices.empty()) {
+        return std::nullopt;
+    }
+    // The costs sum to about the index's, so that what is left out takes one more print, or seldom a few.
     constexpr IndexCost kRootAndDeclaration{.bytes = 128, .nodes = 3};
     IndexCost total = kRootAndDeclaration;
     std::vector<IndexCost> costs;
     for (const CacheDevice& device : devices) {
         total += costs.emplace_back(CostOf(device));
     }
-    size_t leftOut = 0;
+    size_t leftOut = 1;  // The whole did not fit.
+    total -= costs.front();
     for (; leftOut + 1 < devices.size() && !total.IsWithinBounds(); ++leftOut) {
         total -= costs[leftOut];
     }
