@@ -1,6 +1,8 @@
 // The SNMP objects in which a printer keeps its identity and state.
 #pragma once
 
+#include "Cmn/SNMPSDK2/SSNMPOid.h"
+
 namespace search {
 
 inline constexpr wchar_t kDeviceIdOid[] = L"1.3.6.1.4.1.587.11.5.1.1.1.26.0";
@@ -16,5 +18,12 @@ inline constexpr wchar_t DATA_PHYSICAL_ADDRESS2[] = L"1.3.6.1.2.1.2.2.1.6.2";
 inline constexpr wchar_t kImageNameSubtree[] = L"1.3.6.1.4.1.587.11.5.11.64.1.2.1.9";
 inline constexpr wchar_t kUpTimeSubtree[] = L"1.3.6.1.2.1.1.3";
 inline constexpr wchar_t kPhysicalAddressSubtree[] = L"1.3.6.1.2.1.2.2.1.6";
+
+// The object that one of the texts above names.
+inline QuorvelFramework::SNMPSDK2::SSNMPOid ParseOid(const wchar_t* text) {
+    QuorvelFramework::SNMPSDK2::SSNMPOid oid;
+    oid.parse(text);
+    return oid;
+}
 
 }  // namespace search

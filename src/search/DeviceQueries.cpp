@@ -39,12 +39,6 @@ constexpr DataItem kDataItems[] = {
     {DataKind::SystemDeviceName, L"1.3.6.1.4.1.587.11.5.11.53.31.1.120.0"},
 };
 
-SSNMPOid ParseOid(const wchar_t* text) {
-    SSNMPOid oid;
-    oid.parse(text);
-    return oid;
-}
-
 void TakeOctets(const SSNMPValue& value, DataKind kind, std::wstring& out) {
     const platform::ByteView bytes = value.getData();
     if (kind == DataKind::PhysicalAddress) {

@@ -10,12 +10,6 @@ using snmp::SSNMPOid;
 using snmp::SSNMPValueType;
 using snmp::SSNMPVarBind;
 
-SSNMPOid ParseOid(const wchar_t* text) {
-    SSNMPOid oid;
-    oid.parse(text);
-    return oid;
-}
-
 }  // namespace
 
 bool WalkSubtree(const SSNMPOid& base, const NextObject& next, std::vector<SSNMPVarBind>& result) {
