@@ -44,12 +44,6 @@ std::filesystem::path GetModuleDirectory() {
     return platform::ModulePath(nullptr).parent_path();
 }
 
-std::filesystem::path SystemFolder() {
-    std::array<wchar_t, MAX_PATH> path{};
-    GetSystemDirectoryW(path.data(), path.size());
-    return path.data();
-}
-
 Library LoadFrom(const std::filesystem::path& folder, const wchar_t* name) {
     return Library(folder.empty() ? nullptr
                                   : LoadLibraryExW((folder / name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
@@ -58,7 +52,7 @@ Library LoadFrom(const std::filesystem::path& folder, const wchar_t* name) {
 // A bare name would also be looked for in the current directory, where anyone may have left a library.
 Library LoadOneOf(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) {
-        for (const auto& folder : {GetModuleDirectory(), SystemFolder()}) {
+        for (const auto& folder : {GetModuleDirectory(), platform::SystemFolder()}) {
             if (Library library = LoadFrom(folder, name)) {
                 return library;
             }

@@ -13,12 +13,6 @@ HMODULE FindThisModule(DWORD flags) {
     return module;
 }
 
-std::filesystem::path SystemFolder() {
-    std::array<wchar_t, MAX_PATH> folder{};
-    const UINT length = GetSystemDirectoryW(folder.data(), folder.size());
-    return length < folder.size() ? std::filesystem::path(folder.data()) : std::filesystem::path();
-}
-
 Library LoadFile(const std::filesystem::path& file) {
     constexpr DWORD kBesideItAndSystem = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
     HMODULE library = LoadLibraryExW(file.c_str(), nullptr, kBesideItAndSystem);
@@ -30,6 +24,12 @@ Library LoadFile(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::filesystem::path SystemFolder() {
+    std::array<wchar_t, MAX_PATH> folder{};
+    const UINT length = GetSystemDirectoryW(folder.data(), folder.size());
+    return length != 0 && length < folder.size() ? std::filesystem::path(folder.data()) : std::filesystem::path();
+}
 
 Library LoadFromFixedFolders(const wchar_t* fileName) {
     if (HMODULE loaded = nullptr; GetModuleHandleExW(0, fileName, &loaded)) {

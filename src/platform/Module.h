@@ -22,6 +22,9 @@ Library ReferenceThisModule();
 // the system folder alone. A library of that name that the process has loaded already is taken as it is.
 Library LoadFromFixedFolders(const wchar_t* fileName);
 
+// The system folder; empty on failure.
+std::filesystem::path SystemFolder();
+
 // The file of a module, or of the host program for null. Empty on failure.
 std::filesystem::path ModulePath(HMODULE module);
 
