@@ -6,12 +6,15 @@
 
 namespace smb {
 
+// With kTooBig for "more data", which the server says when the caller's room is smaller than what it has, the part
+// that did come is handed over too; the caller reads the rest.
+
 // kNotPermitted for the commands that would change the connection behind the client's back.
 Error PassRequest(Share& share, RequestRecord& record);
 
-// With kTooBig for "more data", the part that did come is handed over too.
 Error PassTransaction(Share& share, TransactionRecord& record);
 
+// Reads of a pipe's message stop with "more data" once the caller's room is full.
 Error PassRead(Share& share, ReadWriteRecord& record);
 Error PassWrite(Share& share, ReadWriteRecord& record);
 
