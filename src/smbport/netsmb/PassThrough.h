@@ -1,13 +1,11 @@
 // The control requests that carry a caller's own messages and data to a share and back.
-// All answer kBadAddress when a record gives a size without an address.
+// All answer kBadAddress when a record gives a size without an address. Where the server has more than the caller's
+// room took, they answer kTooBig and hand over the part that came; the caller reads the rest.
 #pragma once
 
 #include "smbport/netsmb/Session.h"
 
 namespace smb {
-
-// With kTooBig for "more data", which the server says when the caller's room is smaller than what it has, the part
-// that did come is handed over too; the caller reads the rest.
 
 // kNotPermitted for the commands that would change the connection behind the client's back.
 Error PassRequest(Share& share, RequestRecord& record);
