@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kRuns = 15;
 constexpr int kDataSize = 2 << 20;
+// The targets against libcrypto, with the noise of whole runs (docs/benchmarks.md).
+constexpr bench::Limit kAes = {2, 0.1};
+constexpr bench::Limit kSha256 = {2, 0.2};
+constexpr bench::Limit kModularExponentiation = {3, 0.5};
 
 SecureBytes RandomBytes(std::size_t size) {
     SecureBytes bytes(size);
@@ -23,7 +27,7 @@ SecureBytes RandomBytes(std::size_t size) {
 
 // Each side writes its result into a buffer of the given size. A time only counts if the results are the same.
 template <class Ours, class Theirs>
-void Compare(const char* what, double limit, std::size_t resultSize, const Ours& ours, const Theirs& theirs) {
+void Compare(const char* what, bench::Limit limit, std::size_t resultSize, const Ours& ours, const Theirs& theirs) {
     SecureBytes ourResult(resultSize);
     SecureBytes theirResult(resultSize);
     const double seconds = bench::MedianSeconds(kRuns, [&] { ours(ourResult); });
@@ -51,7 +55,7 @@ void CompareAes(const char* what, ModeId mode, ByteView data) {
         EVP_CIPHER_CTX_set_padding(aes.get(), 0);
         EVP_CipherUpdate(aes.get(), output.data(), &length, data.data(), kDataSize);
     };
-    Compare(what, 2, data.size(), ours, theirs);
+    Compare(what, kAes, data.size(), ours, theirs);
 }
 
 void CompareSha256(ByteView data) {
@@ -61,7 +65,7 @@ void CompareSha256(ByteView data) {
     const auto theirs = [data](MutableBytes digest) {
         EVP_Digest(data.data(), data.size(), digest.data(), nullptr, EVP_sha256(), nullptr);
     };
-    Compare("SHA-256 of 2 MiB / OpenSSL", 2, 32, ours, theirs);
+    Compare("SHA-256 of 2 MiB / OpenSSL", kSha256, 32, ours, theirs);
 }
 
 void CompareExponentiation() {
@@ -84,7 +88,7 @@ void CompareExponentiation() {
         BN_mod_exp(power, number(base), number(exponent), number(modulus), pool.get());
         BN_bn2binpad(power, output.data(), kSize);
     };
-    Compare("2048-bit modular exponentiation / OpenSSL", 3, kSize, ours, theirs);
+    Compare("2048-bit modular exponentiation / OpenSSL", kModularExponentiation, kSize, ours, theirs);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kRuns = 300;
 constexpr int kTimeoutMs = 3000;
+// The export against net-snmp's own exchange, with the noise of whole runs (docs/benchmarks.md).
+constexpr bench::Limit kAtMostFiveTimes = {5, 0.5};
 
 void Require(bool succeeded) {
     if (!succeeded) {
@@ -155,7 +157,7 @@ int main() {
     // The DLL has started the sockets; this starts the program's own copy of net-snmp.
     const QuorvelFramework::SNMPSDK2::SNetSnmpLock library;
     bench::ReportRatio("GetSNMPValueString / net-snmp open, get and close", exported,
-                       bench::MedianSeconds(kRuns, BareGet), 5);
+                       bench::MedianSeconds(kRuns, BareGet), kAtMostFiveTimes);
 
     ReadDeviceId(SCOUTWIN_POLICY_DEVICE_ONLY);
     const size_t before = counting.SnmpRequests().size();

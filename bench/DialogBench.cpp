@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
 constexpr int kPrinters = 200;
 constexpr int kFirstHost = 10;
-constexpr double kDialogLimit = 2;
+// At most twice the silent search among the same printers.
+constexpr double kDialogTarget = 2;
 // A window that takes longer than this to answer feels stuck to its user.
 constexpr std::chrono::milliseconds kLongestAnswer(100);
 constexpr std::chrono::milliseconds kPollInterval(10);
@@ -141,11 +142,16 @@ struct Network {
     const char* what;
     lab::PrinterDescription printer;
     bool measureWindow;
+    // With the noise of whole runs (docs/benchmarks.md).
+    bench::Limit limit;
 };
 
 const Network kNetworks[] = {
-    {"dialog: 200 printers listed / the silent search", {.hasIPv6 = false}, true},
-    {"dialog: 200 printers, each 50 ms late, listed / the same", {.hasIPv6 = false, .answerDelayMs = 50}, false},
+    {"dialog: 200 printers listed / the silent search", {.hasIPv6 = false}, true, {kDialogTarget, 0.15}},
+    {"dialog: 200 printers, each 50 ms late, listed / the same",
+     {.hasIPv6 = false, .answerDelayMs = 50},
+     false,
+     {kDialogTarget, 0.2}},
 };
 
 bool Measure(const Network& network) {
@@ -175,7 +181,7 @@ bool Measure(const Network& network) {
         idleCpuPercent = dialog.idleCpuPercent;
     }
     std::sort(times.begin(), times.end());
-    bench::ReportRatio(network.what, times[times.size() / 2], silent, kDialogLimit);
+    bench::ReportRatio(network.what, times[times.size() / 2], silent, network.limit);
     if (network.measureWindow) {
         ReportAnswers(answers);
         std::printf("%-58s %9.2f %% of a core (at most %g: %s)\n", "CPU of the process while the dialog waits",

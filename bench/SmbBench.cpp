@@ -10,6 +10,10 @@ using namespace smbtest;
 constexpr double kDaemonSleepSeconds = 1;
 constexpr size_t kSmallRead = 4 << 20;
 constexpr size_t kLargeRead = 8 * kSmallRead;
+// A lost wake-up costs a whole sleep; a logon that loses none takes a few hundredths of one, far from the limit.
+constexpr bench::Limit kNoLostWakeUp = {0.25, 0.01};
+// Linear: eight times the small read, with the noise of whole runs (docs/benchmarks.md).
+constexpr bench::Limit kLinear = {8, 1};
 
 }  // namespace
 
@@ -18,7 +22,7 @@ int main() {
     const SambaServer server;
 
     const double logon = bench::MedianSeconds(21, [] { Check(Client().Connect(), "logon"); });
-    bench::ReportRatio("SMB connect, logon and logoff / the daemon's sleep", logon, kDaemonSleepSeconds, 0.25);
+    bench::ReportRatio("SMB connect, logon and logoff / the daemon's sleep", logon, kDaemonSleepSeconds, kNoLostWakeUp);
 
     Client client;
     Check(client.Connect(), "logon");
@@ -28,5 +32,5 @@ int main() {
         Bytes data(size);
         return bench::MedianSeconds(5, [&] { Check(client.Read(file, 0, data), "read"); });
     };
-    bench::ReportRatio("SMB read of 32 MiB / of 4 MiB", timeRead(kLargeRead), timeRead(kSmallRead), 12);
+    bench::ReportRatio("SMB read of 32 MiB / of 4 MiB", timeRead(kLargeRead), timeRead(kSmallRead), kLinear);
 }

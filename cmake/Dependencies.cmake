@@ -33,11 +33,17 @@ else()
     target_compile_definitions(tinyxml_native PUBLIC TIXML_USE_STL)
     target_compile_options(tinyxml_native PRIVATE -w)
     add_library(deps::tinyxml ALIAS tinyxml_native)
-    # The system's own SNMP library, of the version that the DLL is built with, so that what it makes of an answer is
-    # what our code meets in the DLL.
-    find_library(netsnmp_library netsnmp REQUIRED)
-    add_library(deps::netsnmp UNKNOWN IMPORTED)
-    set_target_properties(deps::netsnmp PROPERTIES IMPORTED_LOCATION ${netsnmp_library})
+    # The SNMP library from the DLL's own recipe, of the same source and options, built for this machine, so that what
+    # it makes of an answer is what our code meets in the DLL. Its long and unsigned long are 64 bits wide here and 32
+    # in the DLL: integers, counters and sub-identifiers past 32 bits are where the two can part.
+    find_package(OpenSSL 3 REQUIRED)
+    if(NOT EXISTS ${SCOUTWIN_DEPS_DIR}/netsnmp/native/lib/libnetsnmp.a)
+        message(FATAL_ERROR "netsnmp has not been built; run scripts/setup")
+    endif()
+    add_library(deps::netsnmp STATIC IMPORTED)
+    set_target_properties(deps::netsnmp PROPERTIES IMPORTED_LOCATION ${SCOUTWIN_DEPS_DIR}/netsnmp/native/lib/libnetsnmp.a)
+    target_include_directories(deps::netsnmp INTERFACE ${SCOUTWIN_DEPS_DIR}/netsnmp/native/include)
+    target_link_libraries(deps::netsnmp INTERFACE OpenSSL::Crypto)
 endif()
 if(SCOUTWIN_FLAVOUR STREQUAL "native")
     find_package(GTest CONFIG REQUIRED)

@@ -45,8 +45,7 @@ std::filesystem::path GetModuleDirectory() {
 }
 
 Library LoadFrom(const std::filesystem::path& folder, const wchar_t* name) {
-    return Library(folder.empty() ? nullptr
-                                  : LoadLibraryExW((folder / name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    return folder.empty() ? Library() : platform::LoadWithFixedImports(folder / name);
 }
 
 // A bare name would also be looked for in the current directory, where anyone may have left a library.

@@ -13,7 +13,9 @@ HMODULE FindThisModule(DWORD flags) {
     return module;
 }
 
-Library LoadFile(const std::filesystem::path& file) {
+}  // namespace
+
+Library LoadWithFixedImports(const std::filesystem::path& file) {
     constexpr DWORD kBesideItAndSystem = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
     HMODULE library = LoadLibraryExW(file.c_str(), nullptr, kBesideItAndSystem);
     // A system without those flags has never heard of them.
@@ -22,8 +24,6 @@ Library LoadFile(const std::filesystem::path& file) {
     }
     return Library(library);
 }
-
-}  // namespace
 
 std::filesystem::path SystemFolder() {
     std::array<wchar_t, MAX_PATH> folder{};
@@ -38,7 +38,7 @@ Library LoadFromFixedFolders(const wchar_t* fileName) {
     for (const std::filesystem::path& folder :
          {ModulePath(ThisModule()).parent_path(), ModulePath(nullptr).parent_path(), SystemFolder()}) {
         if (!folder.empty()) {
-            if (Library library = LoadFile(folder / fileName)) {
+            if (Library library = LoadWithFixedImports(folder / fileName)) {
                 return library;
             }
         }

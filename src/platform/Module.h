@@ -18,9 +18,15 @@ Library ReferenceThisModule();
 
 // A library by its file name, from the folders that only whoever installed the program can write to: this module's,
 // the host program's and the system's, in that order. Never from the current folder, which may be a download or a
-// share that anyone can leave a library in, nor from PATH; the library's own imports are looked for beside it and in
-// the system folder alone. A library of that name that the process has loaded already is taken as it is.
+// share that anyone can leave a library in, nor from PATH; its own imports are loaded as LoadWithFixedImports says. A
+// library of that name that the process has loaded already is taken as it is.
 Library LoadFromFixedFolders(const wchar_t* fileName);
+
+// A library by its full path, whose own imports are looked for beside it and in the system folder alone. A system that
+// lacks the search flags for that (Vista and 7 without update KB2533623) gets LOAD_WITH_ALTERED_SEARCH_PATH, which
+// after those folders also looks in the Windows folder, the current folder and PATH: short of changing the search of
+// the whole process, which is the host's, there is no other way to load it there.
+Library LoadWithFixedImports(const std::filesystem::path& file);
 
 // The system folder; empty on failure.
 std::filesystem::path SystemFolder();

@@ -21,8 +21,9 @@ fs::path SystemFolder() {
     return folder;
 }
 
-[[nodiscard]] auto InstallLibrary(const fs::path& file) {
-    EXPECT_TRUE(CopyFileW((HostFolder() / L"language_library_double.dll").c_str(), file.c_str(), FALSE));
+[[nodiscard]] auto InstallLibrary(const fs::path& file,
+                                  const fs::path& source = HostFolder() / L"language_library_double.dll") {
+    EXPECT_TRUE(CopyFileW(source.c_str(), file.c_str(), FALSE));
     return platform::ScopeExit([file] { EXPECT_TRUE(DeleteFileW(file.c_str())) << "still loaded"; });
 }
 
@@ -46,6 +47,24 @@ TEST(Language, ALibraryInTheCurrentDirectoryLoadsOnlyByThePathThatTheHostGave) {
     EXPECT_EQ(LoadLanguageCode(L"tqMUIDLL.dll", kKorean), "") << "a bare name, even one that the host gave";
     EXPECT_EQ(LoadLanguageCode(L".\\tqMUIDLL.dll", kKorean), "KR");
     EXPECT_EQ(LoadLanguageCode((folder / L"tqMUIDLL.dll").wstring(), kKorean), "KR");
+}
+
+TEST(Language, TheLibrarysOwnImportsAreLookedForBesideItAndInTheSystemFolderAlone) {
+    const fs::path built = HostFolder() / L"language_import";
+    // Wine holds the file of a library whose import was missing until the process ends, so this one goes where the
+    // lab throws all away afterwards.
+    ASSERT_TRUE(CopyFileW((built / L"language_library_with_import.dll").c_str(),
+                          (SystemFolder() / L"language_with_import.dll").c_str(), FALSE));
+    const fs::path folder = lab::NewFolder();
+    const auto planted = InstallLibrary(folder / L"language_import_double.dll", built / L"language_import_double.dll");
+    const platform::ScopeExit goBack([previous = fs::current_path()] { fs::current_path(previous); });
+    fs::current_path(folder);
+
+    EXPECT_EQ(LoadLanguageCode(L"language_with_import.dll", kKorean), "") << "its import came from the current folder";
+    EXPECT_EQ(GetModuleHandleW(L"language_import_double.dll"), nullptr);
+    const auto beside =
+        InstallLibrary(SystemFolder() / L"language_import_double.dll", built / L"language_import_double.dll");
+    EXPECT_EQ(LoadLanguageCode(L"language_with_import.dll", kKorean), "KR");
 }
 
 TEST(Language, EachUsualNameIsFoundInTheSystemFolder) {

@@ -56,7 +56,7 @@ constexpr Row kStatusErrors[] = {
     {0x019, kInvalid},
     {0x01A, kAddressInUse},
     {0x022, kAccessDenied},
-    {0x023, kMoreData},
+    {0x023, kMessageSize},  // the caller's room is too small for anything to come
     {0x02F, kMessageSize},
     {0x033, kNoEntry},
     {0x034, kNoEntry},

@@ -7,7 +7,7 @@
 
 namespace smb {
 
-// Either can answer kMoreData.
+// The DOS error for "more data" answers kMoreData. Its status, a warning, is ReplyHeader::ServerError's to take.
 Error smb_maperror(uint8_t errorClass, uint16_t code);
 Error smb_maperr32(uint32_t status);
 

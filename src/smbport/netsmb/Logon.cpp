@@ -62,11 +62,10 @@ Error LogOnWithPasswords(Session& session, Context context) {
     if (const Error error = BuildPasswordLogon(request, session, passwords)) {
         return error;
     }
-    if (const Error error = request.SendAndWait(kSessionSetupTimeout)) {
+    // A reply that says more data follows is still the logon's answer, in either way of saying it.
+    if (const Error error = request.SendAndWait(kSessionSetupTimeout); error != kOk && !request.HasMoreData()) {
         const uint16_t dosError = request.Header().errorClass == kErrorClassDos ? request.Header().errorCode : 0;
-        if (dosError != kDosErrorMoreData) {
-            return dosError == kDosErrorNoAccess ? kAuthentication : error;
-        }
+        return dosError == kDosErrorNoAccess ? kAuthentication : error;
     }
     SessionSetupReply reply;
     if (const Error error = ReadSessionSetupReply(request, session, reply)) {

@@ -96,7 +96,11 @@ Error PassRequest(Share& share, RequestRecord& record) {
     const Error error = request.SendAndWait();
     record.replyStatus = StatusOf(request.Header());
     record.replyFlags2 = request.Header().flags2;
-    return error != kOk ? error : CopyReplyOut(request.Reply(), room, record);
+    if (error != kOk && !request.HasMoreData()) {
+        return error;
+    }
+    const Error copied = CopyReplyOut(request.Reply(), room, record);
+    return copied != kOk ? copied : error;
 }
 
 Error PassTransaction(Share& share, TransactionRecord& record) {

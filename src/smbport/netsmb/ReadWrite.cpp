@@ -15,6 +15,8 @@ struct Chunk {
     uint16_t fileId = 0;
     size_t asked = 0;
     size_t done = 0;
+    // The server has more of the pipe's message than was asked for.
+    bool moreData = false;
 };
 
 const Session& SessionOf(const Share& share) {
@@ -42,9 +44,10 @@ Error ReadChunk(Share& share, Context context, Uio& uio, Chunk& chunk) {
         return error;
     }
     request.StartBytes();
-    if (const Error error = request.SendAndWait()) {
+    if (const Error error = request.SendAndWait(); error != kOk && !request.HasMoreData()) {
         return error;
     }
+    chunk.moreData = request.HasMoreData();
     if (const Error error = (andX ? ParseReadAndXReply : ParseReadReply)(request.Reply(), chunk.done)) {
         return error;
     }
@@ -75,13 +78,18 @@ Error WriteChunk(Share& share, Context context, Uio& uio, Chunk& chunk, Duration
 }  // namespace
 
 Error smb_share_read(Share& share, uint16_t fileId, Uio& uio, Context context) {
+    bool moreData = false;
     while (uio.residual > 0) {
         Chunk chunk = {fileId, static_cast<size_t>(std::min<uint64_t>(uio.residual, SessionOf(share).limits.receive))};
-        if (const Error error = ReadChunk(share, context, uio, chunk); error != kOk || chunk.done < chunk.asked) {
+        if (const Error error = ReadChunk(share, context, uio, chunk); error != kOk) {
             return error;
         }
+        moreData = chunk.moreData;
+        if (chunk.done < chunk.asked) {
+            break;
+        }
     }
-    return kOk;
+    return moreData ? kTooBig : kOk;
 }
 
 Error smb_share_write(Share& share, uint16_t fileId, Uio& uio, Context context, Duration firstTimeout) {

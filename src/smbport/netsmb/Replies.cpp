@@ -56,7 +56,9 @@ Error ReplyHeader::ServerError() const {
     if ((flags2 & kFlags2NtStatus) == 0) {
         return smb_maperror(errorClass, errorCode);
     }
-    return status == kStatusBufferOverflow ? kOk : smb_maperr32(status);
+    // A warning, not a failure: what came is the start of the reply, and the rest waits at the server. The table
+    // would make an error of it, since it looks at the status without its severity.
+    return status == kStatusBufferOverflow ? kMoreData : smb_maperr32(status);
 }
 
 Error ParseReplyHeader(ChainParser& parser, ReplyHeader& header) {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <list>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SInit.h"
@@ -408,10 +414,118 @@ TEST_F(Session, V3SessionsOnThreadsOfTheirOwnKeepTheirKeys) {
     }
 }
 
+// An agent that never answers, and tells what kind of message each one that reached it was: "v1", "v2c", "v3" or
+// "v3 probe", a v3 message without authentication, as the one that asks for an agent's engine id is.
+class SilentAgent {
+public:
+    SilentAgent() {
+        sockaddr_in address{.sin_family = AF_INET};
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof(address);
+        const auto name = reinterpret_cast<sockaddr*>(&address);
+        EXPECT_TRUE(m_socket != INVALID_SOCKET && bind(m_socket, name, length) == 0 &&
+                    getsockname(m_socket, name, &length) == 0);
+        m_port = ntohs(address.sin_port);
+        m_reader = std::thread([this] { Read(); });
+    }
+    ~SilentAgent() {
+        m_stop = true;
+        m_reader.join();
+        closesocket(m_socket);
+    }
+    SilentAgent(const SilentAgent&) = delete;
+    SilentAgent& operator=(const SilentAgent&) = delete;
+
+    std::uint16_t Port() const { return m_port; }
+
+    lab::Strings Heard() const {
+        const std::lock_guard lock(m_mutex);
+        return m_heard;
+    }
+
+private:
+    using Bytes = std::span<const std::uint8_t>;
+
+    // A BER element's tag and contents, taken off the front.
+    static std::optional<std::pair<std::uint8_t, Bytes>> Take(Bytes& bytes) {
+        if (bytes.size() < 2) {
+            return std::nullopt;
+        }
+        std::size_t length = bytes[1];
+        std::size_t at = 2;
+        if ((length & 0x80) != 0) {
+            const std::size_t digits = length & 0x7F;
+            if (digits > 2 || bytes.size() < at + digits) {
+                return std::nullopt;
+            }
+            length = 0;
+            while (at < 2 + digits) {
+                length = length << 8 | bytes[at++];
+            }
+        }
+        if (bytes.size() - at < length) {
+            return std::nullopt;
+        }
+        const std::pair element(bytes[0], bytes.subspan(at, length));
+        bytes = bytes.subspan(at + length);
+        return element;
+    }
+
+    static std::string KindOf(Bytes message) {
+        constexpr std::uint8_t kSequence = 0x30;
+        constexpr std::uint8_t kInteger = 0x02;
+        constexpr std::uint8_t kOctets = 0x04;
+        constexpr std::uint8_t kAuthenticated = 0x01;
+        const auto whole = Take(message);
+        Bytes fields = whole && whole->first == kSequence ? whole->second : Bytes();
+        const auto version = Take(fields);
+        if (!version || version->first != kInteger || version->second.size() != 1) {
+            return "?";
+        }
+        if (version->second[0] != 3) {
+            return version->second[0] == 0 ? "v1" : version->second[0] == 1 ? "v2c" : "?";
+        }
+        const auto header = Take(fields);
+        Bytes headerFields = header && header->first == kSequence ? header->second : Bytes();
+        Take(headerFields);  // message id
+        Take(headerFields);  // greatest size
+        const auto flags = Take(headerFields);
+        if (!flags || flags->first != kOctets || flags->second.size() != 1) {
+            return "?";
+        }
+        return (flags->second[0] & kAuthenticated) != 0 ? "v3" : "v3 probe";
+    }
+
+    void Read() {
+        std::vector<std::uint8_t> buffer(65536);
+        while (!m_stop) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(m_socket, &readable);
+            timeval wait{.tv_sec = 0, .tv_usec = 50'000};
+            if (select(0, &readable, nullptr, nullptr, &wait) != 1) {
+                continue;
+            }
+            const int size = recv(m_socket, reinterpret_cast<char*>(buffer.data()), buffer.size(), 0);
+            if (size > 0) {
+                const std::lock_guard lock(m_mutex);
+                m_heard.push_back(KindOf(Bytes(buffer).first(size)));
+            }
+        }
+    }
+
+    SOCKET m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop = false;
+    mutable std::mutex m_mutex;
+    lab::Strings m_heard;
+    std::thread m_reader;
+};
+
 // What a session waits for, an agent's answer or its engine id, it waits for without holding up another thread's
 // exchange: no lock that others need is held while it waits.
 TEST_F(Session, WaitingForASilentAgentHoldsUpNoOtherThread) {
-    const lab::Printer silent({.host = 11, .script = "silent"});
+    const SilentAgent silent;
     const lab::Printer agent({.snmpdConfig = kAdminUser});
     constexpr std::uint32_t kLongWaitMs = 4000;
     std::atomic<int> stillWaiting = 2;
@@ -422,13 +536,20 @@ TEST_F(Session, WaitingForASilentAgentHoldsUpNoOtherThread) {
         return std::thread([&, settings] {
             SSNMPSession waiting;
             SSNMPPdu nothing;
-            EXPECT_EQ(waiting.open(settings, At(silent.WideAddress())), SSNMPResult::Success);
+            EXPECT_EQ(waiting.open(settings, At(L"127.0.0.1", silent.Port())), SSNMPResult::Success);
             EXPECT_EQ(waiting.sendSync(Get(), nothing), SSNMPResult::Timeout);
             --stillWaiting;
         });
     };
     std::thread waiters[] = {waitFor(SSNMPv1SessionSettings(L"public", kLongWaitMs, 0)), waitFor(unanswered)};
-    ASSERT_TRUE(lab::Eventually([&] { return silent.SnmpRequests().size() == 1; }));
+    // The v1 waiter waits for its answer, the v3 one inside the probe for the agent's engine id.
+    const lab::Strings inside = {"v1", "v3 probe"};
+    const auto heard = [&] {
+        lab::Strings kinds = silent.Heard();
+        std::ranges::sort(kinds);
+        return kinds;
+    };
+    ASSERT_TRUE(lab::Eventually([&] { return heard() == inside; })) << testing::PrintToString(heard());
 
     ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
     EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
@@ -436,10 +557,13 @@ TEST_F(Session, WaitingForASilentAgentHoldsUpNoOtherThread) {
     ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
     runUntilIdle();
     EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+    // Both are where they were all along: neither has given up, nor sent anything more.
     EXPECT_EQ(stillWaiting, 2);
+    EXPECT_EQ(heard(), inside);
     for (std::thread& waiter : waiters) {
         waiter.join();
     }
+    EXPECT_EQ(heard(), inside) << "the v3 waiter went on past its probe";
 }
 
 // Together the objects are larger than the greatest message that we take, so the agent answers tooBig and the request

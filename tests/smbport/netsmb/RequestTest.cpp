@@ -30,7 +30,7 @@ constexpr uint32_t Dos(uint8_t errorClass, uint16_t code) {
 
 TEST_F(Requests, TheServersErrorIsMappedAndHandedOnAsItCame) {
     const std::pair<uint32_t, int> cases[] = {
-        {0xC0000022, 13}, {0xC0000034, 2},   {0xC0000071, -5045}, {0xC0000023, 7},  {0x80000005, 0},
+        {0xC0000022, 13}, {0xC0000034, 2},   {0xC0000071, -5045}, {0xC0000023, 40}, {0x80000005, 7},
         {0xC0000200, 5},  {Dos(1, 183), 17}, {Dos(1, 18), 0},     {Dos(1, 234), 7}, {Dos(2, 2), 80},
         {Dos(2, 99), 72}, {Dos(3, 99), 5},   {Dos(9, 1), 72},
     };
@@ -57,6 +57,14 @@ TEST_F(Requests, APassedRequestGetsItsReplyOnlyIfThatIsWholeAndFits) {
     EXPECT_EQ(server->Await(kFlush).Slice(32, 6), Hex("010300010004"));
     EXPECT_EQ(reply.words, Words({1, 2}));
     EXPECT_EQ(reply.bytes, Pattern(4092));
+
+    // Where the server has more than it sent, what came is handed over too.
+    for (const uint32_t moreData : {0x80000005, Dos(1, 234)}) {
+        AnswerAlways(kFlush, Words({5}), Pattern(7), moreData);
+        ASSERT_EQ(client->Request(static_cast<uint8_t>(kFlush), {}, {}, reply), kTooBig);
+        EXPECT_EQ(reply.words, Words({5}));
+        EXPECT_EQ(reply.bytes, Pattern(7));
+    }
 
     AnswerAlways(kFlush, Words({1, 2}), Pattern(4093));
     EXPECT_EQ(Flush(*client), kBadMessage);
@@ -132,6 +140,26 @@ TEST_F(Requests, AShortWriteAndAReadReplyThatLiesAreErrors) {
         data.resize(10);
         EXPECT_EQ(client->Read(1, 0, data), expected) << length << " at " << offset;
         EXPECT_EQ(data, Join({ByteView(Pattern(20)).last(expected == kOk ? length : 0)}));
+    }
+}
+
+TEST_F(Requests, AReadOfAPipeStopsWithWhatCameWhereTheServerSaysThatMoreFollows) {
+    for (const uint32_t moreData : {0x80000005, Dos(1, 234)}) {
+        Connect({.maxBuffer = 1024});
+        const Bytes message = Pattern(3000);
+        size_t sent = 0;
+        server->AnswerWith(Command::ReadAndX, [&](const Message& request) {
+            const size_t count = std::min<size_t>(request.Word(5), message.size() - sent);
+            sent += count;
+            return request.Answer(Words({kNoAndXCommand, 0, 0, 0, 0, count, 59, 0, 0, 0, 0, 0}),
+                                  ByteView(message).subspan(sent - count, count), sent < message.size() ? moreData : 0);
+        });
+        Bytes start(10);
+        EXPECT_EQ(client->Read(1, 0, start), kTooBig) << std::hex << moreData;
+        Bytes rest(4000);
+        EXPECT_EQ(client->Read(1, 0, rest), kOk) << "in chunks, each of which said that more follows";
+        EXPECT_GT(server->Received(Command::ReadAndX).size(), 3U);
+        EXPECT_TRUE(Join({start, rest}) == message);
     }
 }
 
@@ -220,11 +248,15 @@ TEST_F(Requests, ATransactionReplyMustBeInOrderAndWithinItsMessageAndTheCallersR
     EXPECT_EQ(client->Transact("", {1}, {}, reply), kNoEntry);
     EXPECT_EQ(client->Transact("", {1, 2, 3, 4}, {}, reply), kInvalid);
 
-    server->AnswerWith(Command::Transaction2, [](const Message& request) {
-        return ReplyPiece{0, 1, {}, 0, {8}}.To(request, Dos(1, 234));
-    });
-    EXPECT_EQ(client->Transact("", {1}, {}, reply), kTooBig);
-    EXPECT_THAT(reply.data, ElementsAre(8));
+    // What came is the start of what the server has, not all of it; a room too small for anything is an error.
+    for (const auto& [status, expected] :
+         {std::pair(Dos(1, 234), kTooBig), {0x80000005, kTooBig}, {0xC0000023, kMessageSize}}) {
+        server->AnswerWith(Command::Transaction2, [status = status](const Message& request) {
+            return ReplyPiece{0, 1, {}, 0, {8}}.To(request, status);
+        });
+        EXPECT_EQ(client->Transact("", {1}, {}, reply), expected) << std::hex << status;
+        EXPECT_EQ(reply.data, expected == kTooBig ? Bytes{8} : Bytes{}) << std::hex << status;
+    }
 
     Connect({.maxBuffer = 66});
     EXPECT_EQ(client->Transact("", {1}, {Pattern(10), {}}, reply), kBadMessage);

@@ -3,6 +3,7 @@
 
 #include <future>
 
+#include "lab/Hex.h"
 #include "smbport/netsmb/Charset.h"
 #include "smbport/support/Capture.h"
 #include "smbport/support/ScriptedServer.h"
@@ -95,6 +96,39 @@ TEST_P(SambaSigning, TakesAndGivesTransactionsInSeveralMessages) {
     // tshark reads the attribute from the primary request alone, and so runs off the end of that one.
     EXPECT_THAT(capture.Decode(kFaulty, {"smb.cmd", "smb.flags.response", "smb.tdc"}),
                 Each("0x32\t0\t" + std::to_string(attributes.size())));
+}
+
+// A bind of the server service's RPC interface, whose acknowledgement is some 70 bytes long.
+const Bytes kServerServiceBind = lab::Hex(
+    "05000b03 10000000 4800 0000 01000000 b810 b810 00000000 01000000 0000 0100"
+    "c84f324b 7016 d301 1278 5a47bf6ee188 03000000 045d888a eb1c c911 9fe8 08002b104860 02000000");
+
+size_t FragmentLength(ByteView pdu) {
+    return pdu.size() >= 10 ? platform::LoadLittleEndian<uint16_t>(&pdu[8]) : 0;
+}
+
+TEST_F(Samba, APipesAnswerLongerThanTheRoomComesAsItsStartAndTheRestIsRead) {
+    const SambaServer server;
+    Client client;
+    ASSERT_EQ(client.Connect("IPC$"), kOk);
+    const uint16_t whole = client.Open("\\srvsvc");
+    Blocks reply;
+    ASSERT_EQ(client.Transact("\\PIPE\\", {kTransactNamedPipe, whole}, {{}, kServerServiceBind}, reply), kOk);
+    const size_t length = reply.data.size();
+    ASSERT_GT(length, 40U);
+    EXPECT_EQ(FragmentLength(reply.data), length);
+
+    const uint16_t pipe = client.Open("\\srvsvc");
+    ASSERT_EQ(client.Transact("\\PIPE\\", {kTransactNamedPipe, pipe}, {{}, kServerServiceBind}, reply, 16), kTooBig)
+        << "the start of the answer came as if it were all";
+    EXPECT_EQ(reply.data.size(), 16U);
+    Bytes rest(1000);
+    EXPECT_EQ(client.Read(pipe, 0, rest), kOk);
+    const Bytes answer = Join({reply.data, rest});
+    EXPECT_EQ(answer.size(), length);
+    EXPECT_EQ(FragmentLength(answer), length);
+    const Bytes next = client.TransactPipe(pipe, kServerServiceBind);
+    EXPECT_EQ(FragmentLength(next), next.size()) << "the next answer starts where the last one ended";
 }
 
 TEST_F(Samba, RefusesAWrongPasswordAndAnUnknownShareAndGoesOnAfterwards) {

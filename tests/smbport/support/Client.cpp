@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint8_t kCloseCommand = 0x04;
 constexpr uint8_t kNtCreateCommand = 0xA2;
-constexpr uint16_t kTransactNamedPipe = 0x26;
 
 }  // namespace
 
@@ -120,7 +119,7 @@ Error Client::Request(uint8_t command, ByteView words, ByteView bytes, Reply& re
     record.replySize = room.size();
     record.reply = CallerAddress(room.data());
     const Error error = Control(ControlCode::Request, record);
-    if (error == kOk) {
+    if (error == kOk || error == kTooBig) {
         const auto wordsEnd = room.begin() + 2 * record.replyWordCount;
         reply.words.assign(room.begin(), wordsEnd);
         reply.bytes.assign(wordsEnd, wordsEnd + record.replyByteCount);

@@ -12,6 +12,8 @@ using platform::Bytes;
 using platform::ByteView;
 
 constexpr char kWorkstation[] = "DESK7";
+// The setup word of a transaction that writes a message to a pipe and reads its answer.
+constexpr uint16_t kTransactNamedPipe = 0x26;
 
 // Throws unless the step succeeded.
 void Check(smb::Error error, const char* step);
