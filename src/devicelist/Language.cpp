@@ -3,9 +3,11 @@
 #include <array>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "platform/Module.h"
 
@@ -60,10 +62,14 @@ Library LoadOneOf(std::initializer_list<const wchar_t*> names) {
     return {};
 }
 
-// A host may name a library of its own by its path. A bare name is looked for where the default one is.
+// A host may name a library of its own by its path, taken from the current folder when it is relative. A bare name is
+// looked for where the default one is.
 Library LoadNamedLibrary(const std::wstring& libraryName) {
-    if (std::filesystem::path(libraryName).has_parent_path()) {
-        return Library(LoadLibraryW(libraryName.c_str()));
+    const std::filesystem::path path(libraryName);
+    if (path.has_parent_path()) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(path, error);
+        return error ? Library() : platform::LoadWithFixedImports(full);
     }
     return LoadOneOf({libraryName.c_str()});
 }

@@ -61,10 +61,13 @@ TEST(Language, TheLibrarysOwnImportsAreLookedForBesideItAndInTheSystemFolderAlon
     fs::current_path(folder);
 
     EXPECT_EQ(LoadLanguageCode(L"language_with_import.dll", kKorean), "") << "its import came from the current folder";
+    EXPECT_EQ(LoadLanguageCode((SystemFolder() / L"language_with_import.dll").wstring(), kKorean), "")
+        << "by the path that the host gave, its import came from the current folder";
     EXPECT_EQ(GetModuleHandleW(L"language_import_double.dll"), nullptr);
     const auto beside =
         InstallLibrary(SystemFolder() / L"language_import_double.dll", built / L"language_import_double.dll");
     EXPECT_EQ(LoadLanguageCode(L"language_with_import.dll", kKorean), "KR");
+    EXPECT_EQ(LoadLanguageCode((SystemFolder() / L"language_with_import.dll").wstring(), kKorean), "KR");
 }
 
 TEST(Language, EachUsualNameIsFoundInTheSystemFolder) {
