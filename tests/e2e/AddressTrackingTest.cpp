@@ -364,9 +364,9 @@ TEST(AddressCache, StaysInUseAtItsBound) {
         EXPECT_EQ(LookUp(L"00005e00530a", L"Full", address), "0 198.18.0.10");
         EXPECT_EQ(LookUp(L"00005E005363", L"Full", address), "1 198.18.0.99");
         const Strings entries = Cached(L"Full");
-        ASSERT_EQ(entries.size(), kMostCachedDevices);
-        EXPECT_EQ(entries[kMostCachedDevices - 2], "198.18.0.10 00005E00530A X1");
-        EXPECT_EQ(entries[kMostCachedDevices - 1], "198.18.0.99 00005E005363 X2");
+        EXPECT_EQ(entries.size(), kMostCachedDevices);
+        EXPECT_THAT(Strings(entries.end() - std::min<size_t>(entries.size(), 2), entries.end()),
+                    ElementsAre("198.18.0.10 00005E00530A X1", "198.18.0.99 00005E005363 X2"));
     }
 }
 
