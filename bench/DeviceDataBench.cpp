@@ -1,6 +1,6 @@
 // What a host pays for one SNMP value through the DLL, against net-snmp used directly, for a read of the cache
-// whose index is the worst that readers take, and how long a recording in the largest index that the writer leaves
-// holds the cache's lock.
+// whose index is the worst that readers take, how long a recording in the largest index that the writer leaves
+// holds the cache's lock, and what an update of the address cache costs at its bound.
 #include <scoutwin.h>
 
 #include <algorithm>
@@ -245,6 +245,55 @@ void TimeRecordingsAtFullIndexes() {
     WriteIndex(index);
 }
 
+// The address cache at its bound of 1,024 entries, written as the DLL writes it: of the usual texts, and of the
+// longest that it stores, each character one that is written as a reference. Every update reads and writes it whole.
+void TimeAddressCacheUpdates() {
+    constexpr size_t kMostCachedDevices = 1024;
+    constexpr size_t kMostTextLength = 256;
+    constexpr double kMostSeconds = 0.5;
+    char folder[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_APPDATA, TRUE);
+    const std::string file = std::string(folder) + "\\Bench\\NARV\\NARVCache.xml";
+    const auto entries = [](size_t textLength, const std::string& piece) {
+        std::wstring text = L"\xFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><devicecachelist version=\"1.0.1\">";
+        for (size_t number = 0; number < kMostCachedDevices; ++number) {
+            const std::string mac = std::to_string(100'000'000'000 + number);
+            const std::string padding = Repeated(piece, textLength > 12 ? textLength - 12 : 0);
+            const std::string entry = "<Cacheddevice><ipaddress>" + Repeated(piece, textLength) +
+                                      "</ipaddress><macaddress>" + mac + padding + "</macaddress><modelname>" +
+                                      Repeated(piece, textLength) + "</modelname></Cacheddevice>";
+            text += std::wstring(entry.begin(), entry.end());
+        }
+        text += L"</devicecachelist>";
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    };
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"of the usual size", entries(12, "1")},
+        {"of the longest texts, each character a reference", entries(kMostTextLength, "&amp;")},
+    };
+    Require(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"Bench") == SCOUTWIN_OK);  // Makes the folder.
+    for (const auto& each : cases) {
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run) {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << each.file;
+            const std::wstring mac = L"00005E00" + std::to_wstring(1000 + run);
+            const auto start = std::chrono::steady_clock::now();
+            Require(UpdateCache(L"198.18.0.10", mac.c_str(), L"X1", L"Bench") == SCOUTWIN_OK);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        const double seconds = times[times.size() / 2];
+        std::printf("%-58s %9.3f ms, %u KiB (at most %g s: %s)\n",
+                    (std::string("UpdateCache at 1,024 entries ") + each.what).c_str(), seconds * 1000,
+                    static_cast<unsigned>(each.file.size() >> 10), kMostSeconds,
+                    seconds <= kMostSeconds ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -267,5 +316,6 @@ int main() {
                 sent == 0 ? "met" : "MISSED");
     TimeWorstIndexes();
     TimeRecordingsAtFullIndexes();
+    TimeAddressCacheUpdates();
     return 0;
 }

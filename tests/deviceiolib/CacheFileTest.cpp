@@ -139,6 +139,30 @@ TEST(CacheIndex, TakesNoMoreThanItsBounds) {
     }
 }
 
+// Entries of many sizes past the bound of the bytes: the first ones go, as many as must and no more, and what is
+// kept prints as it would alone.
+TEST(CacheIndex, LeavesOutOnlyTheFirstEntriesThatMustGo) {
+    std::vector<CacheDevice> devices;
+    for (size_t number = 0, bytes = 0; bytes < kMaxWrittenIndexBytes + kMaxWrittenIndexBytes / 4; ++number) {
+        CacheDevice device = SampleDevice();
+        device.guid.replace(24, 12, std::string(12 - std::to_string(number).size(), '0') + std::to_string(number));
+        const std::string value(1000 + number * 37 % 3000, 'v');
+        device.items[CacheItemType::Location] = {.itemtype = "location", .value = value};
+        bytes += value.size() + 600;
+        devices.push_back(device);
+    }
+    const auto bounded = PrintBoundedCacheIndex(devices);
+    ASSERT_TRUE(bounded);
+    const size_t leftOut = bounded->leftOut.size();
+    ASSERT_GT(leftOut, 0u);
+    EXPECT_THAT(bounded->leftOut, testing::ElementsAreArray(devices.begin(), devices.begin() + leftOut));
+    const platform::Bytes kept = PrintCacheIndex({devices.begin() + leftOut, devices.end()});
+    EXPECT_EQ(bounded->file, kept);
+    EXPECT_LE(kept.size(), kMaxWrittenIndexBytes);
+    EXPECT_GT(PrintCacheIndex({devices.begin() + leftOut - 1, devices.end()}).size(), kMaxWrittenIndexBytes)
+        << "one more was left out than had to be";
+}
+
 TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
     for (const char* guid : {"..", "C:\\Windows", "..\\..\\..\\0b7d-4c55-8e21-3f6a9d0c7b12", ""}) {
         EXPECT_THAT(ParseCacheIndex(AsBytes(ReplaceAll(kIndex, SampleDevice().guid, guid))), Optional(IsEmpty()))

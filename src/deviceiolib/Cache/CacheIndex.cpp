@@ -223,8 +223,16 @@ std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devi
         leftOutBytes += cost.bytes;
     } while (leftOut + 1 < devices.size() && !total.IsWithinBounds());
     const size_t head = EntriesStart();
-    platform::Bytes file(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(head));
-    file.insert(file.end(), whole.begin() + static_cast<std::ptrdiff_t>(head + leftOutBytes), whole.end());
+    const std::string_view text = platform::AsText(whole);
+    // The indentation, "<", the name and the space before its attribute.
+    const std::string_view entryStart = text.substr(head, text.find('<', head) - head + std::size(kDeviceElement) + 1);
+    platform::Bytes file;
+    // A cut anywhere but between two entries would leave an index that nobody could read, ever after.
+    if (text.substr(head + leftOutBytes).starts_with(entryStart) &&
+        text.substr(0, head + leftOutBytes).ends_with(std::string("</") + kDeviceElement + ">\r\n")) {
+        file.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(head));
+        file.insert(file.end(), whole.begin() + static_cast<std::ptrdiff_t>(head + leftOutBytes), whole.end());
+    }
     // Should a reader count otherwise than the weights, one more goes at each print.
     for (; leftOut < devices.size(); ++leftOut) {
         if (file.empty()) {
