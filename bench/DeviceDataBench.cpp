@@ -1,11 +1,17 @@
-// What a host pays for one SNMP value through the DLL, against net-snmp used directly, and for a read of the cache
-// whose index is the worst that readers take.
+// What a host pays for one SNMP value through the DLL, against net-snmp used directly, for a read of the cache
+// whose index is the worst that readers take, how long a recording in the largest index that the writer leaves
+// holds the cache's lock, and what an update of the address cache costs at its bound.
 #include <scoutwin.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
@@ -146,12 +152,157 @@ void TimeWorstIndexes() {
     WriteIndex(index);
 }
 
+// The longest that anyone held the machine's cache mutex while `work` ran, seen by trying it without waiting.
+template <typename Work>
+double LongestHoldSeconds(Work&& work) {
+    using Clock = std::chrono::steady_clock;
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Global\\C:_PROGRAMDATA_BENCH_PRINTERDATA_CACHEDATA.XML_MUTEX");
+    std::atomic<bool> done = false;
+    double longest = 0;
+    std::thread watcher([&] {
+        bool held = false;
+        Clock::time_point heldSince = Clock::now();
+        while (!done) {
+            const DWORD waited = WaitForSingleObject(mutex, 0);
+            const Clock::time_point now = Clock::now();
+            if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+                ReleaseMutex(mutex);
+                if (held) {
+                    longest = std::max(longest, std::chrono::duration<double>(now - heldSince).count());
+                }
+                held = false;
+            } else if (!held) {
+                held = true;
+                heldSince = now;
+            }
+            SwitchToThread();
+        }
+    });
+    work();
+    done = true;
+    watcher.join();
+    CloseHandle(mutex);
+    return longest;
+}
+
+// The printer's entry again and again under other names, before it, up to the bounds that the writer keeps: each of
+// the size of the printer's own, or padded to `entryBytes` in its device identifier, which is kept inline.
+std::string FullIndex(const std::string& index, size_t entryBytes) {
+    using namespace deviceiolib;
+    const size_t start = index.find("    <CacheDevice");
+    const std::string device = index.substr(start, index.find("</CacheDeviceList>") - start);
+    const size_t valueAt = device.find("value=\"") + 7;
+    const size_t padding = entryBytes > device.size() ? entryBytes - device.size() : 0;
+    const size_t nodes = device.find("<CacheItem ") != std::string::npos ? 10 : 9;
+    const size_t count = std::min((kMaxWrittenIndexNodes - 3) / nodes,
+                                  (kMaxWrittenIndexBytes - index.size()) / (device.size() + padding));
+    std::string filler;
+    for (size_t number = 0; number + 1 < count; ++number) {
+        std::string other = device;
+        other.insert(valueAt, padding, 'x');
+        const size_t guid = other.find("GUID=\"") + 6;
+        const std::string digits = std::to_string(number);
+        other.replace(guid + 24, 12, std::string(12 - digits.size(), '0') + digits);
+        const size_t mac = other.find("<MACAddress Value=\"") + 19;
+        other.replace(mac, 12, "AA" + std::string(10 - digits.size(), '0') + digits);
+        filler += other;
+    }
+    return index.substr(0, start) + filler + index.substr(start);
+}
+
+// A new device recorded in such an index: the recording reads it, and writes it without its first entry. Every reader
+// of the machine waits at most 500 ms for the lock, and fails as busy after that.
+void TimeRecordingsAtFullIndexes() {
+    constexpr int kRecordingRuns = 5;
+    constexpr double kReadersWaitSeconds = 0.5;
+    constexpr double kMostSeconds = kReadersWaitSeconds / 2;
+    const std::string index = ReadIndex();
+    const struct {
+        const char* what;
+        std::string index;
+    } cases[] = {
+        {"at its bytes, entries of 2 KB", FullIndex(index, 2048)},
+        {"at its nodes, entries of 10 nodes", FullIndex(index, 0)},
+    };
+    for (const auto& each : cases) {
+        std::vector<double> holds;
+        for (int run = 0; run < kRecordingRuns; ++run) {
+            WriteIndex(each.index);
+            holds.push_back(LongestHoldSeconds([] {
+                HGLOBAL text = nullptr;
+                Require(GetStringDataviaNetwork(SCOUTWIN_ITEM_DEVICE_ID, L"198.18.0.12", SCOUTWIN_KEY_PORT_NAME,
+                                                L"198.18.0.12", SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Bench", L"public", 0,
+                                                kTimeoutMs, 0, &text) == SCOUTWIN_OK);
+                FreeData(&text);
+            }));
+        }
+        const bool recorded = ReadIndex().find("198.18.0.12") != std::string::npos;
+        std::sort(holds.begin(), holds.end());
+        std::printf("%-58s %9.3f ms, longest %.3f ms (readers wait %g ms; at most %g ms: %s)\n",
+                    (std::string("Recording's lock: ") + each.what).c_str(), holds[holds.size() / 2] * 1000,
+                    holds.back() * 1000, kReadersWaitSeconds * 1000, kMostSeconds * 1000,
+                    recorded && holds.back() <= kMostSeconds ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+    WriteIndex(index);
+}
+
+// The address cache at its bound of 1,024 entries, written as the DLL writes it: of the usual texts, and of the
+// longest that it stores, each character one that is written as a reference. Every update reads and writes it whole.
+void TimeAddressCacheUpdates() {
+    constexpr size_t kMostCachedDevices = 1024;
+    constexpr size_t kMostTextLength = 256;
+    constexpr double kMostSeconds = 0.5;
+    char folder[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_APPDATA, TRUE);
+    const std::string file = std::string(folder) + "\\Bench\\NARV\\NARVCache.xml";
+    const auto entries = [](size_t textLength, const std::string& piece) {
+        std::wstring text = L"\xFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><devicecachelist version=\"1.0.1\">";
+        for (size_t number = 0; number < kMostCachedDevices; ++number) {
+            const std::string mac = std::to_string(100'000'000'000 + number);
+            const std::string padding = Repeated(piece, textLength > 12 ? textLength - 12 : 0);
+            const std::string entry = "<Cacheddevice><ipaddress>" + Repeated(piece, textLength) +
+                                      "</ipaddress><macaddress>" + mac + padding + "</macaddress><modelname>" +
+                                      Repeated(piece, textLength) + "</modelname></Cacheddevice>";
+            text += std::wstring(entry.begin(), entry.end());
+        }
+        text += L"</devicecachelist>";
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    };
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"of the usual size", entries(12, "1")},
+        {"of the longest texts, each character a reference", entries(kMostTextLength, "&amp;")},
+    };
+    Require(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"Bench") == SCOUTWIN_OK);  // Makes the folder.
+    for (const auto& each : cases) {
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run) {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << each.file;
+            const std::wstring mac = L"00005E00" + std::to_wstring(1000 + run);
+            const auto start = std::chrono::steady_clock::now();
+            Require(UpdateCache(L"198.18.0.10", mac.c_str(), L"X1", L"Bench") == SCOUTWIN_OK);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        const double seconds = times[times.size() / 2];
+        std::printf("%-58s %9.3f ms, %u KiB (at most %g s: %s)\n",
+                    (std::string("UpdateCache at 1,024 entries ") + each.what).c_str(), seconds * 1000,
+                    static_cast<unsigned>(each.file.size() >> 10), kMostSeconds,
+                    seconds <= kMostSeconds ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main() {
     lab::RequireLab();
     const lab::Printer printer({.host = 10});
     const lab::Printer counting({.host = 11, .script = "healthy"});
+    const lab::Printer recorded({.host = 12});
 
     const double exported = bench::MedianSeconds(kRuns, ExportGet);
     // The DLL has started the sockets; this starts the program's own copy of net-snmp.
@@ -166,5 +317,7 @@ int main() {
     std::printf("%-58s %9.3f ms, %u packets (none: %s)\n", "A read of the cache alone", cached * 1000, sent,
                 sent == 0 ? "met" : "MISSED");
     TimeWorstIndexes();
+    TimeRecordingsAtFullIndexes();
+    TimeAddressCacheUpdates();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "devicelist/SavedList.h"
 #include "platform/Text.h"
@@ -57,12 +58,71 @@ void BuildCache(platform::XmlDocument& document, const Entries& entries) {
     }
 }
 
+// The start tags, the end tags and the longest reference for each character.
+constexpr size_t kEntryMarkup = std::size(L"<Cacheddevice></Cacheddevice>") +
+                                std::size(L"<ipaddress></ipaddress><macaddress></macaddress><modelname></modelname>");
+constexpr size_t kMostReferenceLength = std::size(L"&quot;") - 1;
+static_assert(sizeof(wchar_t) * kMaxCachedDevices *
+                  (kEntryMarkup + std::size(kEntryFields) * kMaxCachedTextLength * kMostReferenceLength) <
+              kMaxCacheFileBytes - 1024);
+static_assert(kMaxCacheFileBytes <= platform::kMaxXmlFileBytes);
+
+bool IsWithinTextBounds(const CachedDevice& entry) {
+    return std::ranges::all_of(
+        kEntryFields, [&](const EntryField& field) { return (entry.*field.text).size() <= kMaxCachedTextLength; });
+}
+
+// Brings the entries within the bounds, keeping the one at `stored`. Only another writer leaves texts over their bound.
+// Then an entry with no MAC address goes first when another holds its address (or it has none either), since no
+// look-up by MAC address finds it; and then those stored first, which is where an entry stays when it is updated.
+Entries WithinBounds(Entries entries, size_t stored) {
+    std::vector<bool> dropped(entries.size(), false);
+    size_t kept = entries.size();
+    const auto drop = [&](size_t index) {
+        if (index != stored && !dropped[index]) {
+            dropped[index] = true;
+            --kept;
+        }
+    };
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (!IsWithinTextBounds(entries[index])) {
+            drop(index);
+        }
+    }
+    std::unordered_map<std::wstring, size_t> holders;
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (!dropped[index]) {
+            ++holders[platform::ToLower(entries[index].ipaddress)];
+        }
+    }
+    for (size_t index = 0; index < entries.size() && kept > kMaxCachedDevices; ++index) {
+        const CachedDevice& entry = entries[index];
+        size_t& holding = holders[platform::ToLower(entry.ipaddress)];
+        if (!dropped[index] && index != stored && entry.macaddress.empty() &&
+            (entry.ipaddress.empty() || holding > 1)) {
+            drop(index);
+            --holding;
+        }
+    }
+    for (size_t index = 0; index < entries.size() && kept > kMaxCachedDevices; ++index) {
+        drop(index);
+    }
+    Entries bounded;
+    bounded.reserve(kept);
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (!dropped[index]) {
+            bounded.push_back(std::move(entries[index]));
+        }
+    }
+    return bounded;
+}
+
 // A query that found its device must be able to say so, whatever becomes of the cache.
-bool WriteCacheFile(const std::filesystem::path& file, const Entries& entries) {
+bool WriteCacheFile(const std::filesystem::path& file, const Entries& entries, size_t stored) {
     try {
         platform::XmlDocument document;
-        BuildCache(document, entries);
-        return document.Save(file) == ERROR_SUCCESS;
+        BuildCache(document, WithinBounds(entries, stored));
+        return document.Save(file, kMaxCacheFileBytes) == ERROR_SUCCESS;
     } catch (const std::system_error&) {
         return false;
     }
@@ -91,19 +151,19 @@ Entries AddressCache::Find(std::wstring_view macAddress) const {
 }
 
 bool AddressCache::UpdateCacheEntry(const CachedDevice& device) const {
-    std::optional<Entries> entries = ReadCacheFile(m_file);
+    std::optional<Entries> entries = IsWithinTextBounds(device) ? ReadCacheFile(m_file) : std::nullopt;
     if (!entries) {
         return false;
     }
-    const auto known = std::find_if(entries->begin(), entries->end(), [&](const CachedDevice& entry) {
+    auto known = std::find_if(entries->begin(), entries->end(), [&](const CachedDevice& entry) {
         return IsSameMacAddress(entry.macaddress, device.macaddress);
     });
     if (known != entries->end()) {
         *known = device;
     } else {
-        entries->push_back(device);
+        known = entries->insert(entries->end(), device);
     }
-    return WriteCacheFile(m_file, *entries);
+    return WriteCacheFile(m_file, *entries, static_cast<size_t>(known - entries->begin()));
 }
 
 void AddressCache::AddDeviceToCache(const search::PrinterInfo& device) const {
@@ -111,18 +171,18 @@ void AddressCache::AddDeviceToCache(const search::PrinterInfo& device) const {
 }
 
 bool AddressCache::UpdateCachedDevice(std::wstring_view askedIp, const search::PrinterInfo& device) const {
-    std::optional<Entries> entries = ReadCacheFile(m_file);
+    std::optional<Entries> entries = IsWithinTextBounds(EntryOf(device)) ? ReadCacheFile(m_file) : std::nullopt;
     if (!entries) {
         return false;
     }
-    const auto known = std::find_if(entries->begin(), entries->end(), [&](const CachedDevice& entry) {
+    auto known = std::find_if(entries->begin(), entries->end(), [&](const CachedDevice& entry) {
         return !entry.ipaddress.empty() && !device.ipaddress.empty() &&
                (EqualsNoCase(entry.ipaddress, device.ipaddress) ||
                 IsSameMacAddress(entry.macaddress, device.macaddress));
     });
     bool addressChanged = false;
     if (known == entries->end()) {
-        entries->push_back(EntryOf(device));
+        known = entries->insert(entries->end(), EntryOf(device));
     } else {
         if (!EqualsNoCase(known->ipaddress, device.ipaddress)) {
             addressChanged = EqualsNoCase(known->ipaddress, askedIp);
@@ -132,7 +192,7 @@ bool AddressCache::UpdateCachedDevice(std::wstring_view askedIp, const search::P
         }
         known->modelname = device.modelname;
     }
-    WriteCacheFile(m_file, *entries);
+    WriteCacheFile(m_file, *entries, static_cast<size_t>(known - entries->begin()));
     return addressChanged;
 }
 

@@ -1,5 +1,6 @@
 // NARVCache.xml: at which address each of a vendor's network devices was last seen. Every change reads the whole file
-// and replaces it, so of two writers the later wins. Entries are never removed.
+// and replaces it, so of two writers the later wins. The file keeps a bounded number of entries: past it, the entries
+// that no look-up by MAC address finds make room first, and then those stored first.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,15 @@ struct CachedDevice {
     std::wstring modelname;
 };
 
+// Every change reads and writes the whole file, on the host's thread or a query's. A site's own devices are some
+// hundreds at most; the rest is what a host stores with an empty MAC address, or devices long replaced.
+constexpr size_t kMaxCachedDevices = 1024;
+// Addresses, host names, MAC addresses and models are far shorter. A longer text is not stored.
+constexpr size_t kMaxCachedTextLength = 256;
+// The most that the file can take with every entry at its bound, each character written as the longest reference
+// ("&quot;"), in UTF-16. The file is never written larger, so that its reader always takes it.
+constexpr size_t kMaxCacheFileBytes = size_t{10} << 20;
+
 // Case does not matter, and an empty MAC address is neither the same as another nor different from it.
 bool IsSameMacAddress(std::wstring_view first, std::wstring_view second);
 bool IsOtherMacAddress(std::wstring_view first, std::wstring_view second);
@@ -28,7 +38,8 @@ public:
     // The entries with that MAC address, in the file's order.
     std::vector<CachedDevice> Find(std::wstring_view macAddress) const;
 
-    // Replaces the first entry with the same MAC address, or adds one. False when the file was not written.
+    // Replaces the first entry with the same MAC address, or adds one. False when the file was not written, and when
+    // a text is longer than a cache keeps.
     bool UpdateCacheEntry(const CachedDevice& device) const;
     void AddDeviceToCache(const search::PrinterInfo& device) const;
 

@@ -114,6 +114,14 @@ std::string WithValidUtf8(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     while (!text.empty()) {
+        // Most of a text is ASCII, which stays as it is: a cache's index of megabytes is read while every process
+        // of the machine waits.
+        const auto ascii = std::find_if(text.begin(), text.end(), [](char byte) { return (byte & 0x80) != 0; });
+        result.append(text.begin(), ascii);
+        text.remove_prefix(static_cast<size_t>(ascii - text.begin()));
+        if (text.empty()) {
+            break;
+        }
         std::string_view rest = text;
         if (const auto value = TakeCodePoint(rest)) {
             Append(result, *value);

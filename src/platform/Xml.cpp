@@ -171,6 +171,12 @@ DWORD XmlDocument::Save(const std::filesystem::path& path) const {
     return ReplaceWholeFile(path, AsBytes(kByteOrderMark + Xml()));
 }
 
+DWORD XmlDocument::Save(const std::filesystem::path& path, size_t maxBytes) const {
+    const std::wstring file = kByteOrderMark + Xml();
+    const ByteView bytes = AsBytes(file);
+    return bytes.size() <= maxBytes ? ReplaceWholeFile(path, bytes) : ERROR_FILE_TOO_LARGE;
+}
+
 bool IsWellFormedXml(std::wstring_view text) {
     return XmlDocument().LoadText(text);
 }

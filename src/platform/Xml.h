@@ -85,6 +85,8 @@ public:
     std::wstring Xml() const;
     // The same behind a byte-order mark. Gives a Win32 error number; a failure leaves the old file whole.
     [[nodiscard]] DWORD Save(const std::filesystem::path& path) const;
+    // Writes nothing, and gives ERROR_FILE_TOO_LARGE, when the file would be larger than that.
+    [[nodiscard]] DWORD Save(const std::filesystem::path& path, size_t maxBytes) const;
 
 private:
     ComApartment m_apartment;

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 #include "deviceiolib/Cache/CacheDataStore.h"
 #include "deviceiolib/Cache/CacheIndex.h"
 #include "deviceiolib/Cache/CacheRecording.h"
@@ -134,6 +137,30 @@ TEST(CacheIndex, TakesNoMoreThanItsBounds) {
         EXPECT_THAT(ParseCacheIndex(AsBytes(each.atBound)), Optional(ElementsAre(SampleDevice()))) << each.what;
         EXPECT_EQ(ParseCacheIndex(AsBytes(each.pastIt)), std::nullopt) << each.what;
     }
+}
+
+// Entries of many sizes past the bound of the bytes: the first ones go, as many as must and no more, and what is
+// kept prints as it would alone.
+TEST(CacheIndex, LeavesOutOnlyTheFirstEntriesThatMustGo) {
+    std::vector<CacheDevice> devices;
+    for (size_t number = 0, bytes = 0; bytes < kMaxWrittenIndexBytes + kMaxWrittenIndexBytes / 4; ++number) {
+        CacheDevice device = SampleDevice();
+        device.guid.replace(24, 12, std::string(12 - std::to_string(number).size(), '0') + std::to_string(number));
+        const std::string value(1000 + number * 37 % 3000, 'v');
+        device.items[CacheItemType::Location] = {.itemtype = "location", .value = value};
+        bytes += value.size() + 600;
+        devices.push_back(device);
+    }
+    const auto bounded = PrintBoundedCacheIndex(devices);
+    ASSERT_TRUE(bounded);
+    const size_t leftOut = bounded->leftOut.size();
+    ASSERT_GT(leftOut, 0u);
+    EXPECT_THAT(bounded->leftOut, testing::ElementsAreArray(devices.begin(), devices.begin() + leftOut));
+    const platform::Bytes kept = PrintCacheIndex({devices.begin() + leftOut, devices.end()});
+    EXPECT_EQ(bounded->file, kept);
+    EXPECT_LE(kept.size(), kMaxWrittenIndexBytes);
+    EXPECT_GT(PrintCacheIndex({devices.begin() + leftOut - 1, devices.end()}).size(), kMaxWrittenIndexBytes)
+        << "one more was left out than had to be";
 }
 
 TEST(CacheIndex, LeavesOutNamesThatCouldLeadElsewhere) {
@@ -280,7 +307,7 @@ TEST_F(CacheStore, MakesRoomRatherThanWriteAnIndexThatItsReadersRefuse) {
     };
     const size_t entryBytes = PrintCacheIndex({entry(10), entry(11)}).size() - PrintCacheIndex({entry(10)}).size();
     std::vector<CacheDevice> full;
-    for (int number = 0; full.size() < kMaxIndexBytes / entryBytes; ++number) {
+    for (int number = 0; full.size() < kMaxWrittenIndexBytes / entryBytes; ++number) {
         full.push_back(entry(number));
     }
     e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(full)));
@@ -296,7 +323,7 @@ TEST_F(CacheStore, MakesRoomRatherThanWriteAnIndexThatItsReadersRefuse) {
         RecordItem(m_store, device(-number), CacheItemType::DeviceId, AsBytes(largest), "1~2");
     }
     const std::string index = e2e::ReadBytes(m_store.GetCacheFilePath());
-    EXPECT_LE(index.size(), kMaxIndexBytes);
+    EXPECT_LE(index.size(), kMaxWrittenIndexBytes);
     const auto entries = ParseCacheIndex(AsBytes(index));
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), full.size());
@@ -336,14 +363,67 @@ TEST_F(CacheStore, DoesNotCallAFileFreshThatItCouldNotWrite) {
     EXPECT_EQ(m_store.GetItem(CacheItemType::CapXml)->updatetime, "1~1");
 }
 
+// An index that can't be read is left before anything is written; one that can't be replaced, once the device's
+// file was written, and then that file and its folder go.
 TEST_F(CacheStore, LeavesNoFolderForADeviceThatItCouldNotEnter) {
-    std::filesystem::remove_all(m_store.GetCacheFolder());
-    ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
-    const auto locked = e2e::LockAgainstOthers(m_store.GetCacheFilePath());
-    RecordItem(m_store, {.address = "host", .serialNumber = "S"}, CacheItemType::CapXml, AsBytes("<cap/>"), "1~1");
-    for (const auto& each : std::filesystem::directory_iterator(m_store.GetCacheFolder())) {
-        EXPECT_EQ(each.path(), m_store.GetCacheFilePath());
+    for (const auto lockIndex : {e2e::LockAgainstOthers, e2e::LockAgainstWriters}) {
+        std::filesystem::remove_all(m_store.GetCacheFolder());
+        ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
+        const auto locked = lockIndex(m_store.GetCacheFilePath());
+        RecordItem(m_store, {.address = "host", .serialNumber = "S"}, CacheItemType::CapXml, AsBytes("<cap/>"), "1~1");
+        for (const auto& each : std::filesystem::directory_iterator(m_store.GetCacheFolder())) {
+            EXPECT_EQ(each.path(), m_store.GetCacheFilePath());
+        }
     }
+}
+
+// Whoever may rename entries in the cache's folder can swap a new device's folder for a link once its file is written
+// and before the entry fails to go into an index that can't be replaced. The file is then deleted through the folder
+// that was written, which is no longer there, and nothing that the link points to.
+TEST_F(CacheStore, DeletesNothingThroughALinkPutInPlaceOfANewDevicesFolder) {
+    std::filesystem::remove_all(m_store.GetCacheFolder());
+    // Large enough that its print leaves the swap time to happen first.
+    std::vector<CacheDevice> others;
+    const size_t entryBytes = PrintCacheIndex({SampleDevice(), SampleDevice()}).size() + 2000;
+    for (int number = 0; others.size() < kMaxWrittenIndexBytes * 3 / 4 / entryBytes; ++number) {
+        CacheDevice other = SampleDevice();
+        other.guid =
+            "00000000-0000-0000-0000-" + std::string(12 - std::to_string(number).size(), '0') + std::to_string(number);
+        other.items = {{CacheItemType::Location, {.itemtype = "location", .value = std::string(2000, 'x')}}};
+        others.push_back(other);
+    }
+    e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(others)));
+    const std::filesystem::path elsewhere = lab::NewFolder();
+    e2e::WriteBytes(elsewhere / "cap.xml", "kept");
+    const auto locked = e2e::LockAgainstWriters(m_store.GetCacheFilePath());
+
+    // Once the new folder holds its file, it goes aside and a link takes its name.
+    std::atomic<bool> recorded = false;
+    std::filesystem::path swapped;
+    bool inTime = false;
+    std::thread swapper([&] {
+        while (!recorded && swapped.empty()) {
+            for (const auto& each : std::filesystem::directory_iterator(m_store.GetCacheFolder())) {
+                const std::filesystem::path folder = each.path();
+                if (folder.filename().native().size() == SampleDevice().guid.size() &&
+                    std::filesystem::exists(folder / "cap.xml")) {
+                    const std::filesystem::path aside = folder.native() + L".aside";
+                    while (!recorded && !MoveFileW(folder.c_str(), aside.c_str())) {
+                    }
+                    lab::Output({"ln", "-s", lab::UnixPath(elsewhere), lab::UnixPath(folder)});
+                    swapped = folder;
+                    inTime = !recorded;
+                    break;
+                }
+            }
+        }
+    });
+    RecordItem(m_store, {.address = "host", .serialNumber = "S"}, CacheItemType::CapXml, AsBytes("<cap/>"), "1~1");
+    recorded = true;
+    swapper.join();
+    ASSERT_TRUE(inTime) << "the swap came too late";
+    EXPECT_EQ(e2e::ReadBytes(elsewhere / "cap.xml"), "kept");
+    lab::Output({"rm", lab::UnixPath(swapped)});
 }
 
 }  // namespace

@@ -281,6 +281,149 @@ TEST(AddressCache, AnUpdateReplacesTheEntryOfItsMacAddressOrAddsOne) {
     EXPECT_THAT(root.Child("Cacheddevice").ChildNames(), ElementsAre("ipaddress", "macaddress", "modelname"));
 }
 
+// What the writer keeps, and what the reader takes.
+constexpr size_t kMostCachedDevices = 1024;
+constexpr size_t kMostTextLength = 256;
+constexpr size_t kMostFileBytesOfTheReader = size_t{16} << 20;
+
+std::string CachedEntry(const std::string& ip, const std::string& mac, const std::string& model) {
+    return "<Cacheddevice><ipaddress>" + ip + "</ipaddress><macaddress>" + mac + "</macaddress><modelname>" + model +
+           "</modelname></Cacheddevice>";
+}
+
+// The entries as another writer left them, in UTF-8 or in the writer's own UTF-16.
+void WriteCache(const std::wstring& vendor, const std::string& entries, bool utf16) {
+    const std::string text =
+        "<?xml version=\"1.0\"?><devicecachelist version=\"1.0.1\">" + entries + "</devicecachelist>";
+    if (!utf16) {
+        WriteBytes(CacheFile(vendor), text);
+        return;
+    }
+    const std::wstring wide = L"\xFEFF" + platform::Decode(text, CP_UTF8);
+    WriteBytes(CacheFile(vendor), {reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t)});
+}
+
+// Each with an address and a MAC address of its own, all of the same length.
+std::string NumberedIp(size_t number) {
+    char ip[32] = {};
+    std::snprintf(ip, sizeof(ip), "198.%03zu.%03zu.%03zu", number / 62500 % 1000, number / 250 % 250, number % 250 + 1);
+    return ip;
+}
+
+std::string NumberedMac(size_t number) {
+    char mac[32] = {};
+    std::snprintf(mac, sizeof(mac), "0000%08zX", number + 0x100);
+    return mac;
+}
+
+std::string NumberedEntries(size_t count, size_t bytes = 0) {
+    std::string entries;
+    for (size_t number = 0; number < count || entries.size() < bytes; ++number) {
+        entries += CachedEntry(NumberedIp(number), NumberedMac(number), "X1");
+    }
+    return entries;
+}
+
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string repeated;
+    for (size_t time = 0; time < times; ++time) {
+        repeated += piece;
+    }
+    return repeated;
+}
+
+// A cache that has grown to its bound, or that another writer left as large as its reader takes, stays in use: the
+// next devices are stored and found, and what is written is read again.
+TEST(AddressCache, StaysInUseAtItsBound) {
+    const lab::Printer printer({.host = 10});
+    const size_t underTheReadersBound = kMostFileBytesOfTheReader - 4096;
+    const std::string references = Repeated("&amp;", kMostTextLength);
+    std::string largestEntries;
+    for (size_t number = 0; number < kMostCachedDevices; ++number) {
+        largestEntries +=
+            CachedEntry(references, NumberedMac(number) + Repeated("&amp;", kMostTextLength - 12), references);
+    }
+    const struct {
+        const char* what;
+        std::string entries;
+        bool utf16;
+    } cases[] = {
+        {"at the writer's bound", NumberedEntries(kMostCachedDevices), true},
+        {"the largest entries that the writer keeps, each character a reference", largestEntries, false},
+        {"as large as the reader takes, in UTF-8", NumberedEntries(0, underTheReadersBound - 100), false},
+        {"as large as the reader takes, in UTF-16", NumberedEntries(0, underTheReadersBound / 2 - 100), true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        WriteCache(L"Full", each.entries, each.utf16);
+        ASSERT_LE(std::filesystem::file_size(CacheFile(L"Full")), kMostFileBytesOfTheReader);
+        ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"Full"), SCOUTWIN_OK);
+        EXPECT_LE(std::filesystem::file_size(CacheFile(L"Full")), kMostFileBytesOfTheReader);
+        ASSERT_EQ(UpdateCache(L"198.18.0.99", L"00005E005363", L"X2", L"Full"), SCOUTWIN_OK);
+        Block address;
+        EXPECT_EQ(LookUp(L"00005e00530a", L"Full", address), "0 198.18.0.10");
+        EXPECT_EQ(LookUp(L"00005E005363", L"Full", address), "1 198.18.0.99");
+        const Strings entries = Cached(L"Full");
+        EXPECT_EQ(entries.size(), kMostCachedDevices);
+        EXPECT_THAT(Strings(entries.end() - std::min<size_t>(entries.size(), 2), entries.end()),
+                    ElementsAre("198.18.0.10 00005E00530A X1", "198.18.0.99 00005E005363 X2"));
+    }
+}
+
+std::string NumberedCached(size_t number) {
+    return NumberedIp(number) + ' ' + NumberedMac(number) + " X1";
+}
+
+// Past the bound, an entry that no look-up by MAC address finds makes room first: one with no MAC address whose address
+// another entry holds, or that has no address either. Then those stored first, where an entry stays when it is
+// updated; never the one just stored.
+TEST(AddressCache, MakesRoomWithEntriesThatNoLookUpFindsAndThenWithThoseStoredFirst) {
+    std::string entries = NumberedEntries(2) + CachedEntry("198.18.0.5", "", "") + CachedEntry("", "", "") +
+                          CachedEntry("198.18.0.6", "", "") + CachedEntry("198.18.0.5", "", "") +
+                          CachedEntry("198.18.0.5", "00005E005305", "X5");
+    for (size_t number = 2; number + 5 < kMostCachedDevices; ++number) {
+        entries += CachedEntry(NumberedIp(number), NumberedMac(number), "X1");
+    }
+    WriteCache(L"Room", entries, true);
+    ASSERT_EQ(Cached(L"Room").size(), kMostCachedDevices);
+    const auto firstOnes = [] {
+        const Strings all = Cached(L"Room");
+        EXPECT_EQ(all.size(), kMostCachedDevices);
+        return Strings(all.begin(), all.begin() + 5);
+    };
+
+    ASSERT_EQ(UpdateCache(L"198.18.0.20", L"00005E005314", L"X1", L"Room"), SCOUTWIN_OK);
+    EXPECT_THAT(firstOnes(), ElementsAre(NumberedCached(0), NumberedCached(1), "  ", "198.18.0.6  ", "198.18.0.5  "));
+    ASSERT_EQ(UpdateCache(L"198.18.0.21", L"00005E005315", L"X1", L"Room"), SCOUTWIN_OK);
+    EXPECT_THAT(firstOnes(), ElementsAre(NumberedCached(0), NumberedCached(1), "198.18.0.6  ", "198.18.0.5  ",
+                                         "198.18.0.5 00005E005305 X5"));
+    ASSERT_EQ(UpdateCache(L"198.18.0.22", L"00005E005316", L"X1", L"Room"), SCOUTWIN_OK);
+    EXPECT_THAT(firstOnes(), ElementsAre(NumberedCached(0), NumberedCached(1), "198.18.0.6  ",
+                                         "198.18.0.5 00005E005305 X5", NumberedCached(2)));
+    const std::wstring secondMac = platform::Decode(NumberedMac(1), CP_UTF8);
+    ASSERT_EQ(UpdateCache(L"198.18.0.2", secondMac.c_str(), L"X9", L"Room"), SCOUTWIN_OK);
+    ASSERT_EQ(UpdateCache(L"198.18.0.23", L"00005E005317", L"X1", L"Room"), SCOUTWIN_OK);
+    EXPECT_THAT(firstOnes(), ElementsAre("198.18.0.2 " + NumberedMac(1) + " X9", "198.18.0.6  ",
+                                         "198.18.0.5 00005E005305 X5", NumberedCached(2), NumberedCached(3)))
+        << "an update keeps its entry's place, and the first made room";
+    EXPECT_EQ(Cached(L"Room").back(), "198.18.0.23 00005E005317 X1");
+}
+
+TEST(AddressCache, StoresNoTextOverItsBound) {
+    ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"Long"), SCOUTWIN_OK);
+    const std::string stored = ReadBytes(CacheFile(L"Long"));
+    const std::wstring longest(kMostTextLength, L'x');
+    const std::wstring tooLong(kMostTextLength + 1, L'x');
+    const std::array<const wchar_t*, 3> refused[] = {
+        {tooLong.c_str(), L"AA", L"X1"}, {L"1", tooLong.c_str(), L"X1"}, {L"1", L"AA", tooLong.c_str()}};
+    for (const auto& [ip, mac, model] : refused) {
+        EXPECT_EQ(UpdateCache(ip, mac, model, L"Long"), SCOUTWIN_CACHE_NOT_UPDATED);
+    }
+    EXPECT_EQ(ReadBytes(CacheFile(L"Long")), stored);
+    ASSERT_EQ(UpdateCache(longest.c_str(), longest.c_str(), longest.c_str(), L"Long"), SCOUTWIN_OK);
+    EXPECT_EQ(Cached(L"Long").size(), 2u);
+}
+
 TEST(AddressCache, AFileThatCannotBeUsedStaysAndDoesNotHinderAQuery) {
     const lab::Printer printer;
     ASSERT_EQ(UpdateCache(L"1", L"AA", L"X1", L"Locked"), SCOUTWIN_OK);

@@ -81,16 +81,20 @@ bool CacheDataStore::ReadDevice(CacheKeyType keyType, std::wstring_view key) {
 }
 
 bool CacheDataStore::ReadDevice(const std::function<bool(const CacheDevice&)>& matches) {
+    return ChooseDevice([&matches](const std::vector<CacheDevice>& devices) -> const CacheDevice* {
+        const auto match = std::find_if(devices.begin(), devices.end(), matches);
+        return match != devices.end() ? &*match : nullptr;
+    });
+}
+
+bool CacheDataStore::ChooseDevice(const Chooser& choose) {
     const CacheLock lock(m_mutexName, kReadLockTimeout);
     const auto devices = lock ? LoadIndex() : std::nullopt;
-    if (!devices) {
+    const CacheDevice* chosen = devices ? choose(*devices) : nullptr;
+    if (chosen == nullptr) {
         return false;
     }
-    const auto match = std::find_if(devices->begin(), devices->end(), matches);
-    if (match == devices->end()) {
-        return false;
-    }
-    m_current = *match;
+    m_current = *chosen;
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     // These make the first matching entry the current device.
     bool ReadDevice(CacheKeyType keyType, std::wstring_view key);
     bool ReadDevice(const std::function<bool(const CacheDevice&)>& matches);
+    // Makes the entry that `choose` picks among all, if any, the current device.
+    using Chooser = std::function<const CacheDevice*(const std::vector<CacheDevice>&)>;
+    bool ChooseDevice(const Chooser& choose);
 
     const CacheDevice& CurrentDevice() const { return m_current; }
     std::optional<CacheItem> GetItem(CacheItemType type) const;
@@ -57,17 +60,20 @@ public:
     bool AddDevice(const CacheDevice& device) const;
     bool UpdateDevice(const CacheDevice& device) const;
 
+    // For one who holds the lock and makes a step of reading the index, changing it and saving it, which parses it
+    // once. Nothing for an index that is there but can't be opened or is damaged, which must be left alone; none for
+    // a missing one.
+    std::optional<std::vector<CacheDevice>> LoadIndex() const;
+    // Puts the device after the others, which give up its port, and leaves out what the index has no room for.
+    bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
+    // The item files that this library writes there, and then the folder if that empties it.
+    void DeleteItemFiles(const CacheDevice& device) const;
+
     const std::filesystem::path& GetCacheFolder() const { return m_folder; }
     std::filesystem::path GetCacheFilePath() const;
     std::filesystem::path GetDeviceFolder(const CacheDevice& device) const;
 
 private:
-    // Nothing for an index that is there but can't be opened or is damaged, which must be left alone; none for a
-    // missing one.
-    std::optional<std::vector<CacheDevice>> LoadIndex() const;
-    bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
-    void DeleteItemFiles(const CacheDevice& device) const;
-
     std::filesystem::path m_folder;
     std::wstring m_mutexName;
     CacheDevice m_current;

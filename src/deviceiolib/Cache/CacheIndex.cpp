@@ -25,6 +25,11 @@ constexpr platform::XmlLimits kIndexLimits{
     .attributes = kMaxIndexAttributes,
     .attributesOnOneElement = kMaxAttributesOnOneElement,
 };
+constexpr platform::XmlLimits kWrittenIndexLimits{
+    .nodes = kMaxWrittenIndexNodes,
+    .attributes = kMaxWrittenIndexAttributes,
+    .attributesOnOneElement = kMaxAttributesOnOneElement,
+};
 
 template <typename Record>
 struct Field {
@@ -123,6 +128,12 @@ bool IsWithinIndexBounds(const std::string& text) {
     return !text.empty() && platform::FitsWithin(text, kIndexLimits);
 }
 
+// Within those of a reader too: only the depth is the same.
+bool IsWithinWrittenBounds(platform::ByteView file) {
+    const std::string text = file.size() <= kMaxWrittenIndexBytes ? IndexText(file) : std::string();
+    return !text.empty() && platform::FitsWithin(text, kWrittenIndexLimits);
+}
+
 struct IndexCost {
     size_t bytes = 0;
     size_t nodes = 0;
@@ -141,20 +152,46 @@ struct IndexCost {
         return *this;
     }
     bool IsWithinBounds() const {
-        return bytes <= kMaxIndexBytes && nodes <= kMaxIndexNodes && attributes <= kMaxIndexAttributes;
+        return bytes <= kMaxWrittenIndexBytes && nodes <= kMaxWrittenIndexNodes &&
+               attributes <= kMaxWrittenIndexAttributes;
     }
 };
 
-// What the entry adds to an index of others. The bytes are a little more, since an empty root prints as one tag
-// where one with entries prints as two.
-IndexCost CostOf(const CacheDevice& device) {
-    constexpr size_t kOwnNodes = 9;  // The entry, its five fields and its list of items, and the two end tags.
+// What an index that holds entries takes beside them: the declaration, and the root's start and end tags. An empty
+// root is one tag, so this is told from two prints that differ by one entry.
+IndexCost RootAndDeclaration() {
+    static const size_t bytes = [] {
+        const CacheDevice device{.guid = "00000000-0000-0000-0000-000000000000"};
+        return 2 * PrintCacheIndex({device}).size() - PrintCacheIndex({device, device}).size();
+    }();
+    return {.bytes = bytes, .nodes = 3};
+}
+
+// Where the first entry begins in a print: at the start of the line after the root's start tag.
+size_t EntriesStart() {
+    static const size_t start = [] {
+        const platform::Bytes one = PrintCacheIndex({CacheDevice{.guid = "00000000-0000-0000-0000-000000000000"}});
+        const std::string_view text = platform::AsText(one);
+        return text.rfind('\n', text.find(std::string("<") + kDeviceElement + " ")) + 1;
+    }();
+    return start;
+}
+
+// The nodes and attributes that a reader counts for the entry.
+IndexCost CountOf(const CacheDevice& device) {
+    // The entry, its five fields, its list of items and the two end tags; an empty list is one tag.
+    constexpr size_t kOwnNodes = 9;
     constexpr size_t kOwnAttributes = 5;
-    static const size_t empty = PrintCacheIndex({}).size();
-    return {.bytes = PrintCacheIndex({device}).size() - empty,
-            .nodes = kOwnNodes + device.items.size(),
-            .attributes =
-                kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * device.items.size()};
+    const size_t items = device.items.size();
+    return {.nodes = items > 0 ? kOwnNodes + items : kOwnNodes - 1,
+            .attributes = kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * items};
+}
+
+// What the entry adds to an index that holds others. An entry prints the same wherever it stands.
+IndexCost CostOf(const CacheDevice& device) {
+    IndexCost cost = CountOf(device);
+    cost.bytes = PrintCacheIndex({device}).size() - RootAndDeclaration().bytes;
+    return cost;
 }
 
 }  // namespace
@@ -164,31 +201,48 @@ bool IsWithinIndexBounds(platform::ByteView file) {
 }
 
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
-    if (platform::Bytes whole = PrintCacheIndex(devices); IsWithinIndexBounds(whole)) {
+    platform::Bytes whole = PrintCacheIndex(devices);
+    IndexCost total = RootAndDeclaration();
+    for (const CacheDevice& device : devices) {
+        total += CountOf(device);
+    }
+    total.bytes = whole.size();
+    if (total.IsWithinBounds() && IsWithinWrittenBounds(whole)) {
         return BoundedIndex{.file = std::move(whole)};
     }
     if (devices.empty()) {
         return std::nullopt;
     }
-    // The costs sum to about the index's, so that what is left out takes one more print, or seldom a few.
-    constexpr IndexCost kRootAndDeclaration{.bytes = 128, .nodes = 3};
-    IndexCost total = kRootAndDeclaration;
-    std::vector<IndexCost> costs;
-    for (const CacheDevice& device : devices) {
-        total += costs.emplace_back(CostOf(device));
+    // Only those that are left out are printed alone. An entry prints the same wherever it stands, so what is kept is
+    // the whole without them, which spares a print while every process of the machine waits.
+    size_t leftOut = 0;
+    size_t leftOutBytes = 0;
+    do {
+        const IndexCost cost = CostOf(devices[leftOut++]);
+        total -= cost;
+        leftOutBytes += cost.bytes;
+    } while (leftOut + 1 < devices.size() && !total.IsWithinBounds());
+    const size_t head = EntriesStart();
+    const std::string_view text = platform::AsText(whole);
+    // The indentation, "<", the name and the space before its attribute.
+    const std::string_view entryStart = text.substr(head, text.find('<', head) - head + std::size(kDeviceElement) + 1);
+    platform::Bytes file;
+    // A cut anywhere but between two entries would leave an index that nobody could read, ever after.
+    if (text.substr(head + leftOutBytes).starts_with(entryStart) &&
+        text.substr(0, head + leftOutBytes).ends_with(std::string("</") + kDeviceElement + ">\r\n")) {
+        file.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(head));
+        file.insert(file.end(), whole.begin() + static_cast<std::ptrdiff_t>(head + leftOutBytes), whole.end());
     }
-    size_t leftOut = 1;  // The whole did not fit.
-    total -= costs.front();
-    for (; leftOut + 1 < devices.size() && !total.IsWithinBounds(); ++leftOut) {
-        total -= costs[leftOut];
-    }
+    // Should a reader count otherwise than the weights, one more goes at each print.
     for (; leftOut < devices.size(); ++leftOut) {
-        const std::vector<CacheDevice> kept(devices.begin() + static_cast<std::ptrdiff_t>(leftOut), devices.end());
-        platform::Bytes file = PrintCacheIndex(kept);
-        if (IsWithinIndexBounds(file)) {
+        if (file.empty()) {
+            file = PrintCacheIndex({devices.begin() + static_cast<std::ptrdiff_t>(leftOut), devices.end()});
+        }
+        if (IsWithinWrittenBounds(file)) {
             devices.resize(leftOut);
             return BoundedIndex{.file = std::move(file), .leftOut = std::move(devices)};
         }
+        file.clear();
     }
     return std::nullopt;
 }

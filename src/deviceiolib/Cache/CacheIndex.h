@@ -24,6 +24,13 @@ constexpr size_t kMaxIndexAttributes = 131'072;
 // Ours have 6 at most.
 constexpr size_t kMaxAttributesOnOneElement = 16;
 
+// The most of an index that this library writes: half of what readers take. A recording parses the index and prints
+// it while every process of the machine waits for the lock, at most 500 ms for a read, and this keeps it well within
+// that under Wine. An index that an older build left larger is still read, and made smaller by the next recording.
+constexpr size_t kMaxWrittenIndexBytes = kMaxIndexBytes / 2;
+constexpr size_t kMaxWrittenIndexNodes = kMaxIndexNodes / 2;
+constexpr size_t kMaxWrittenIndexAttributes = kMaxIndexAttributes / 2;
+
 // Whether a reader takes the index as it is, before any of it is parsed.
 bool IsWithinIndexBounds(platform::ByteView file);
 
@@ -33,8 +40,9 @@ struct BoundedIndex {
     std::vector<CacheDevice> leftOut;
 };
 
-// The index of the devices, without as many of the first ones as it takes to stay within the bounds. Nothing when
-// even the last alone would not fit.
+// The index of the devices, without as many of the first ones as it takes to stay within the written bounds, and no
+// more.
+// Nothing when even the last alone would not fit.
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices);
 
 // UTF-8 in the C library's text mode, where a line feed is stored as CR LF.

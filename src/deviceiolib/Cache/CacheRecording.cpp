@@ -1,5 +1,7 @@
 #include "deviceiolib/Cache/CacheRecording.h"
 
+#include <algorithm>
+
 #include "platform/Text.h"
 #include "search/PrinterInfo.h"
 
@@ -56,27 +58,36 @@ void RefreshIdentity(CacheDevice& entry, const DeviceIdentity& identity) {
 
 }  // namespace
 
-bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
+const CacheDevice* FindOwnEntry(const std::vector<CacheDevice>& devices, const DeviceIdentity& identity) {
+    const auto first = [&devices](const auto& matches) -> const CacheDevice* {
+        const auto found = std::find_if(devices.begin(), devices.end(), matches);
+        return found != devices.end() ? &*found : nullptr;
+    };
     const auto isAtAddress = [&](const CacheDevice& entry) {
         return MatchesKey(entry, CacheKeyType::PortName, identity.address);
     };
     if (identity.isUsb) {
-        return store.ReadDevice(isAtAddress);
+        return first(isAtAddress);
     }
     if (!identity.macAddress.empty()) {
         // The entry may stem from a read in which the device didn't give its MAC address.
-        return store.ReadDevice([&](const CacheDevice& entry) {
-            return MatchesKey(entry, CacheKeyType::MacAddress, identity.macAddress);
-        }) || store.ReadDevice([&](const CacheDevice& entry) {
-            return entry.macAddress.empty() && isAtAddress(entry);
-        });
+        const CacheDevice* own = first(
+            [&](const CacheDevice& entry) { return MatchesKey(entry, CacheKeyType::MacAddress, identity.macAddress); });
+        return own != nullptr
+                   ? own
+                   : first([&](const CacheDevice& entry) { return entry.macAddress.empty() && isAtAddress(entry); });
     }
     // A printer that is attached both ways has an entry for each.
-    const auto hasSerialNumber = [&](const CacheDevice& entry) {
+    const CacheDevice* own = first([&](const CacheDevice& entry) {
         return MatchesKey(entry, CacheKeyType::SerialNumber, identity.serialNumber.value_or("")) &&
                !search::IsUsbPortName(platform::Decode(entry.portName, CP_UTF8));
-    };
-    return store.ReadDevice(hasSerialNumber) || store.ReadDevice(isAtAddress);
+    });
+    return own != nullptr ? own : first(isAtAddress);
+}
+
+bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
+    return store.ChooseDevice(
+        [&identity](const std::vector<CacheDevice>& devices) { return FindOwnEntry(devices, identity); });
 }
 
 bool IsAnotherDevice(const CacheDevice& entry, const DeviceIdentity& identity) {
@@ -101,13 +112,16 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
         return;
     }
     const DeviceIdentity identity = Bounded(given);
-    // From the look-up to the write, or two first reads of a device would each add an entry.
+    // From the look-up to the write, or two first reads of a device would each add an entry. The index is parsed
+    // once, since every process of the machine waits meanwhile.
     const CacheLock lock = store.LockForWriting();
-    if (!lock) {
+    std::optional<std::vector<CacheDevice>> devices = lock ? store.LoadIndex() : std::nullopt;
+    if (!devices) {
         return;
     }
-    const bool known = ReadOwnEntry(store, identity);
-    CacheDevice entry = known ? store.CurrentDevice() : CacheDevice{.guid = NewGuidText()};
+    const CacheDevice* own = FindOwnEntry(*devices, identity);
+    const bool known = own != nullptr;
+    CacheDevice entry = known ? *own : CacheDevice{.guid = NewGuidText()};
     RefreshIdentity(entry, identity);
 
     // The file comes first, so that the index never calls an old file fresh.
@@ -122,13 +136,11 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
         .file = std::string(ItemFileName(type)),
         .value = std::string(inFile ? "" : platform::AsText(contents)),
     };
-    if (known) {
-        store.UpdateDevice(entry);
-    } else if (!store.AddDevice(entry)) {
+    std::erase_if(*devices, [&entry](const CacheDevice& other) { return other.guid == entry.guid; });
+    if (!store.SaveIndexWith(std::move(*devices), entry) && !known) {
         // A user who may read the index but not replace it would otherwise leave a new folder with every request.
-        std::error_code ignored;
-        std::filesystem::remove(store.GetDeviceFolder(entry) / ItemFileName(type), ignored);
-        std::filesystem::remove(store.GetDeviceFolder(entry), ignored);
+        // Anyone may swap the folder for a link meanwhile, which the delete neither follows nor removes.
+        store.DeleteItemFiles(entry);
     }
 }
 

@@ -16,7 +16,9 @@ struct DeviceIdentity {
     std::string bootTime;
 };
 
-// Makes the entry for the device's MAC address, or failing that its serial number or address, the current one.
+// The entry for the device's MAC address, or failing that its serial number or address.
+const CacheDevice* FindOwnEntry(const std::vector<CacheDevice>& devices, const DeviceIdentity& identity);
+// Makes that entry the current one.
 bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity);
 
 // Whether the entry's items are those of a device that was there before.

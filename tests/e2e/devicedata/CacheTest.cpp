@@ -23,8 +23,9 @@ using testing::UnorderedElementsAre;
 constexpr wchar_t kHost[] = L"198.18.0.10";
 constexpr char kCapPath[] = "/IDS/CAP.XML";
 constexpr DWORD kPatienceMs = 120'000;
-// What every reader of the machine takes.
-constexpr size_t kMaxIndexBytesOfReaders = size_t{4} << 20;
+// What the writer keeps of the index, half of what its readers take.
+constexpr size_t kMaxIndexBytesOfTheWriter = size_t{2} << 20;
+constexpr size_t kMaxIndexNodesOfTheWriter = 32'768;
 
 struct Request {
     int policy = SCOUTWIN_POLICY_CACHE_IF_VALID;
@@ -305,8 +306,8 @@ TEST_F(Cache, AFullIndexIsReadAndMakesRoomForTheNextDevice) {
     const std::string entry = ReadBytes(IndexPath());
     const size_t start = entry.find("    <CacheDevice");
     const std::string device = entry.substr(start, entry.find("</CacheDeviceList>") - start);
-    // Such entries reach the bound of 65,536 nodes first, at 10 each with their end tags.
-    constexpr int kMostEntries = (65'536 - 3) / 10;
+    // Such entries reach the writer's bound of the nodes first, at 10 each with their end tags.
+    constexpr int kMostEntries = (kMaxIndexNodesOfTheWriter - 3) / 10;
     std::string filler;
     for (int number = 0; number + 1 < kMostEntries; ++number) {
         std::string other = device;
@@ -327,12 +328,66 @@ TEST_F(Cache, AFullIndexIsReadAndMakesRoomForTheNextDevice) {
     EXPECT_EQ(CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, L"198.18.0.12", SCOUTWIN_KEY_PORT_NAME,
                           L"198.18.0.12", SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Vendor", L"public", 0, 0, 0),
               GotText(L"<cap/>"));
-    EXPECT_LE(std::filesystem::file_size(IndexPath()), kMaxIndexBytesOfReaders);
+    EXPECT_LE(std::filesystem::file_size(IndexPath()), kMaxIndexBytesOfTheWriter);
     EXPECT_EQ(ReadDocument(IndexPath()).children.size(), entries) << "the oldest made room";
     EXPECT_EQ(CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, L"198.18.0.12", SCOUTWIN_KEY_PORT_NAME,
                           L"198.18.0.12", SCOUTWIN_POLICY_CACHE_ONLY, 0, L"Vendor", L"public", 0, 0, 0),
               GotText(L"<cap/>"));
     EXPECT_EQ(CachedText(), GotText(L"<cap/>")) << "the first printer's entry was the newest but one";
+}
+
+// Entries of the usual size, some kilobytes with the texts kept inline, reach the bound of the bytes first: one more
+// device of that size leaves out one entry, the first, and no more.
+TEST_F(Cache, AFullIndexLeavesOutOneEntryForOneMoreDevice) {
+    constexpr size_t kUsualEntryBytes = 2048;
+    Start({});
+    EXPECT_TRUE(Fetches({}));
+    const std::string index = ReadBytes(IndexPath());
+    const size_t start = index.find("    <CacheDevice");
+    const std::string device = index.substr(start, index.find("</CacheDeviceList>") - start);
+    const size_t capItem = device.find("            <CacheItem");
+    const std::string capLine = device.substr(capItem, device.find('\n', capItem) + 1 - capItem);
+    std::string locationLine = capLine;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"capxml\"", "\"location\""}, {"\"cap.xml\"", "\"\""}}) {
+        locationLine.replace(locationLine.find(from), from.size(), to);
+    }
+    const size_t valueAt = locationLine.find("value=\"") + 7;
+    const size_t valueBytes = kUsualEntryBytes - device.size() - locationLine.size();
+    const auto filler = [&](size_t number, size_t extra) {
+        std::string other = device;
+        other.insert(capItem + capLine.size(), std::string(locationLine).insert(valueAt, valueBytes + extra, 'x'));
+        const std::string digits = std::to_string(100'000'000 + number).substr(1);
+        other.replace(other.find("00005E00530A"), 12, "AAAA" + digits);
+        other.replace(other.find("198.18.0.10"), 11, "10." + digits);
+        const size_t guid = other.find("GUID=\"") + 6;
+        other.replace(guid + 24, 12, "0000" + digits);
+        return other;
+    };
+    const size_t fillers = (kMaxIndexBytesOfTheWriter - index.size()) / kUsualEntryBytes;
+    const size_t room = kMaxIndexBytesOfTheWriter - index.size() - fillers * kUsualEntryBytes;
+    // Too little for another entry like the printer's, which differs from it only in its times' digits.
+    const size_t roomLeft = device.size() - 64;
+    std::string fill = filler(0, room > roomLeft ? room - roomLeft : 0);
+    for (size_t number = 1; number < fillers; ++number) {
+        fill += filler(number, 0);
+    }
+    WriteBytes(IndexPath(), index.substr(0, start) + fill + index.substr(start));
+    ASSERT_LE(std::filesystem::file_size(IndexPath()), kMaxIndexBytesOfTheWriter);
+    ASSERT_EQ(CachedText(), GotText(L"<cap/>"));
+    const size_t entries = ReadDocument(IndexPath()).children.size();
+    ASSERT_EQ(entries, fillers + 1);
+
+    Start({.host = 12});
+    EXPECT_EQ(CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, L"198.18.0.12", SCOUTWIN_KEY_PORT_NAME,
+                          L"198.18.0.12", SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Vendor", L"public", 0, 0, 0),
+              GotText(L"<cap/>"));
+    EXPECT_LE(std::filesystem::file_size(IndexPath()), kMaxIndexBytesOfTheWriter);
+    const Element kept = ReadDocument(IndexPath());
+    EXPECT_EQ(kept.children.size(), entries) << "one entry made room";
+    EXPECT_THAT(kept.children.front().attributes.at("GUID"), testing::EndsWith("000000000001")) << "the first went";
+    EXPECT_EQ(kept.children.back().Child("PortName").attributes.at("Value"), "198.18.0.12");
+    EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
 }
 
 TEST_F(Cache, AnErrorPageIsNotTheDocument) {
