@@ -3,6 +3,7 @@
 // library's lock.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -51,11 +52,15 @@ inline snmp_session& ParsingSession() {
 // read: reports without a signature, and answers signed with its key.
 class SnmpMessage {
 public:
-    explicit SnmpMessage(platform::ByteView message) : m_bytes(message.begin(), message.end()) {
+    explicit SnmpMessage(platform::ByteView message)
+        : m_bytes(std::max<std::size_t>(message.size(), SNMP_MAX_RCV_MSG_SIZE)) {
+        // In the buffer that the library receives a datagram in. Its parse of v3 security parameters reads past the
+        // end of a message whose parameters claim more than the message holds, within that buffer.
+        std::ranges::copy(message, m_bytes.begin());
         snmp_session& session = ParsingSession();
         m_pdu = snmp_pdu_create(SNMP_MSG_RESPONSE);
         // The parser only reads, but its interface asks for a buffer that it could write to.
-        if (snmp_parse(nullptr, &session, m_pdu, m_bytes.data(), m_bytes.size()) != SNMPERR_SUCCESS) {
+        if (snmp_parse(nullptr, &session, m_pdu, m_bytes.data(), message.size()) != SNMPERR_SUCCESS) {
             snmp_free_pdu(std::exchange(m_pdu, nullptr));
         }
         session.s_snmp_errno = SNMPERR_SUCCESS;
