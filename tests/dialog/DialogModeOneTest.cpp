@@ -7,9 +7,11 @@
 
 #include "Cmn/Common/SNetDeviceInfo.h"
 #include "dialog/DialogFixture.h"
+#include "lab/Lab.h"
 #include "lab/Printer.h"
 #include "platform/Handle.h"
 #include "platform/Module.h"
+#include "platform/ScopeExit.h"
 
 namespace dialog {
 namespace {
@@ -218,6 +220,35 @@ TEST(ModeOne, SearchesByAddressAndByRangeFindPrintersThatCameLater) {
     EXPECT_EQ(driver::TextOf(nextDialog.Handle(), IDC_RANGE_END), L"198.18.0.29");
     nextDialog.Click(IDC_CANCEL);
     EXPECT_EQ(next.Result(), IDCANCEL);
+}
+
+// A host in the range meets its request with a report that our clock is off, and sends the same to every port where
+// the sweep's other requests wait (here the few that the test's machine hands out), with the request id that the
+// sweep gives every target. Reports are no answer of any kind to the sweep's v1 requests, so printers that answer
+// late are all listed.
+TEST(ModeOne, ARangeSearchListsPrintersThatAnswerLateBesideAHostThatReports) {
+    const lab::Strings ports = {"40000", "40127"};
+    lab::Output({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=" + ports[0] + " " + ports[1]});
+    const platform::ScopeExit restore([] {
+        lab::Run({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=32768 60999"});
+    });
+    std::vector<lab::PrinterDescription> descriptions{
+        {.host = 10, .hasIPv6 = false, .script = "reports_to_ports " + ports[0] + " " + ports[1] + " clock"}};
+    lab::Strings late;
+    for (int host = 11; host <= 20; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false, .answerDelayMs = 300});
+        late.push_back("198.18.0." + std::to_string(host));
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    OpenDialog open(L"<option><dialogmode>1</dialogmode><appname>Reported</appname></option>");
+    const SearchDialog dialog;
+    dialog.ClickTab(2);
+    dialog.TypeRange(L"198.18.0.10", L"198.18.0.20");
+    dialog.Click(IDC_SEARCH_BY_RANGE);
+    dialog.WaitForSearch();
+    EXPECT_THAT(dialog.Column(3), testing::UnorderedElementsAreArray(late));
+    dialog.Click(IDC_CANCEL);
+    EXPECT_EQ(open.Result(), IDCANCEL);
 }
 
 // A host may hand a range search a device of its own, with the plain message 10001. Unlike the sweep's, it is listed

@@ -61,24 +61,29 @@ TEST(ConnectedDevices, AHostInCGetsEveryPrinterAndNoOtherAgent) {
                                                 "00005E00530B|Quorvel X1|printer11|bell and escape|Error|Network"));
 }
 
-// Any host that sees the broadcast can answer it with a report that bears its id, without a community.
+// Any host that sees the broadcast can answer it with a report that bears its id, without a community: one that
+// refuses us, or one that tells of our clock, which the SNMP library would answer by asking again at once, spending
+// the broadcast's tries before printers that answer late, behind a router or as they wake, are heard.
 TEST(ConnectedDevices, AReportToTheBroadcastLosesNoPrinterThatAnswersAfterIt) {
-    std::vector<lab::PrinterDescription> descriptions = {{.host = 10, .script = "reports"}};
-    std::set<std::string> late;
-    for (int host = 11; host <= 20; ++host) {
-        descriptions.push_back({.host = host, .script = "slow 30"});
-        late.insert("198.18.0." + std::to_string(host));
-    }
-    const auto printers = Printer::StartAll(descriptions);
-    Block list;
-    ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
-    std::set<std::string> listed;
-    for (const std::string& address : list.Each("ipaddress")) {
-        if (address.starts_with("198.18.")) {
-            listed.insert(address);
+    for (const std::string kind : {"unknown_user", "clock"}) {
+        SCOPED_TRACE(kind);
+        std::vector<lab::PrinterDescription> descriptions = {{.host = 10, .script = "reports " + kind}};
+        std::set<std::string> late;
+        for (int host = 11; host <= 20; ++host) {
+            descriptions.push_back({.host = host, .answerDelayMs = 300});
+            late.insert("198.18.0." + std::to_string(host));
         }
+        const auto printers = Printer::StartAll(descriptions);
+        Block list;
+        ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+        std::set<std::string> listed;
+        for (const std::string& address : list.Each("ipaddress")) {
+            if (address.starts_with("198.18.")) {
+                listed.insert(address);
+            }
+        }
+        EXPECT_EQ(listed, late);
     }
-    EXPECT_EQ(listed, late);
 }
 
 // A neighbour that answers the broadcast as a printer from thousands of addresses, and never again, holds the search

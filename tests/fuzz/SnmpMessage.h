@@ -1,9 +1,12 @@
-// SNMP messages of the fuzzers' inputs, parsed by the SNMP library as a session would parse an agent's datagram, so
-// that our code is fed what the library would hand it from the wire. The caller holds the library's lock.
+// SNMP messages of the fuzzers' inputs, of every version, parsed by the SNMP library as a session would parse an
+// agent's datagram, so that our code is fed what the library would hand it from the wire. The caller holds the
+// library's lock.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,24 +16,54 @@
 
 namespace fuzz {
 
-// A v1 or v2c message's PDU, or none when the library refuses the message.
+// The engine and the user that v3 messages are parsed for: "admin" with the pass phrase of RFC 3414, A.3.1, whose
+// key the library holds as a session's would, so that a message signed with it passes the library's checks.
+inline constexpr char kEngineId[] = "fuzz-engine";
+inline constexpr char kUserName[] = "admin";
+inline constexpr char kPassPhrase[] = "maplesyrup";
+
+// A session of any version, as the library parses an agent's datagram for. Made once; the caller holds the lock.
+inline snmp_session& ParsingSession() {
+    static snmp_session* const session = [] {
+        static snmp_session made;
+        snmp_sess_init(&made);
+        made.version = SNMP_VERSION_3;
+        made.securityModel = SNMP_SEC_MODEL_USM;
+        made.securityName = const_cast<char*>(kUserName);
+        made.securityNameLen = sizeof(kUserName) - 1;
+        made.securityLevel = SNMP_SEC_LEVEL_AUTHNOPRIV;
+        made.securityAuthProto = usmHMACMD5AuthProtocol;
+        made.securityAuthProtoLen = std::size(usmHMACMD5AuthProtocol);
+        made.securityPrivProto = usmNoPrivProtocol;
+        made.securityPrivProtoLen = std::size(usmNoPrivProtocol);
+        made.securityAuthKeyLen = sizeof(made.securityAuthKey);
+        generate_Ku(made.securityAuthProto, made.securityAuthProtoLen, reinterpret_cast<const u_char*>(kPassPhrase),
+                    sizeof(kPassPhrase) - 1, made.securityAuthKey, &made.securityAuthKeyLen);
+        made.securityEngineID = reinterpret_cast<u_char*>(const_cast<char*>(kEngineId));
+        made.securityEngineIDLen = sizeof(kEngineId) - 1;
+        usm_create_user_from_session(&made);
+        made.version = SNMP_DEFAULT_VERSION;  // so that each message is parsed in its own
+        return &made;
+    }();
+    return *session;
+}
+
+// A message's PDU, or none when the library refuses the message. Of v3 messages, those that the user above may
+// read: reports without a signature, and answers signed with its key.
 class SnmpMessage {
 public:
-    explicit SnmpMessage(platform::ByteView message) : m_bytes(message.begin(), message.end()) {
-        std::size_t length = m_bytes.size();
-        std::vector<u_char> community(m_bytes.size() + 1);
-        std::size_t communityLength = community.size();
-        long version = 0;
-        // The parser only reads, but its interface asks for buffers that it could write to.
-        u_char* const start = snmp_comstr_parse(m_bytes.data(), &length, community.data(), &communityLength, &version);
-        if (start == nullptr) {
-            return;
-        }
+    explicit SnmpMessage(platform::ByteView message)
+        : m_bytes(std::max<std::size_t>(message.size(), SNMP_MAX_RCV_MSG_SIZE)) {
+        // In the buffer that the library receives a datagram in. Its parse of v3 security parameters reads past the
+        // end of a message whose parameters claim more than the message holds, within that buffer.
+        std::ranges::copy(message, m_bytes.begin());
+        snmp_session& session = ParsingSession();
         m_pdu = snmp_pdu_create(SNMP_MSG_RESPONSE);
-        m_pdu->version = version;
-        if (snmp_pdu_parse(m_pdu, start, &length) != SNMPERR_SUCCESS) {
+        // The parser only reads, but its interface asks for a buffer that it could write to.
+        if (snmp_parse(nullptr, &session, m_pdu, m_bytes.data(), message.size()) != SNMPERR_SUCCESS) {
             snmp_free_pdu(std::exchange(m_pdu, nullptr));
         }
+        session.s_snmp_errno = SNMPERR_SUCCESS;
     }
     ~SnmpMessage() { snmp_free_pdu(m_pdu); }
     SnmpMessage(const SnmpMessage&) = delete;

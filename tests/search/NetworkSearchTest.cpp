@@ -3,6 +3,8 @@
 #include <future>
 #include <map>
 
+#include "lab/Lab.h"
+#include "platform/ScopeExit.h"
 #include "search/SearchTesting.h"
 
 namespace search {
@@ -269,6 +271,37 @@ TEST(RangeSearch, StopsShortOfTheBroadcastAddressAndCompletesTheRecords) {
     EXPECT_THAT(records, UnorderedElementsAre(At(printers[1]), At(printers[2])));
     EXPECT_THAT(records, Each(Field(&PrinterInfo::macaddress, SizeIs(12))));
     EXPECT_THAT(sink.GetDevices(), Each(Field(&SNetDeviceInfo::macAddress, IsEmpty())));
+}
+
+// A host in the range meets its request with a report, and sends the same to every port where the sweep's other
+// requests wait (here the few that the test's machine hands out), with the request id that the sweep gives every
+// target. A report that tells of our clock would make the SNMP library ask again at once and spend the tries.
+TEST(RangeSearch, ReportsOfAHostInTheRangeLoseNoPrinterThatAnswersLate) {
+    const lab::Strings ports = {"40000", "40063"};
+    lab::Output({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=" + ports[0] + " " + ports[1]});
+    const platform::ScopeExit restore([] {
+        lab::Run({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=32768 60999"});
+    });
+    for (const std::string kind : {"unknown_user", "clock"}) {
+        SCOPED_TRACE(kind);
+        std::vector<lab::PrinterDescription> descriptions = {
+            {.host = 10, .hasIPv6 = false, .script = "reports_to_ports " + ports[0] + " " + ports[1] + " " + kind}};
+        std::vector<std::wstring> late;
+        for (int host = 11; host <= 20; ++host) {
+            descriptions.push_back({.host = host, .hasIPv6 = false, .answerDelayMs = 300});
+            late.push_back(L"198.18.0." + std::to_wstring(host));
+        }
+        const auto printers = lab::Printer::StartAll(descriptions);
+        NetForEachFunctor sink;
+        PrinterList records;
+        QFWrapper(kVendor).SearchPrinterByIpRange(L"198.18.0.10", L"198.18.0.20", L"public", records, sink);
+        std::vector<std::wstring> listed;
+        for (const PrinterInfo& record : records) {
+            listed.push_back(record.ipaddress);
+        }
+        std::ranges::sort(listed);
+        EXPECT_EQ(listed, late);
+    }
 }
 
 TEST(RangeSearch, DoesNothingWithABadEnd) {

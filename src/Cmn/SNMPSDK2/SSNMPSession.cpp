@@ -256,16 +256,22 @@ int SSNMPSession::deliver(const SPendingRequest& request, SSNMPResult result, sn
     if (request.callback == nullptr) {
         return SSNMPCallback::kHandled;
     }
-    // Every step that lets the library raise events holds the lock, which the callback doesn't get.
-    const SNetSnmpUnlock unlocked;
-    try {
-        SSNMPPdu response(pdu);
-        return (*request.callback)(result, this, request.requestId, response);
-    } catch (...) {
-        // It can't pass through the library.
-        m_callbackException = std::current_exception();
-        return SSNMPCallback::kHandled;
+    int heard = SSNMPCallback::kHandled;
+    {
+        // Every step that lets the library raise events holds the lock, which the callback doesn't get.
+        const SNetSnmpUnlock unlocked;
+        try {
+            SSNMPPdu response(pdu);
+            heard = (*request.callback)(result, this, request.requestId, response);
+        } catch (...) {
+            // It can't pass through the library.
+            m_callbackException = std::current_exception();
+        }
     }
+    // The step goes on with the session's other requests, and meanwhile another thread may have put its own key in
+    // the user record that they share.
+    Inner::UseOwnKey(m_handle);
+    return heard;
 }
 
 void SSNMPSession::rethrowCallbackException() {

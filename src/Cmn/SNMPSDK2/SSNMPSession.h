@@ -24,15 +24,16 @@ class SSNMPSession;
 // lock, so it may send and open other sessions, but it must not close its own. Closing a session never calls it.
 class SSNMPCallback : SNoncopyable {
 public:
-    static constexpr int kKeepListening = 0;  // for further answers to the same request
-    static constexpr int kHandled = 1;
+    static constexpr int kKeepListening = Inner::kKeepsRequest;  // for further answers to the same request
+    static constexpr int kHandled = Inner::kEndsRequest;
 
     virtual ~SSNMPCallback() = default;
 
-    // Timeout and IoError come with an empty PDU, and end the request whatever is returned. A report, which any host
-    // can send with a request's id, is kept listening past like an answer; only one that tells of our clock and comes
-    // after the library's last try ends the request whatever is returned, with the library's build as net-snmp ships
-    // it. A report that the library answers by asking again never arrives.
+    // Timeout and IoError come with an empty PDU, and end the request whatever is returned. Only a v3 session hears
+    // reports, and only from the host that it asks, or from any host when it broadcasts. A report is kept listening
+    // past like an answer; only one that tells of our clock and comes after the library's last try ends the request
+    // whatever is returned, with the library's build as net-snmp ships it. A report that the library answers by asking
+    // again never arrives.
     virtual int operator()(SSNMPResult result, SSNMPSession* session, std::int32_t requestId, SSNMPPdu& response) = 0;
 };
 

@@ -95,10 +95,10 @@ TEST_F(Probing, SecondOpenOfASweepIsRefusedAndChangesNothing) {
 }
 
 // Ten printers that answer late, and a host that meets every request at once with a report that bears its id.
-std::vector<lab::Printer> LatePrintersAndAReporter(const std::string& report) {
+std::vector<lab::Printer> LatePrintersAndAReporter(const std::string& report, int lateMs = 150) {
     std::vector<lab::PrinterDescription> descriptions = {{.host = 10, .script = report}};
     for (int host = 11; host <= 20; ++host) {
-        descriptions.push_back({.host = host, .script = "slow 150"});
+        descriptions.push_back({.host = host, .script = "slow " + std::to_string(lateMs)});
     }
     return lab::Printer::StartAll(descriptions);
 }
@@ -111,16 +111,37 @@ std::vector<NetSDK::SEndpoint> LatePrinters() {
     return printers;
 }
 
+// A report that refuses us, and one that tells of our clock, which the library would answer by asking again at once,
+// for as many tries as the request has. Neither is an answer of any kind to a v1 or v2c request.
+const std::string kReportKinds[] = {"unknown_user", "clock"};
+
+SSNMPv2cSessionSettings AsV2c(const SSNMPv1SessionSettings& v1) {
+    SSNMPv2cSessionSettings v2c;
+    v2c.community = v1.community;
+    v2c.timeoutMs = v1.timeoutMs;
+    v2c.retries = v1.retries;
+    return v2c;
+}
+
 TEST_F(Probing, ReportToTheBroadcastLeavesItListeningForThePrinters) {
-    const auto agents = LatePrintersAndAReporter("reports");
-    SSNMPDiscovery discovery;
-    discovery.setProtocol(SIPProtocol::IPv4);
-    ASSERT_EQ(discovery.open(settings, SSNMPDiscovery::SOpenMode::AllInterfaces), SSNMPResult::Success);
-    discovery.addToReactor(reactor);
-    ASSERT_EQ(discovery.sendAsync(Get(), this), SSNMPResult::Success);
-    EXPECT_FALSE(reactor.run(30'000));
-    std::ranges::sort(hosts);
-    EXPECT_EQ(hosts, LatePrinters());
+    for (const std::string& kind : kReportKinds) {
+        const auto agents = LatePrintersAndAReporter("reports " + kind);
+        for (const bool isV2c : {false, true}) {
+            SCOPED_TRACE(kind + (isV2c ? " v2c" : " v1"));
+            hosts.clear();
+            SSNMPDiscovery discovery;
+            SSNMPReactor own;  // which goes before the discovery's sessions
+            discovery.setProtocol(SIPProtocol::IPv4);
+            const auto opened = isV2c ? discovery.open(AsV2c(settings), SSNMPDiscovery::SOpenMode::AllInterfaces)
+                                      : discovery.open(settings, SSNMPDiscovery::SOpenMode::AllInterfaces);
+            ASSERT_EQ(opened, SSNMPResult::Success);
+            discovery.addToReactor(own);
+            ASSERT_EQ(discovery.sendAsync(Get(), this), SSNMPResult::Success);
+            EXPECT_FALSE(own.run(30'000));
+            std::ranges::sort(hosts);
+            EXPECT_EQ(hosts, LatePrinters());
+        }
+    }
 }
 
 // A host that answers from more addresses than a send hears has the rest of them ignored.
@@ -150,16 +171,25 @@ TEST_F(Probing, ReportFromAnotherHostLeavesASweptTargetWaitingForItsAnswer) {
     const platform::ScopeExit restore([] {
         lab::Run({"sysctl", "-q", "-w", "net.ipv4.ip_local_port_range=32768 60999"});
     });
-    const auto agents = LatePrintersAndAReporter("reports_to_ports " + ports[0] + " " + ports[1]);
-    SSNMPDiscoveryByIPRange sweep;
-    ASSERT_EQ(sweep.open(settings, {At(L"198.18.0.10").getAddress(), At(L"198.18.0.20").getAddress()}, Get(), this),
-              SSNMPResult::Success);
-    ASSERT_TRUE(lab::Eventually([&] {
-        reactor.run(100);
-        return sweep.pollNextIPAddresses(reactor, nullptr) == SSNMPResult::Success && !sweep.isActive();
-    }));
-    std::ranges::sort(hosts);
-    EXPECT_EQ(hosts, LatePrinters());
+    for (const std::string& kind : kReportKinds) {
+        // Later than one try, so that they are heard only while the request still has tries left.
+        const auto agents = LatePrintersAndAReporter("reports_to_ports " + ports[0] + " " + ports[1] + " " + kind, 450);
+        for (const bool isV2c : {false, true}) {
+            SCOPED_TRACE(kind + (isV2c ? " v2c" : " v1"));
+            hosts.clear();
+            SSNMPDiscoveryByIPRange sweep;
+            const NetSDK::SIPAddressRange range{At(L"198.18.0.10").getAddress(), At(L"198.18.0.20").getAddress()};
+            const auto opened =
+                isV2c ? sweep.open(AsV2c(settings), range, Get(), this) : sweep.open(settings, range, Get(), this);
+            ASSERT_EQ(opened, SSNMPResult::Success);
+            ASSERT_TRUE(lab::Eventually([&] {
+                reactor.run(100);
+                return sweep.pollNextIPAddresses(reactor, nullptr) == SSNMPResult::Success && !sweep.isActive();
+            }));
+            std::ranges::sort(hosts);
+            EXPECT_EQ(hosts, LatePrinters());
+        }
+    }
 }
 
 TEST_F(Probing, SweepLeavesTheReactorsLastPlaceFree) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -17,7 +19,9 @@
 
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SInit.h"
+#include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
+#include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
 #include "Cmn/SNMPSDK2/SSNMPRequestMultiplexor.h"
 #include "Cmn/SNMPSDK2/TestValues.h"
@@ -32,6 +36,7 @@ namespace QuorvelFramework::SNMPSDK2 {
 namespace {
 
 using Results = std::vector<SSNMPResult>;
+using namespace std::string_literals;
 
 constexpr std::uint32_t kPatientMs = 10'000;
 
@@ -645,6 +650,212 @@ TEST_F(Session, V3ReportThatSetsOurClockIsFollowedByTheAnswerAlone) {
     }
 }
 
+// The parts of SNMPv3 messages that the tests below send as another host would.
+std::string Element(std::uint8_t tag, const std::string& content) {
+    std::string element(1, static_cast<char>(tag));
+    if (content.size() >= 0x80) {
+        element += static_cast<char>(0x82);
+        element += static_cast<char>(content.size() >> 8);
+    }
+    element += static_cast<char>(content.size() & 0xFF);
+    return element + content;
+}
+
+std::string Number(std::uint32_t value) {
+    std::string bytes;
+    do {
+        bytes.insert(bytes.begin(), static_cast<char>(value & 0xFF));
+        value >>= 8;
+    } while (value != 0);
+    if (static_cast<std::uint8_t>(bytes.front()) >= 0x80) {
+        bytes.insert(bytes.begin(), '\0');
+    }
+    return Element(0x02, bytes);
+}
+
+struct Span {
+    std::size_t start;
+    std::size_t length;
+};
+
+// The content of the element at `at`.
+Span ContentAt(std::string_view message, std::size_t at) {
+    std::size_t length = static_cast<std::uint8_t>(message.at(at + 1));
+    std::size_t start = at + 2;
+    if (length >= 0x80) {
+        const std::size_t digits = length - 0x80;
+        length = 0;
+        for (std::size_t digit = 0; digit < digits; ++digit) {
+            length = length << 8 | static_cast<std::uint8_t>(message.at(start++));
+        }
+    }
+    return {start, length};
+}
+
+// The message id of an SNMPv3 message: the first number of the header that follows the version.
+std::uint32_t MessageIdOf(std::string_view message) {
+    const Span version = ContentAt(message, ContentAt(message, 0).start);
+    const Span id = ContentAt(message, ContentAt(message, version.start + version.length).start);
+    std::uint32_t value = 0;
+    for (std::size_t at = id.start; at < id.start + id.length; ++at) {
+        value = value << 8 | static_cast<std::uint8_t>(message.at(at));
+    }
+    return value;
+}
+
+// What an agent whose engine id is `engine` answers to an engine-id probe: a report that it doesn't know ours.
+std::string EngineReport(std::uint32_t messageId, const std::string& engine) {
+    const std::string unknownEngineIds = Element(0x06, "\x2B\x06\x01\x06\x03\x0F\x01\x01\x04\x00"s);
+    const std::string binding = Element(0x30, unknownEngineIds + Element(0x41, "\x01"));
+    const std::string report = Element(0xA8, Number(0) + Number(0) + Number(0) + Element(0x30, binding));
+    const std::string security = Element(0x30, Element(0x04, engine) + Number(1) + Number(1) + Element(0x04, "") +
+                                                   Element(0x04, "") + Element(0x04, ""));
+    const std::string header = Element(0x30, Number(messageId) + Number(65507) + Element(0x04, "\x00"s) + Number(3));
+    return Element(0x30, Number(3) + header + Element(0x04, security) +
+                             Element(0x30, Element(0x04, engine) + Element(0x04, "") + report));
+}
+
+decltype(&sendto) g_sendto = nullptr;  // the system's own
+
+void FindTheSystemsSendTo() {
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"ws2_32.dll"), "sendto");
+    g_sendto = reinterpret_cast<decltype(&sendto)>(reinterpret_cast<void*>(found));
+}
+
+const char kStrangerEngine[] = "stranger-engine";
+bool g_strangerReportsNext = false;
+
+// Sends the message, and makes another host of the lab, the test's own machine, answer it first, as a stranger
+// with an engine of its own.
+int WSAAPI SendAndLetAStrangerAnswer(SOCKET socket, const char* bytes, int size, int flags, const sockaddr* to,
+                                     int toLength) {
+    const int sent = g_sendto(socket, bytes, size, flags, to, toLength);
+    if (std::exchange(g_strangerReportsNext, false)) {
+        sockaddr_in asking{};
+        int length = sizeof(asking);
+        getsockname(socket, reinterpret_cast<sockaddr*>(&asking), &length);
+        asking.sin_addr.s_addr = htonl(0xC6120001);  // 198.18.0.1
+        const SOCKET stranger = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in from{.sin_family = AF_INET};
+        from.sin_addr.s_addr = asking.sin_addr.s_addr;
+        bind(stranger, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
+        const std::string report = EngineReport(MessageIdOf({bytes, static_cast<std::size_t>(size)}), kStrangerEngine);
+        g_sendto(stranger, report.data(), static_cast<int>(report.size()), 0,
+                 reinterpret_cast<const sockaddr*>(&asking), sizeof(asking));
+        closesocket(stranger);
+    }
+    return sent;
+}
+
+// A session that doesn't know its agent's engine id asks the agent for it first. Here another host answers that
+// question before the agent does, with an engine of its own.
+TEST_F(Session, V3EngineIdComesOnlyFromTheAgentAsked) {
+    const std::string engine = "engine-of-ten";
+    lab::Strings config = {"exactEngineID 0x" + lab::HexDigits(platform::AsBytes(engine))};
+    config.insert(config.end(), kAdminUser.begin(), kAdminUser.end());
+    const lab::Printer agent({.snmpdConfig = config, .answerDelayMs = 200});
+    FindTheSystemsSendTo();
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(sendto)>("sendto", SendAndLetAStrangerAnswer);
+    reactor.addSession(session);
+    for (const bool isAsync : {false, true}) {
+        SCOPED_TRACE(isAsync ? "async" : "sync");
+        ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
+        g_strangerReportsNext = true;
+        if (isAsync) {
+            recorder.results.clear();
+            ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+            runUntilIdle();
+            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+        } else {
+            ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+            ASSERT_FALSE(response.varBindList().empty());
+            EXPECT_EQ(response.varBindList().begin()->value.asString(), L"printer10");
+        }
+        EXPECT_FALSE(g_strangerReportsNext);
+        session.close();
+    }
+    const SNetSnmpLock lock;
+    char name[] = "admin";
+    std::string own = engine;
+    EXPECT_NE(usm_get_user(reinterpret_cast<u_char*>(own.data()), own.size(), name), nullptr);
+    std::string stranger = kStrangerEngine;
+    EXPECT_EQ(usm_get_user(reinterpret_cast<u_char*>(stranger.data()), stranger.size(), name), nullptr);
+}
+
+int g_sends = 0;
+bool g_dropsSends = false;
+
+int WSAAPI CountAndMaybeDrop(SOCKET socket, const char* bytes, int size, int flags, const sockaddr* to, int toLength) {
+    ++g_sends;
+    return g_dropsSends ? size : g_sendto(socket, bytes, size, flags, to, toLength);
+}
+
+// The library signs each try of a request with the key in the user record that all sessions of one user and engine
+// share. A time-out step walks all of a session's requests and lets go of the library's lock for each callback, as
+// one that ends a request; meanwhile another thread may put its own key there. Here the callback does.
+TEST_F(Session, V3RetryAfterACallbackIsSignedWithTheSessionsOwnKey) {
+    const lab::Printer agent({.snmpdConfig = kAdminUser});
+    constexpr std::uint32_t kAttemptMs = 300;
+    auto right = UserWith(L"maplesyrup");
+    right.timeoutMs = kAttemptMs;
+    right.retries = 1;
+    ASSERT_EQ(session.open(right, At(agent.WideAddress())), SSNMPResult::Success);
+    ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);  // so that the engine and its clock are known
+    SSNMPSession other;
+    ASSERT_EQ(other.open(UserWith(L"wrong-one"), At(agent.WideAddress())), SSNMPResult::Success);
+    ASSERT_EQ(other.sendSync(Get(), response), SSNMPResult::SecurityError);
+
+    FindTheSystemsSendTo();
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(sendto)>("sendto", CountAndMaybeDrop);
+    g_sends = 0;
+    g_dropsSends = true;
+    Recorder ended;
+    Recorder others;
+    ended.then = [&] {
+        g_dropsSends = false;
+        EXPECT_EQ(other.sendAsync(Get(), &others), SSNMPResult::Success);
+    };
+    reactor.addSession(session);
+    ASSERT_EQ(session.sendAsync(Get(), &ended), SSNMPResult::Success);
+    ASSERT_TRUE(lab::Eventually([&] {
+        reactor.run(10);
+        return g_sends == 2;
+    }));
+    // This one's first try is due when the other request's last one has timed out, in the same step.
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    Sleep(2 * kAttemptMs);
+    runUntilIdle();
+    EXPECT_EQ(ended.results, Results{SSNMPResult::Timeout});
+    EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+    EXPECT_EQ(g_sends, 5);
+}
+
+// A megabyte of hashing turns a pass phrase into a key; it needs none of what the library's lock guards.
+TEST_F(Session, V3KeyIsDerivedWhileAnotherThreadHoldsTheLibrarysLock) {
+    std::promise<void> held;
+    std::promise<void> done;
+    std::thread holder([&] {
+        const SNetSnmpLock lock;
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    snmp_session parameters{};
+    Inner::SSecurityTexts texts;
+    auto derived = std::async(std::launch::async,
+                              [&] { return Inner::SetSessionSecurity(UserWith(L"maplesyrup"), texts, parameters); });
+    const bool isDerivedMeanwhile = derived.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    done.set_value();
+    holder.join();
+    EXPECT_TRUE(isDerivedMeanwhile);
+    ASSERT_EQ(derived.get(), SSNMPResult::Success);
+    // The master key of RFC 3414, A.3.1.
+    EXPECT_EQ(lab::HexDigits({parameters.securityAuthKey, parameters.securityAuthKeyLen}),
+              "9faf3283884e92834ebc9847d8edd963");
+}
+
 TEST_F(Session, SilentAgentIsAskedAgainAndTimesOutOnce) {
     const lab::Printer agent({.script = "silent"});
     ASSERT_EQ(session.open(hasty, At(agent.WideAddress())), SSNMPResult::Success);
@@ -688,28 +899,46 @@ TEST_F(Session, FailedRetransmissionsOfASynchronousRequestRunOutAsATimeOut) {
     EXPECT_EQ(g_sendCalls, 3);
 }
 
-// The library asks again by itself after such a report. The session forgets a request with its one event.
-TEST_F(Session, ReportOfAWrongClockEndsARequestOnceAndOnlyWhenItPersists) {
+// A report exists only in SNMPv3. Whatever a v1 or v2c agent reports, even that our clock is off, which the library
+// would answer by asking again at once and counting a try, the request goes on as though nothing had come: it is asked
+// again only as its time-outs fall due, and ends with its answer or its last time-out.
+TEST_F(Session, ReportOnAV1OrV2cSessionIsNoAnswerOfAnyKind) {
+    constexpr std::uint32_t kAttemptMs = 800;
+    const SSNMPv1SessionSettings v1{L"public", kAttemptMs, 1};
+    SSNMPv2cSessionSettings v2c;
+    v2c.community = v1.community;
+    v2c.timeoutMs = v1.timeoutMs;
+    v2c.retries = v1.retries;
     const struct {
         std::string script;
         SSNMPResult result;
-        const wchar_t* name;  // of what the callback gets: the answer, or the report
+        const wchar_t* name;  // of what the callback gets
     } cases[] = {
         {"out_of_time 1", SSNMPResult::Success, L"1.3.6.1.2.1.1.5.0"},
-        {"out_of_time 100", SSNMPResult::SecurityError, L"1.3.6.1.6.3.15.1.1.2.0"},
+        {"out_of_time 100", SSNMPResult::Timeout, L""},
+        {"reports unknown_user", SSNMPResult::Timeout, L""},
     };
     reactor.addSession(session);
     int host = 10;
     for (const auto& [script, result, name] : cases) {
-        const lab::Printer agent({.host = host++, .script = script});
-        recorder.results.clear();
-        ASSERT_EQ(session.open(patient, At(agent.WideAddress())), SSNMPResult::Success);
-        ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
-        runUntilIdle();
-        EXPECT_EQ(recorder.results, Results{result}) << script;
-        EXPECT_EQ(recorder.lastName, name) << script;
-        EXPECT_EQ(session.sendSync(Get(), response), result) << script;
-        session.close();
+        for (const bool isV2c : {false, true}) {
+            SCOPED_TRACE(script + (isV2c ? " v2c" : " v1"));
+            const lab::Printer agent({.host = host++, .script = script});
+            recorder.results.clear();
+            const auto opened =
+                isV2c ? session.open(v2c, At(agent.WideAddress())) : session.open(v1, At(agent.WideAddress()));
+            ASSERT_EQ(opened, SSNMPResult::Success);
+            ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+            reactor.run(kAttemptMs / 2);
+            EXPECT_EQ(agent.SnmpRequests().size(), 1U);
+            EXPECT_EQ(recorder.results, Results());
+            runUntilIdle();
+            EXPECT_EQ(recorder.results, Results{result});
+            EXPECT_EQ(recorder.lastName, name);
+            EXPECT_EQ(agent.SnmpRequests().size(), 2U);
+            EXPECT_EQ(session.sendSync(Get(), response), result);
+            session.close();
+        }
     }
 }
 

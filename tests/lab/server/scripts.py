@@ -91,21 +91,25 @@ def always_names(agent, request, oid):
     return request.response([(name, agent.mib[name])])
 
 
-def _report(request):
-    return request.response([(UNKNOWN_USER_NAMES, codec.value_element("counter", 1))], kind=codec.REPORT)
+_REPORTS = {"unknown_user": UNKNOWN_USER_NAMES, "clock": NOT_IN_TIME_WINDOWS}
 
 
-def reports(agent, request):
-    """Meets every request with a report that bears its id, as any host that sees a broadcast can."""
-    return _report(request)
+def _report(request, kind):
+    return request.response([(_REPORTS[kind], codec.value_element("counter", 1))], kind=codec.REPORT)
 
 
-def reports_to_ports(agent, request, first, last):
+def reports(agent, request, kind="unknown_user"):
+    """Meets every request with a report that bears its id, as any host that sees a broadcast can. The kind "clock"
+    tells the asking host that its clock is off, which invites it to ask again."""
+    return _report(request, kind)
+
+
+def reports_to_ports(agent, request, first, last, kind="unknown_user"):
     """Also sends that report to each of these ports of the asking host, where its requests to other hosts wait."""
     for port in range(int(first), int(last) + 1):
         with contextlib.suppress(OSError):
-            agent.socket.sendto(_report(request), (agent.peer[0], port))
-    return _report(request)
+            agent.socket.sendto(_report(request, kind), (agent.peer[0], port))
+    return _report(request, kind)
 
 
 def _send_from(agent, packet, source):

@@ -1,7 +1,6 @@
 #include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
 
 #include "Cmn/SNMPSDK2/NetSnmp.h"
-#include "Cmn/SNMPSDK2/SSNMPSession.h"
 
 namespace QuorvelFramework::SNMPSDK2::Inner {
 namespace {
@@ -61,13 +60,13 @@ SRequestEvent ReadRequestEvent(int operation, const snmp_pdu* pdu, SReportEvents
 bool KeepsListening(const SRequestEvent& event, int heard, SReportEvents& reportEvents) {
     if (event.isOutcome && !event.isAnswered) {
         // The message that follows carries this answer to the library.
-        reportEvents.keepsListening = heard == SSNMPCallback::kKeepListening;
+        reportEvents.keepsListening = heard == kKeepsRequest;
         return false;
     }
     if (!event.isAnswered) {
         return false;
     }
-    const bool keeps = event.isOutcome ? heard == SSNMPCallback::kKeepListening : reportEvents.keepsListening;
+    const bool keeps = event.isOutcome ? heard == kKeepsRequest : reportEvents.keepsListening;
     if (keeps) {
         reportEvents = {};
     }

@@ -5,6 +5,10 @@ struct snmp_pdu;
 
 namespace QuorvelFramework::SNMPSDK2::Inner {
 
+// What a callback answers the library: to keep a request for further answers, or that it has done with it.
+inline constexpr int kKeepsRequest = 0;
+inline constexpr int kEndsRequest = 1;
+
 // A report that ends a request comes as two events, a received message and a security error, and builds of the library
 // differ in their order. As net-snmp ships, the message comes first, and only when it is answered as handled does the
 // library go on: it asks again by itself after a report that our clock is off, and otherwise raises the error and
@@ -21,7 +25,7 @@ struct SReportEvents {
 struct SRequestEvent {
     bool isOutcome;   // tells what became of the request
     bool isLast;      // the library forgets the request after it, unless it keeps listening
-    bool isAnswered;  // the library keeps the request when it hears kKeepListening back for this event
+    bool isAnswered;  // the library keeps the request when it hears kKeepsRequest back for this event
 };
 
 SRequestEvent ReadRequestEvent(int operation, const snmp_pdu* pdu, SReportEvents& reportEvents);

@@ -46,21 +46,25 @@ SSNMPResult SetKeyFromPassPhrase(const SString& passPhrase, snmp_session& parame
         kSnmpLog.trace(L"[ERROR] SessionOpen: security auth passphrase must be specified");
         return SSNMPResult::Misuse;
     }
-    if (passPhrase.size() < kShortestPassPhrase) {
+    std::string narrow;
+    if (passPhrase.size() >= kShortestPassPhrase && !WideToMultiByte(narrow, passPhrase)) {
+        return SSNMPResult::Misuse;
+    }
+    // A character that the code page lacks can leave fewer bytes than characters, which the library would refuse
+    // with words of its own in what all threads share.
+    if (passPhrase.size() < kShortestPassPhrase || narrow.size() < kShortestPassPhrase) {
         kSnmpLog.trace(L"[ERROR] SessionOpen: security auth passphrase must be at least %d characters long",
                        kShortestPassPhrase);
         return SSNMPResult::SecurityError;
     }
-    std::string narrow;
-    if (!WideToMultiByte(narrow, passPhrase)) {
-        return SSNMPResult::Misuse;
-    }
     parameters.securityAuthKeyLen = sizeof(parameters.securityAuthKey);
-    const SNetSnmpLock lock;
+    // A megabyte of hashing, which touches nothing that sessions share as long as it succeeds: under the lock it
+    // would hold up every other thread's SNMP work.
     const int error =
         generate_Ku(parameters.securityAuthProto, parameters.securityAuthProtoLen, platform::AsBytes(narrow).data(),
                     narrow.size(), parameters.securityAuthKey, &parameters.securityAuthKeyLen);
     if (error != SNMPERR_SUCCESS) {
+        const SNetSnmpLock lock;  // The library builds its error texts in one shared buffer.
         kSnmpLog.trace(L"[ERROR] SessionOpen auth generate_Ku error: %d, '%s'", error, snmp_api_errstring(error));
         return SSNMPResult::SecurityError;
     }

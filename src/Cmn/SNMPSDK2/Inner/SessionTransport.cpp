@@ -5,7 +5,9 @@
 
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/Common/TextConversion.h"
+#include "Cmn/SNMPSDK2/Inner/HeardMessages.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
+#include "Cmn/SNMPSDK2/SSNMPSession.h"
 #include "platform/UniqueResource.h"
 
 namespace QuorvelFramework::SNMPSDK2::Inner {
@@ -20,14 +22,56 @@ std::string Narrow(std::wstring_view addressText) {
     return narrow;
 }
 
-// The library would bind every session without a local name to its process-wide client address.
-void* OpenWithoutDefaultClientAddress(snmp_session& parameters) {
+// Sees each message that the library has parsed before the library acts on it. 0 drops it as though it didn't parse.
+int AfterParse(snmp_session* session, snmp_pdu* message, int parsed) {
+    if (parsed != SNMPERR_SUCCESS || message == nullptr || session->myvoid == nullptr) {
+        return 1;
+    }
+    const auto& owner = *static_cast<const SSNMPSession*>(session->myvoid);
+    SEndpoint sender;
+    const bool isFromTarget = owner.isBroadcast() || (SSNMPPdu(message).getRemoteEndpoint(sender) &&
+                                                      sender.getAddress() == owner.getRemoteEndpoint().getAddress());
+    if (IsHeard(*session, *message, isFromTarget)) {
+        return 1;
+    }
+    if (kSnmpLog.isEnabledFor(SLogLevel::Trace)) {
+        kSnmpLog.trace(L"SSNMPSession: ignoring a report from %ts", sender.getAddress().toString());
+    }
+    return 0;
+}
+
+void CloseTransport(netsnmp_transport* transport) {
+    transport->f_close(transport);
+    netsnmp_transport_free(transport);
+}
+
+// The library's own open, but with the hook above. The library would bind every session without a local name to its
+// process-wide client address.
+void* OpenWithHook(snmp_session& parameters, bool broadcast) {
+    parameters.s_snmp_errno = SNMPERR_SUCCESS;
+    parameters.s_errno = 0;
     const char* const current = netsnmp_ds_get_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR);
     const auto saved = current != nullptr ? std::optional<std::string>(current) : std::nullopt;
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR, nullptr);
-    void* const handle = snmp_sess_open(&parameters);
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR, parameters.localname);
+    netsnmp_transport* const transport =
+        netsnmp_tdomain_transport_full("snmp", parameters.peername, parameters.local_port, "udp,udp6", nullptr);
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR, saved ? saved->c_str() : nullptr);
-    return handle;
+    if (transport == nullptr) {
+        parameters.s_snmp_errno = SNMPERR_BAD_ADDRESS;
+        return nullptr;
+    }
+    if (netsnmp_sess_config_and_open_transport(&parameters, transport) != SNMPERR_SUCCESS) {
+        CloseTransport(transport);
+        return nullptr;
+    }
+    const BOOL on = TRUE;
+    if (broadcast && setsockopt(static_cast<SOCKET>(transport->sock), SOL_SOCKET, SO_BROADCAST,
+                                reinterpret_cast<const char*>(&on), sizeof(on)) != 0) {
+        parameters.s_snmp_errno = SNMPERR_BAD_ADDRESS;
+        CloseTransport(transport);
+        return nullptr;
+    }
+    return snmp_sess_add_ex(&parameters, transport, nullptr, nullptr, AfterParse, nullptr, nullptr, nullptr, nullptr);
 }
 
 // Some versions of the library bind an IPv6 socket themselves, and a socket can be bound only once.
@@ -96,7 +140,7 @@ SSNMPResult SessionOpen(snmp_session parameters, const SEndpoint& remote, const 
     parameters.flags |= SNMP_FLAGS_DONT_PROBE | (broadcast ? SNMP_FLAGS_UDP_BROADCAST : 0);
 
     const SNetSnmpLock lock;
-    platform::Unique<void*, snmp_sess_close> opened(OpenWithoutDefaultClientAddress(parameters));
+    platform::Unique<void*, snmp_sess_close> opened(OpenWithHook(parameters, broadcast));
     if (!opened) {
         const int error = parameters.s_snmp_errno != SNMPERR_SUCCESS ? parameters.s_snmp_errno : SNMPERR_GENERR;
         kSnmpLog.trace(L"[ERROR] SessionOpen error: %d, '%s'", error, snmp_api_errstring(error));
