@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -76,35 +77,50 @@ size_t WrittenDepth(DWORD threadId) {
             !ReadProcessMemory(self, address, bytes.data(), size, nullptr)) {
             continue;
         }
-        const auto written = std::ranges::find_if(bytes, [](std::byte value) { return value != std::byte{0}; });
-        if (written != bytes.end()) {
-            return top - (address + (written - bytes.begin()));
+        static const std::vector<std::byte> zeros(4096);
+        for (size_t offset = 0; offset < size; offset += zeros.size()) {
+            const size_t length = std::min(zeros.size(), size - offset);
+            if (std::memcmp(bytes.data() + offset, zeros.data(), length) != 0) {
+                const auto* page = bytes.data() + offset;
+                const auto* written =
+                    std::find_if(page, page + length, [](std::byte value) { return value != std::byte{0}; });
+                return top - (address + (written - bytes.data()));
+            }
         }
     }
     return 0;
 }
 
-// While it lives, a thread of its own samples the address space that the process takes, and how deep the threads that
-// started after it have written their stacks. Its own stack, which is the host's, is taken before the first sample.
+// While it lives, one thread of its own samples the address space that the process takes and the threads that start,
+// and another how deep those threads have written their stacks. Their own stacks, which are the host's, are taken
+// before the first sample.
 class Watch {
 public:
     Watch()
-        : m_sampler([this] {
-              constexpr auto kInterval = std::chrono::milliseconds(5);
-              const DWORD sampler = GetCurrentThreadId();
+        : m_depths([this] {
+              while (!m_ready) {
+                  std::this_thread::yield();
+              }
+              while (!m_stop) {
+                  for (const DWORD thread : NewThreads()) {
+                      m_deepest = std::max(m_deepest.load(), WrittenDepth(thread));
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }),
+          m_space([this] {
               const std::set<DWORD> before = ThreadsOfProcess();
               m_most = m_start = lab::ReservedAddressSpace();
               m_ready = true;
               while (!m_stop) {
                   m_most = std::max(m_most.load(), lab::ReservedAddressSpace());
                   for (const DWORD thread : ThreadsOfProcess()) {
-                      if (thread != sampler && !before.contains(thread)) {
-                          m_deepest = std::max(m_deepest.load(), WrittenDepth(thread));
+                      if (!before.contains(thread)) {
                           const std::lock_guard lock(m_lock);
                           m_threads.insert(thread);
                       }
                   }
-                  std::this_thread::sleep_for(kInterval);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
               }
           }) {
         while (!m_ready) {
@@ -113,19 +129,22 @@ public:
     }
     ~Watch() {
         m_stop = true;
-        m_sampler.join();
+        m_space.join();
+        m_depths.join();
     }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
     size_t MostGrowth() const { return m_most - m_start; }
     size_t Deepest() const { return m_deepest; }
-    size_t Threads() const {
-        const std::lock_guard lock(m_lock);
-        return m_threads.size();
-    }
+    size_t Threads() const { return NewThreads().size(); }
 
 private:
+    std::set<DWORD> NewThreads() const {
+        const std::lock_guard lock(m_lock);
+        return m_threads;
+    }
+
     std::atomic<size_t> m_start = 0;
     std::atomic<size_t> m_most = 0;
     std::atomic<size_t> m_deepest = 0;
@@ -133,7 +152,8 @@ private:
     std::set<DWORD> m_threads;
     std::atomic<bool> m_ready = false;
     std::atomic<bool> m_stop = false;
-    std::thread m_sampler;
+    std::thread m_depths;
+    std::thread m_space;
 };
 
 // With the host's stack for each of its record threads, a search among these printers took hundreds of megabytes more

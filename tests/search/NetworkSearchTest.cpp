@@ -226,9 +226,15 @@ TEST(NetworkSearch, KeepsTheRecordsAndTheirOrderAmongLateAndSilentPrinters) {
 // threads ask the devices for their records. In Japanese, "ゴ" is the bytes 0x83 0x53, so that "ゴCN" holds "SCN";
 // in English it becomes "?" and does not.
 TEST(NetworkSearch, ReadsTheFlagsInTheCodePageOfTheCaller) {
-    const lab::Printer printer({.deviceId = "MFG:Quorvel;MDL:X1;MODE:\xE3\x82\xB4"
+    constexpr int kPrinters = 4;  // So that threads other than the caller's make records.
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int index = 0; index < kPrinters; ++index) {
+        descriptions.push_back({.host = 10 + index,
+                                .deviceId = "MFG:Quorvel;MDL:X1;MODE:\xE3\x82\xB4"
                                             "CN;",
                                 .hasIPv6 = false});
+    }
+    const auto printers = lab::Printer::StartAll(descriptions);
     const struct {
         LANGID language;
         bool scanner;
@@ -243,7 +249,8 @@ TEST(NetworkSearch, ReadsTheFlagsInTheCodePageOfTheCaller) {
                                         QFWrapper(kVendor).SearchAllPrinters(L"public", L"Network", found, sink);
                                         return found;
                                     }).get();
-        EXPECT_THAT(records, ElementsAre(Field(&PrinterInfo::scannercapable, scanner)));
+        EXPECT_THAT(records, SizeIs(kPrinters));
+        EXPECT_THAT(records, Each(Field(&PrinterInfo::scannercapable, scanner)));
     }
 }
 

@@ -47,7 +47,8 @@ TEST(SideBySide, RunsEachPieceOnceWithAsManyAtATimeAsAllowed) {
 }
 
 // More searches at once than the process's bound has threads for: each piece waits until every search has begun one,
-// which the search that is left no thread reaches on its caller's thread, and never with more threads than the bound.
+// which a search that is left no thread reaches on its caller's thread, and then holds its thread for a while, so
+// that the threads of all the searches would run at once if they could.
 TEST(SideBySide, SearchesAtOnceShareTheProcesssThreadsAndEachGoesOnWithoutThem) {
     constexpr size_t kSearches = kMostSideBySideInProcess / kMostSideBySide + 1;
     std::mutex lock;
@@ -61,15 +62,18 @@ TEST(SideBySide, SearchesAtOnceShareTheProcesssThreadsAndEachGoesOnWithoutThem) 
         SideBySide pieces;
         for (size_t index = 0; index < kMostSideBySide; ++index) {
             pieces.Add([&, which, caller] {
-                const bool onThread = std::this_thread::get_id() != caller;
-                std::unique_lock held(lock);
-                ++begun[which];
-                if (onThread) {
-                    mostOnThreads = std::max(mostOnThreads, ++runningOnThreads);
+                const size_t onThread = std::this_thread::get_id() != caller ? 1 : 0;
+                {
+                    std::unique_lock held(lock);
+                    ++begun[which];
+                    runningOnThreads += onThread;
+                    mostOnThreads = std::max(mostOnThreads, runningOnThreads);
+                    changed.notify_all();
+                    allWaitedFor &= changed.wait_for(held, 20s, [&] { return std::ranges::count(begun, 0u) == 0; });
                 }
-                changed.notify_all();
-                allWaitedFor &= changed.wait_for(held, 20s, [&] { return std::ranges::count(begun, 0u) == 0; });
-                runningOnThreads -= onThread ? 1 : 0;
+                std::this_thread::sleep_for(200ms);
+                const std::lock_guard held(lock);
+                runningOnThreads -= onThread;
             });
         }
         pieces.Finish();
