@@ -157,8 +157,8 @@ private:
 };
 
 // With the host's stack for each of its record threads, a search among these printers took hundreds of megabytes more
-// than an empty one. Wine gives each thread at least 1 MiB, and a stack of its own for system calls: so each thread of
-// the library takes a few megabytes here, where the host's would take more than 32.
+// than an empty one, several times the bound below for each thread. Wine reserves at least 1 MiB for any stack, so each
+// of the library's threads takes one or two megabytes here, however small a stack it asks for.
 TEST(LargeStackHost, ASearchAmongLatePrintersTakesLittleAddressSpaceForEachOfItsThreads) {
     constexpr int kPrinters = 50;
     struct Search {
