@@ -23,8 +23,8 @@ inline constexpr size_t kMostSideBySide = 32;
 inline constexpr size_t kMostSideBySideInProcess = 2 * kMostSideBySide;
 
 // The stack that each of these threads reserves, in place of the host's, which may be tens of megabytes. A record's
-// queries go a few kilobytes deep, as tests/e2e/LargeStackTest.cpp measures among printers; the rest is room for the
-// system's own code under them, which differs between versions of Windows.
+// queries were seen 6 KiB deep among printers, 12 KiB with logging at its most (tests/e2e/LargeStackTest.cpp); the
+// rest is room for the system's own code under them, which differs between versions of Windows.
 inline constexpr size_t kSideBySideStack = 256 * 1024;
 
 class SideBySide {

@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "e2e/support/Block.h"
+#include "e2e/support/LibraryCopy.h"
+#include "e2e/support/Profile.h"
 #include "lab/Printer.h"
 #include "lab/ProcessCounters.h"
 #include "platform/Handle.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -167,12 +170,12 @@ TEST(LargeStackHost, ASearchAmongLatePrintersTakesLittleAddressSpaceForEachOfIts
         size_t deepest = 0;
         size_t listed = 0;
     };
-    const auto search = [] {
+    const auto search = [](decltype(GetConnectedNWDevices)* getConnectedNWDevices = GetConnectedNWDevices) {
         Search seen;
         e2e::Block list;
         {
             const Watch watch;
-            EXPECT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+            EXPECT_EQ(getConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
             seen = {watch.MostGrowth(), watch.Threads(), watch.Deepest()};
         }
         seen.listed = list.Each("ipaddress").size();
@@ -195,6 +198,23 @@ TEST(LargeStackHost, ASearchAmongLatePrintersTakesLittleAddressSpaceForEachOfIts
     ASSERT_GT(full.threads, empty.threads);
     EXPECT_LT((full.growth - std::min(full.growth, empty.growth)) / (full.threads - empty.threads), kHostStack / 8);
     EXPECT_LT(full.deepest, kLibraryStack / 4);
+
+    // Logging at its most adds its own calls under the queries.
+    const e2e::LibraryCopy library;
+    const std::filesystem::path log = library.Folder() / L"search.log";
+    e2e::WriteBytes(library.Folder() / L"WinDebugAndFile.cfg",
+                    "log4cplus.rootLogger=TRACE, file\r\n"
+                    "log4cplus.appender.file=log4cplus::FileAppender\r\n"
+                    "log4cplus.appender.file.File=" +
+                        platform::Encode(log.wstring(), CP_UTF8) +
+                        "\r\n"
+                        "log4cplus.appender.file.layout=log4cplus::PatternLayout\r\n"
+                        "log4cplus.appender.file.layout.ConversionPattern=%D %t %c %p %m%n\r\n");
+    const Search logged = search(library.Export<decltype(GetConnectedNWDevices)>("GetConnectedNWDevices"));
+    std::printf("deepest stack of a library thread that logs %zu bytes\n", logged.deepest);
+    EXPECT_EQ(logged.listed, static_cast<size_t>(kPrinters));
+    EXPECT_GT(std::filesystem::file_size(log), 0u);
+    EXPECT_LT(logged.deepest, kLibraryStack / 4);
 }
 
 }  // namespace
