@@ -199,7 +199,12 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
 /* Every printer that answers a broadcast. One that has both IPv4 and IPv6 is listed at each address. The broadcast
  * hears at most 8192 answering agents, and the search among them ends within 30 s however many answer; the details of
  * the printers found are read after it, for at most 30 s more, and a printer whose details were not read by then is
- * listed with what the search found. */
+ * listed with what the search found.
+ *
+ * The details are read on up to 32 threads of the library's own, each with a stack of 256 KiB whatever the host's
+ * program asks for, and at most 64 of them in the process for all the calls that run at once; where they run short,
+ * the calling thread reads details too. It handles no messages meanwhile: nothing sent to the calling thread's windows
+ * runs inside the call. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
 /* Every printer on USB. */

@@ -4,6 +4,7 @@
 
 #include "devicelist/DeviceFinder.h"
 #include "platform/ScopeExit.h"
+#include "search/SideBySide.h"
 
 namespace devicelist {
 namespace {
@@ -31,7 +32,8 @@ AdditionalInfoFetcher::AdditionalInfoFetcher(std::vector<PrinterInfo> records, c
       m_outstanding(records.size()),
       m_waiting(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end())) {
     while (m_threads.size() < std::min(m_outstanding, kMostThreads)) {
-        platform::Thread thread([this] { ThreadGetAdditionalInfo(); });
+        // They only ask, as the records' threads of a search do.
+        platform::Thread thread([this] { ThreadGetAdditionalInfo(); }, search::kSideBySideStack);
         if (!thread) {
             break;
         }

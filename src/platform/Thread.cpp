@@ -30,9 +30,13 @@ DWORD WINAPI ThreadMain(void* argument) {
 
 }  // namespace
 
-Thread::Thread(std::function<void()> body) {
+Thread::Thread(std::function<void()> body) : Thread(std::move(body), 0) {}
+
+Thread::Thread(std::function<void()> body, size_t stackReserve) {
     auto launch = std::make_unique<Launch>(Launch{std::move(body), ReferenceThisModule()});
-    m_handle.Reset(CreateThread(nullptr, 0, ThreadMain, launch.get(), 0, nullptr));
+    // Without the flag the size would be what is committed at once, and the reservation would stay the host's.
+    const DWORD flags = stackReserve != 0 ? STACK_SIZE_PARAM_IS_A_RESERVATION : 0;
+    m_handle.Reset(CreateThread(nullptr, stackReserve, ThreadMain, launch.get(), flags, nullptr));
     if (m_handle) {
         static_cast<void>(launch.release());  // The thread owns it now.
     }
@@ -67,6 +71,12 @@ void Thread::PumpMessagesWhileBusy() {
     Join();
     if (exitCode) {
         PostQuitMessage(*exitCode);
+    }
+}
+
+void Thread::JoinWithoutMessages() {
+    if (const Handle thread = std::move(m_handle)) {
+        WaitForSingleObject(thread.Get(), INFINITE);
     }
 }
 

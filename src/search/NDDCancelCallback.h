@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <stop_token>
 #include <utility>
 
@@ -21,29 +20,26 @@ public:
 
     explicit NDDCancelCallback(std::stop_token stop) : m_stop(std::move(stop)) {}
 
-    void SetCancelled(bool cancelled) { m_cancelled = cancelled; }
-    bool IsCancelled() const { return m_cancelled || m_stop.stop_requested() || IsPastDeadline(); }
+    // One run's own: it counts as cancelled when `owner` does, and from `deadline` on, which leaves `owner` and the
+    // other runs of the same object as they were. `owner` must outlive it.
+    NDDCancelCallback(const NDDCancelCallback& owner, Clock::time_point deadline)
+        : m_owner(&owner), m_deadline(deadline) {}
 
-    // From `deadline` on, and until `ClearDeadline`, everything counts as cancelled; the flag and the stop token
-    // stay as they are.
-    void SetDeadline(Clock::time_point deadline) { m_deadline = deadline.time_since_epoch().count(); }
-    void ClearDeadline() { m_deadline = kNoDeadline; }
+    void SetCancelled(bool cancelled) { m_cancelled = cancelled; }
+    bool IsCancelled() const {
+        return m_cancelled || m_stop.stop_requested() || (m_owner != nullptr && m_owner->IsCancelled()) ||
+               Clock::now() >= m_deadline;
+    }
 
     bool shouldContinue(const QuorvelFramework::Common::SCallbackProgress& /*progress*/) override {
         return !IsCancelled();
     }
 
 private:
-    static constexpr Clock::rep kNoDeadline = std::numeric_limits<Clock::rep>::max();
-
-    bool IsPastDeadline() const {
-        const Clock::rep deadline = m_deadline;
-        return deadline != kNoDeadline && Clock::now().time_since_epoch().count() >= deadline;
-    }
-
     std::atomic<bool> m_cancelled = false;
-    std::atomic<Clock::rep> m_deadline = kNoDeadline;
     std::stop_token m_stop;
+    const NDDCancelCallback* const m_owner = nullptr;
+    const Clock::time_point m_deadline = Clock::time_point::max();
 };
 
 }  // namespace search

@@ -8,7 +8,6 @@
 #include "Cmn/DiscoverySDK/SUSBDiscovery.h"
 #include "Cmn/NetSDK/SIPAddressRange.h"
 #include "Cmn/SNMPSDK2/SSNMPConfigStorage.h"
-#include "platform/ScopeExit.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "search/AddressText.h"
@@ -92,17 +91,23 @@ PrinterList QFWrapper::SearchKind(const std::wstring& community, std::wstring_vi
 // Each record costs a few round trips to its device, which would add up if they were made one device after another.
 // They are not begun while discovery runs, whose own work they would slow where the devices answer quickly.
 PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, bool fullInfo) {
-    // The deadline is this run's alone: the search object's cancel flag and stop token are left as they were.
-    m_cancel.SetDeadline(NDDCancelCallback::Clock::now() + kLongestRecordMaking);
-    const platform::ScopeExit endDeadline([this] { m_cancel.ClearDeadline(); });
+    // The deadline is this run's alone: the search object's cancel flag and stop token still end it, but other runs
+    // and queries through the object keep their own time.
+    const NDDCancelCallback run(m_cancel, NDDCancelCallback::Clock::now() + kLongestRecordMaking);
+    SnmpClient client(m_client, run);
     PrinterList records;  // Each thread writes only the record that it was given.
     SideBySide makers;
     for (const SNetDeviceInfo& device : devices) {
         PrinterInfo& record = records.emplace_back();
-        makers.Add([this, &record, &device, fullInfo] { record = GetPrinterInfo(device, fullInfo); });
+        makers.Add([this, &record, &device, fullInfo, &client] { record = GetPrinterInfo(device, fullInfo, client); });
     }
     makers.Finish();
-    if (m_cancel.IsCancelled() && !devices.empty()) {
+    // The identifier's text is read in the caller's code page, which the makers' threads do not have.
+    for (PrinterInfo& record : records) {
+        record.scannercapable = IsScannerDevice(record);
+        record.faxcapable = IsFaxDevice(record);
+    }
+    if (run.IsCancelled() && !devices.empty()) {
         OutputDebugStringW(L"Scoutwin: the records of a search were ended early; they hold what discovery found\n");
     }
     return records;

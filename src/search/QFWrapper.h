@@ -2,6 +2,7 @@
 //
 // Everything runs on the caller's thread, except that a search asks the devices that it has found for the rest of their
 // records on a few threads of its own, side by side, for at most 30 s; past that the records hold what discovery found.
+// Each search has those 30 s to itself, even beside another on the same object.
 // A failure only shows as an empty result. `SetCancelled(true)` or the constructor's stop token ends a network search
 // within `kCancelPollMs`; the devices found until then are still returned, without what further queries would have
 // added.
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<QuorvelFramework::DiscoverySDK::SNetDiscovery> NewDiscovery(const std::wstring& community);
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
 
+    PrinterInfo GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo, SnmpClient& client);
     void GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device);
     static bool GetNetworkInfo(SnmpConversation& device, std::wstring& out, DataKind kind);
     static bool GetExtendedDeviceId(std::wstring& out, SnmpConversation& device);

@@ -85,6 +85,10 @@ void CompleteRecord(PrinterInfo& record) {
 }  // namespace
 
 PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo) {
+    return GetPrinterInfo(device, fullInfo, m_client);
+}
+
+PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo, SnmpClient& client) {
     ReloadLoggingConfiguration();
     PrinterInfo record;
     record.iotype = kIoTypeNetwork;
@@ -104,7 +108,7 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
     record.macaddress = platform::Trim(device.macAddress);
     std::erase(record.macaddress, L' ');
 
-    SnmpConversation printer = ConversationWith(record.ipaddress);
+    SnmpConversation printer(client, record.ipaddress);
     if (fullInfo) {
         GetAdditionalInfo(record, printer);
     }

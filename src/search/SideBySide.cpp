@@ -1,8 +1,32 @@
 #include "search/SideBySide.h"
 
+#include <atomic>
 #include <utility>
 
+#include "platform/ScopeExit.h"
+
 namespace search {
+namespace {
+
+// The threads of all the searches of the process.
+std::atomic<size_t> g_threadsInProcess = 0;
+
+// Never waits: a search that would wait for another's threads could wait for ever where each waits for the other's.
+bool TakeThreadOfProcess() {
+    size_t running = g_threadsInProcess;
+    while (running < kMostSideBySideInProcess) {
+        if (g_threadsInProcess.compare_exchange_weak(running, running + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GiveBackThreadOfProcess() {
+    --g_threadsInProcess;
+}
+
+}  // namespace
 
 SideBySide::SideBySide(size_t mostThreads) : m_mostThreads(mostThreads) {
     // So that keeping a thread that has started cannot fail.
@@ -24,15 +48,31 @@ void SideBySide::Add(std::function<void()> piece) {
             return;
         }
         m_waiting.push_back(std::move(piece));
-        if (m_idle > 0 || m_threads.size() >= m_mostThreads) {
-            m_changed.notify_one();
+        m_changed.notify_one();
+    }
+    Grow();
+}
+
+void SideBySide::Grow() {
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_failed || m_idle >= m_waiting.size() || m_threads.size() >= m_mostThreads) {
             return;
         }
     }
-    if (platform::Thread thread([this] { TakeTurns(false); }); thread) {
+    if (!TakeThreadOfProcess()) {
+        return;
+    }
+    platform::Thread thread(
+        [this] {
+            const platform::ScopeExit giveBack(GiveBackThreadOfProcess);
+            TakeTurns(false);
+        },
+        kSideBySideStack);
+    if (thread) {
         m_threads.push_back(std::move(thread));
-    } else if (m_threads.empty()) {
-        TakeTurns(true);
+    } else {
+        GiveBackThreadOfProcess();
     }
 }
 
@@ -42,10 +82,19 @@ void SideBySide::Finish() {
         m_finishing = true;
         m_changed.notify_all();
     }
-    if (m_threads.empty()) {
-        TakeTurns(true);
+    // The threads that others' searches left it, or none, would otherwise be all that works on it.
+    for (Grow(); m_threads.size() < m_mostThreads; Grow()) {
+        const std::function<void()> piece = NextPiece(true);
+        if (!piece) {
+            break;
+        }
+        Run(piece);
     }
-    m_threads.clear();  // Joins them.
+    // Not Join: the pieces never need this thread's windows, and a host's must not be served inside its call.
+    for (platform::Thread& thread : m_threads) {
+        thread.JoinWithoutMessages();
+    }
+    m_threads.clear();
     const std::lock_guard lock(m_lock);
     if (const std::exception_ptr failure = std::exchange(m_failure, nullptr)) {
         std::rethrow_exception(failure);
@@ -54,18 +103,22 @@ void SideBySide::Finish() {
 
 void SideBySide::TakeTurns(bool untilNoneWaits) {
     while (const std::function<void()> piece = NextPiece(untilNoneWaits)) {
-        try {
-            piece();
-        } catch (...) {
-            std::deque<std::function<void()>> dropped;
-            const std::lock_guard lock(m_lock);
-            if (!m_failed) {
-                m_failed = true;
-                m_failure = std::current_exception();
-                dropped.swap(m_waiting);
-            }
-            m_changed.notify_all();
+        Run(piece);
+    }
+}
+
+void SideBySide::Run(const std::function<void()>& piece) {
+    try {
+        piece();
+    } catch (...) {
+        std::deque<std::function<void()>> dropped;
+        const std::lock_guard lock(m_lock);
+        if (!m_failed) {
+            m_failed = true;
+            m_failure = std::current_exception();
+            dropped.swap(m_waiting);
         }
+        m_changed.notify_all();
     }
 }
 

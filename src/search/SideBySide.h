@@ -14,9 +14,18 @@
 
 namespace search {
 
-// Each thread reserves a stack in the 32-bit host and has a socket open while it asks, so there are never more. With
-// that many, a search among 50 printers that answer 50 ms late asks all of them in two rounds.
+// Each thread has a socket open while it asks, so there are never more for one search. With that many, a search among
+// 50 printers that answer 50 ms late asks all of them in two rounds.
 inline constexpr size_t kMostSideBySide = 32;
+
+// Nor more for all the searches of a process together, which hosts run on several threads at once: two at full width.
+// A search that finds them all taken runs its pieces on its caller's thread, so that none waits for another.
+inline constexpr size_t kMostSideBySideInProcess = 2 * kMostSideBySide;
+
+// The stack that each of these threads reserves, in place of the host's, which may be tens of megabytes. A record's
+// queries were seen 6 KiB deep among printers, 12 KiB with logging at its most (tests/e2e/LargeStackTest.cpp); the
+// rest is room for the system's own code under them, which differs between versions of Windows.
+inline constexpr size_t kSideBySideStack = 256 * 1024;
 
 class SideBySide {
 public:
@@ -27,17 +36,21 @@ public:
     ~SideBySide();
 
     // The piece starts as soon as a thread is free; a new thread is started for it while fewer than `mostThreads`
-    // run. Where none can be started, it runs at once on the caller's thread.
+    // run, and the process has fewer than `kMostSideBySideInProcess`. Otherwise it waits for one, or for `Finish`.
     void Add(std::function<void()> piece);
 
     // Waits until every piece has ended, then throws the first exception that one threw; no piece starts after an
-    // exception. Nothing may be added afterwards.
+    // exception. Nothing may be added afterwards. While fewer than `mostThreads` run, the caller runs pieces too. It
+    // serves no messages meanwhile: on a host's window thread, none of the host's window procedures runs inside.
     void Finish();
 
 private:
     // Without `untilNoneWaits`, a thread waits for more until `Finish`.
     void TakeTurns(bool untilNoneWaits);
     std::function<void()> NextPiece(bool untilNoneWaits);
+    void Run(const std::function<void()>& piece);
+    // Starts one more thread when a piece waits that no idle thread will take, and the bounds allow it.
+    void Grow();
 
     const size_t m_mostThreads;
     std::mutex m_lock;

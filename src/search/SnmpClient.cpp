@@ -37,6 +37,12 @@ SnmpClient::SnmpClient(std::wstring vendor, std::wstring community, const NDDCan
     QuorvelFramework::SInit::Initialize();
 }
 
+SnmpClient::SnmpClient(SnmpClient& other, const NDDCancelCallback& cancel)
+    : m_vendor(other.m_vendor), m_community(other.m_community), m_cancel(cancel) {
+    const std::lock_guard lock(other.m_settingsLock);
+    m_settings = other.m_settings;
+}
+
 std::optional<SIPAddress> SnmpClient::Resolve(std::wstring_view address) const {
     if (const std::optional<SIPAddress> literal = SIPAddress::FromString(address)) {
         return literal;

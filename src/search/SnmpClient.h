@@ -26,6 +26,8 @@ public:
     // With a community, sessions use it with SNMPv1 in place of the vendor's stored settings, which any other call or
     // program may replace at any moment.
     SnmpClient(std::wstring vendor, std::wstring community, const NDDCancelCallback& cancel);
+    // The same vendor, community and settings, stopped by `cancel` in place of `other`'s: that of one run.
+    SnmpClient(SnmpClient& other, const NDDCancelCallback& cancel);
 
     bool IsCancelled() const { return m_cancel.IsCancelled(); }
 

@@ -1,8 +1,10 @@
 // The exports that find network printers without a window.
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <future>
 #include <set>
+#include <thread>
 
 #include "e2e/support/Block.h"
 #include "e2e/support/Profile.h"
@@ -135,6 +137,56 @@ TEST(ConnectedDevices, AFloodThatFallsSilentAfterDiscoveryEndsTheSearchInTimeWit
     EXPECT_THAT(printersOfTheLab,
                 UnorderedElementsAre("198.18.0.10|00005E00530A|Normal", "198.18.0.11|00005E00530B|Normal"));
     EXPECT_EQ(flood, kFloodAddresses);
+}
+
+std::atomic<bool> g_searching = false;
+std::atomic<int> g_servedWhileSearching = 0;
+std::atomic<int> g_servedAfterwards = 0;
+
+LRESULT CALLBACK CountSentMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    ++(g_searching ? g_servedWhileSearching : g_servedAfterwards);
+    return 0;
+}
+
+// A message that another thread sends to a window of the thread that searches waits until the call has returned:
+// nothing of the host runs inside it, as before the records were made on threads of their own. The printers answer
+// late, so that the call waits for those threads.
+TEST(ConnectedDevices, AHostsWindowGetsNoSentMessageWhileTheSearchRunsOnItsThread) {
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 10; host < 18; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false, .answerDelayMs = 50});
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    const WNDCLASSW windowClass = {.lpfnWndProc = CountSentMessages, .lpszClassName = L"SentMessageCounter"};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window =
+        CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::thread sender([window] {
+        while (!g_searching) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        SendMessageW(window, WM_APP, 0, 0);
+    });
+
+    Block list;
+    g_searching = true;
+    EXPECT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    g_searching = false;
+    const DWORD start = GetTickCount();
+    while (g_servedWhileSearching + g_servedAfterwards == 0 && GetTickCount() - start < 10'000) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);  // Serves what was sent.
+        Sleep(1);
+    }
+    sender.join();
+    DestroyWindow(window);
+    EXPECT_EQ(g_servedWhileSearching, 0);
+    EXPECT_EQ(g_servedAfterwards, 1);
+    EXPECT_THAT(list.Each("ipaddress"), testing::SizeIs(descriptions.size()));
 }
 
 TEST(ConnectedDevices, NoPrinterIsNoErrorAndLeavesNoDocument) {

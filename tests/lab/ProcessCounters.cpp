@@ -100,6 +100,21 @@ size_t MemoryPeak::MostGrowth() const {
     return m_most - m_start;
 }
 
+size_t ReservedAddressSpace() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    size_t taken = 0;
+    const auto* address = static_cast<const std::byte*>(system.lpMinimumApplicationAddress);
+    MEMORY_BASIC_INFORMATION region;
+    while (address < system.lpMaximumApplicationAddress && VirtualQuery(address, &region, sizeof region) != 0) {
+        if (region.State != MEM_FREE) {
+            taken += region.RegionSize;
+        }
+        address = static_cast<const std::byte*>(region.BaseAddress) + region.RegionSize;
+    }
+    return taken;
+}
+
 int CountThreads() {
     const platform::FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     THREADENTRY32 entry = {.dwSize = sizeof(entry)};

@@ -49,6 +49,10 @@ private:
     std::thread m_sampler;
 };
 
+// The address space that the process has taken, committed or only reserved, as most of a thread's stack is. A 32-bit
+// host has 2 GiB of it.
+size_t ReservedAddressSpace();
+
 // What grew from one reading to a later one by more than steady use allows, as text; empty when nothing did.
 std::string Growth(const ProcessCounters& before, const ProcessCounters& after);
 

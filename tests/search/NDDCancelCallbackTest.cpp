@@ -19,30 +19,38 @@ struct Wish {
 
 constexpr Wish kWishes[] = {{"none", false, false}, {"the flag", true, false}, {"the stop token", false, true}};
 
-// A deadline of one run of queries counts as a cancel once it has passed, and clearing it gives back exactly the
-// answer that the flag and the stop token give.
-TEST(CancelCallback, ADeadlineCancelsOnceItHasPassedAndClearingItLeavesTheOwnersWish) {
+// A run of queries has a deadline of its own, which counts as a cancel once it has passed, for that run alone: the
+// owner and another run of the same owner answer as before. The owner's wish, given before the runs began or while
+// they go on, ends each of them.
+TEST(CancelCallback, ARunsDeadlineCancelsThatRunAloneAndTheOwnersWishEndsEveryRun) {
     for (const Wish& wish : kWishes) {
-        SCOPED_TRACE(wish.name);
-        std::stop_source source;
-        NDDCancelCallback cancel(source.get_token());
-        cancel.SetCancelled(wish.flag);
-        if (wish.stop) {
-            source.request_stop();
+        for (const bool wishedWhileRunning : {false, true}) {
+            SCOPED_TRACE(testing::Message() << wish.name << (wishedWhileRunning ? " while running" : " before"));
+            std::stop_source source;
+            NDDCancelCallback owner(source.get_token());
+            const auto express = [&] {
+                owner.SetCancelled(wish.flag);
+                if (wish.stop) {
+                    source.request_stop();
+                }
+            };
+            if (!wishedWhileRunning) {
+                express();
+            }
+            NDDCancelCallback early(owner, Clock::now() - 1ms);
+            NDDCancelCallback late(owner, Clock::now() + 1h);
+            if (wishedWhileRunning) {
+                express();
+            }
+            const bool wished = wish.flag || wish.stop;
+
+            EXPECT_TRUE(early.IsCancelled());
+            EXPECT_FALSE(early.shouldContinue({}));
+            EXPECT_EQ(late.IsCancelled(), wished);
+            EXPECT_EQ(late.shouldContinue({}), !wished);
+            EXPECT_EQ(owner.IsCancelled(), wished);
+            EXPECT_EQ(owner.shouldContinue({}), !wished);
         }
-        const bool wished = wish.flag || wish.stop;
-
-        cancel.SetDeadline(Clock::now() + 1h);
-        EXPECT_EQ(cancel.IsCancelled(), wished);
-        EXPECT_EQ(cancel.shouldContinue({}), !wished);
-
-        cancel.SetDeadline(Clock::now() - 1ms);
-        EXPECT_TRUE(cancel.IsCancelled());
-        EXPECT_FALSE(cancel.shouldContinue({}));
-
-        cancel.ClearDeadline();
-        EXPECT_EQ(cancel.IsCancelled(), wished);
-        EXPECT_EQ(cancel.shouldContinue({}), !wished);
     }
 }
 

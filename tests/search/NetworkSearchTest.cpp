@@ -2,6 +2,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <thread>
 
 #include "lab/Lab.h"
 #include "platform/ScopeExit.h"
@@ -221,6 +222,87 @@ TEST(NetworkSearch, KeepsTheRecordsAndTheirOrderAmongLateAndSilentPrinters) {
         EXPECT_EQ(record, expected);
     }
     EXPECT_THAT(withSilent, SizeIs(kPrinters));
+}
+
+// The scanner flag comes from the identifier as 8-bit text in the code page of the thread that searches, though other
+// threads ask the devices for their records. In Japanese, "ゴ" is the bytes 0x83 0x53, so that "ゴCN" holds "SCN";
+// in English it becomes "?" and does not.
+TEST(NetworkSearch, ReadsTheFlagsInTheCodePageOfTheCaller) {
+    constexpr int kPrinters = 4;  // So that threads other than the caller's make records.
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int index = 0; index < kPrinters; ++index) {
+        descriptions.push_back({.host = 10 + index,
+                                .deviceId = "MFG:Quorvel;MDL:X1;MODE:\xE3\x82\xB4"
+                                            "CN;",
+                                .hasIPv6 = false});
+    }
+    const auto printers = lab::Printer::StartAll(descriptions);
+    const struct {
+        LANGID language;
+        bool scanner;
+    } cases[] = {{MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), true},
+                 {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), false}};
+    for (const auto& [language, scanner] : cases) {
+        SCOPED_TRACE(language);
+        const PrinterList records = std::async(std::launch::async, [language] {
+                                        SetThreadLocale(MAKELCID(language, SORT_DEFAULT));
+                                        NetForEachFunctor sink;
+                                        PrinterList found;
+                                        QFWrapper(kVendor).SearchAllPrinters(L"public", L"Network", found, sink);
+                                        return found;
+                                    }).get();
+        EXPECT_THAT(records, SizeIs(kPrinters));
+        EXPECT_THAT(records, Each(Field(&PrinterInfo::scannercapable, scanner)));
+    }
+}
+
+// Two searches at once on one object each have the records' 30 s to themselves, and a query through the object runs
+// whole while one of them passes its bound. The records are those of a device that answered discovery and then fell
+// silent, many times over, so that making them would take twice the bound.
+TEST(NetworkSearch, SearchesAtOnceOnOneObjectEachKeepTheirOwnBoundOfTheRecords) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLongestRecords = 30s;
+    constexpr auto kLeeway = 5s;
+    constexpr auto kSecondBegins = 10s;
+    constexpr auto kProbingBegins = 25s;
+    constexpr int kSilentMs = 60000;
+    constexpr size_t kRecords = 640;  // Each costs 3 s of time-outs, and 32 are made at a time.
+    const auto printers =
+        lab::Printer::StartAll({{.host = 10, .hasIPv6 = false, .answerDelayMs = 0}, {.host = 11, .hasIPv6 = false}});
+    printers[0].AnswerLate(kSilentMs);
+    SNetDeviceInfo silent;
+    silent.address = printers[0].WideAddress();
+    QFWrapper wrapper(kVendor);
+    const auto makeRecords = [&] {
+        NetForEachFunctor sink;
+        for (size_t copy = 0; copy < kRecords; ++copy) {
+            sink(silent);
+        }
+        PrinterList records;
+        const Clock::time_point start = Clock::now();
+        // Without a range to sweep, it only makes the records of what the sink holds.
+        wrapper.SearchPrinterByIpRange(L"", L"", L"public", records, sink);
+        EXPECT_THAT(records, SizeIs(kRecords));
+        return Clock::now() - start;
+    };
+
+    const Clock::time_point start = Clock::now();
+    auto first = std::async(std::launch::async, makeRecords);
+    std::this_thread::sleep_for(kSecondBegins);
+    auto second = std::async(std::launch::async, makeRecords);
+    std::this_thread::sleep_until(start + kProbingBegins);
+    size_t queries = 0;
+    size_t failed = 0;
+    while (second.wait_for(20ms) == std::future_status::timeout) {
+        std::wstring status;
+        ++queries;
+        failed += wrapper.GetNetworkInfo(printers[1].WideAddress(), status, DataKind::Status) ? 0 : 1;
+    }
+    EXPECT_LT(first.get(), kLongestRecords + kLeeway);
+    EXPECT_LT(second.get(), kLongestRecords + kLeeway);
+    EXPECT_GT(queries, 0u);
+    EXPECT_EQ(failed, 0u);
 }
 
 TEST(NetworkSearch, NeverFallsBackFromStoredVersion3Settings) {

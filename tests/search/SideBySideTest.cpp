@@ -46,6 +46,50 @@ TEST(SideBySide, RunsEachPieceOnceWithAsManyAtATimeAsAllowed) {
     }
 }
 
+// More searches at once than the process's bound has threads for: each piece waits until every search has begun one,
+// which a search that is left no thread reaches on its caller's thread, and then holds its thread for a while, so
+// that the threads of all the searches would run at once if they could.
+TEST(SideBySide, SearchesAtOnceShareTheProcesssThreadsAndEachGoesOnWithoutThem) {
+    constexpr size_t kSearches = kMostSideBySideInProcess / kMostSideBySide + 1;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<size_t> begun(kSearches);
+    size_t runningOnThreads = 0;
+    size_t mostOnThreads = 0;
+    bool allWaitedFor = true;
+    const auto search = [&](size_t which) {
+        const std::thread::id caller = std::this_thread::get_id();
+        SideBySide pieces;
+        for (size_t index = 0; index < kMostSideBySide; ++index) {
+            pieces.Add([&, which, caller] {
+                const size_t onThread = std::this_thread::get_id() != caller ? 1 : 0;
+                {
+                    std::unique_lock held(lock);
+                    ++begun[which];
+                    runningOnThreads += onThread;
+                    mostOnThreads = std::max(mostOnThreads, runningOnThreads);
+                    changed.notify_all();
+                    allWaitedFor &= changed.wait_for(held, 20s, [&] { return std::ranges::count(begun, 0u) == 0; });
+                }
+                std::this_thread::sleep_for(200ms);
+                const std::lock_guard held(lock);
+                runningOnThreads -= onThread;
+            });
+        }
+        pieces.Finish();
+    };
+    std::vector<std::thread> callers;
+    for (size_t which = 0; which < kSearches; ++which) {
+        callers.emplace_back(search, which);
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_TRUE(allWaitedFor);
+    EXPECT_THAT(begun, testing::Each(kMostSideBySide));
+    EXPECT_LE(mostOnThreads, kMostSideBySideInProcess);
+}
+
 TEST(SideBySide, ThrowsTheFirstFailureOnceTheOthersHaveEndedAndDropsTheRest) {
     std::atomic<size_t> ended = 0;
     size_t endedWhenThrown = 0;
