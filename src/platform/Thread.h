@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// What Windows reserves for a thread of a program that asks for nothing else: enough for a thread of this module that
+// runs deep in the system's code (a resolver, a network library), where the depth can't be measured.
+inline constexpr size_t kUsualStack = 1024 * 1024;
+
 class Thread {
 public:
     Thread() = default;

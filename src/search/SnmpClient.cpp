@@ -19,7 +19,8 @@ constexpr uint32_t kTimeoutMs = 1000;
 // behind.
 std::optional<SIPAddress> ResolveHostName(std::wstring_view name, const NDDCancelCallback& cancel) {
     const auto result = std::make_shared<std::optional<SIPAddress>>();
-    platform::Thread resolver([result, host = std::wstring(name)] { *result = SIPAddress::FromStringOrHost(host); });
+    platform::Thread resolver([result, host = std::wstring(name)] { *result = SIPAddress::FromStringOrHost(host); },
+                              platform::kUsualStack);
     while (WaitForSingleObject(resolver.Get(), kCancelPollMs) == WAIT_TIMEOUT) {
         if (cancel.IsCancelled()) {
             resolver.Detach();

@@ -183,6 +183,8 @@ TEST(LargeStackHost, ASearchAmongLatePrintersTakesLittleAddressSpaceForEachOfIts
     };
     const Search empty = search();
     EXPECT_EQ(empty.listed, 0u);
+    // The first search of the process starts the library's threads that outlive it, the SMB client's among them.
+    EXPECT_LT(empty.growth, kHostStack) << "a thread of the library's took the host's stack";
 
     std::vector<lab::PrinterDescription> descriptions;
     for (int index = 0; index < kPrinters; ++index) {

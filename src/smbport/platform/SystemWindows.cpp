@@ -24,7 +24,8 @@ private:
 
 class WindowsThread final : public Thread {
 public:
-    explicit WindowsThread(std::function<void()> body) : m_thread(std::move(body)) {}
+    // It runs only this module's code and the system's, so it needs none of the stack that a host may ask for.
+    explicit WindowsThread(std::function<void()> body) : m_thread(std::move(body), platform::kUsualStack) {}
     ~WindowsThread() override { m_thread.Detach(); }
 
     bool IsStarted() const { return static_cast<bool>(m_thread); }
