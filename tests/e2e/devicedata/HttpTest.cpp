@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "e2e/devicedata/Outcome.h"
 #include "lab/ImportRedirection.h"
@@ -125,6 +128,50 @@ TEST(HttpExports, EndAServerThatNeverFinishesWithinTheCallsBounds) {
     const auto endlessText = Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.29", L"/endless"); });
     EXPECT_EQ(endlessText.outcome, NoText(DEVICEPROTOCOL_TIMEOUT));
     EXPECT_LT(endlessText.memory, 6 * kLongestBody);
+}
+
+// Each of these holds one WinHTTP call for as long as it likes, and neither closing its handle from another thread nor
+// WinHTTP's asynchronous mode ends that call under Wine: a redirect whose body comes a byte a second, which WinHTTP
+// reads before it follows; a TLS handshake that does, with port 80 closed; a refusal without end, which WinHTTP reads
+// before it sends the login. They run side by side, as each may take the whole deadline.
+TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
+    const auto printers = lab::Printer::StartAll(
+        {{.host = 31, .web = "http"}, {.host = 32, .web = "stalled-https"}, {.host = 33, .web = "http"}});
+    printers[0].Serve(
+        "/moved", {.body = std::string(90, 'x'), .status = 302, .headers = "Location: /here", .framing = "trickle"});
+    printers[0].Serve("/here", {.body = "here"});
+    printers[2].Serve("/set", {.body = "done", .login = "admin:1111", .refusalFraming = "endless"});
+    const auto postAs = [](const wchar_t* password) {
+        return CallForBytes(SetHTTPDataWithAuth, L"198.18.0.33", L"/set", L"", MODE_HTTP_PLAIN,
+                            platform::AsBytes("body").data(), 4, L"admin", password);
+    };
+    struct Case {
+        const char* name;
+        std::function<BytesOutcome()> call;
+        BytesOutcome expected;
+    };
+    const Case cases[] = {
+        {"redirect", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/moved"); }, GotBytes("here")},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"login", [&] { return postAs(L"1111"); }, GotBytes("done")},
+        {"wrong login", [&] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+    };
+    std::vector<Watched<BytesOutcome>> watched(std::size(cases));
+    std::vector<std::thread> threads;
+    for (const Case& each : cases) {
+        threads.emplace_back([&, index = &each - cases] { watched[index] = Watch(cases[index].call); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto& outcome = watched[&each - cases];
+        EXPECT_EQ(outcome.outcome, each.expected);
+        EXPECT_LT(outcome.took, kLongestCall + kSlack);
+    }
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
 }
 
 TEST(HttpExports, KeepABodyUpToTheBoundAndRefuseALongerOneAsAnnounced) {
