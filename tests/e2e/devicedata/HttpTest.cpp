@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -154,23 +159,41 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
         {"redirect", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/moved"); }, GotBytes("here")},
         {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
-        {"login", [&] { return postAs(L"1111"); }, GotBytes("done")},
-        {"wrong login", [&] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"login", [=] { return postAs(L"1111"); }, GotBytes("done")},
+        {"wrong login", [=] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},
     };
-    std::vector<Watched<BytesOutcome>> watched(std::size(cases));
-    std::vector<std::thread> threads;
+    // A call that is still held when the others are long done is left to run, so that the test can report it.
+    struct Calls {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::vector<std::optional<Watched<BytesOutcome>>> watched;
+    };
+    const auto calls = std::make_shared<Calls>();
+    calls->watched.resize(std::size(cases));
     for (const Case& each : cases) {
-        threads.emplace_back([&, index = &each - cases] { watched[index] = Watch(cases[index].call); });
+        std::thread([calls, call = each.call, index = &each - cases] {
+            auto watched = Watch(call);
+            const std::scoped_lock lock(calls->mutex);
+            calls->watched[index] = std::move(watched);
+            calls->ended.notify_all();
+        }).detach();
     }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    std::unique_lock lock(calls->mutex);
+    calls->ended.wait_for(lock, kLongestCall + 2 * kSlack, [&] {
+        return std::all_of(calls->watched.begin(), calls->watched.end(),
+                           [](const auto& one) { return one.has_value(); });
+    });
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        const auto& outcome = watched[&each - cases];
-        EXPECT_EQ(outcome.outcome, each.expected);
-        EXPECT_LT(outcome.took, kLongestCall + kSlack);
+        const auto& watched = calls->watched[&each - cases];
+        if (!watched) {
+            ADD_FAILURE() << "the call is still held";
+            continue;
+        }
+        EXPECT_EQ(watched->outcome, each.expected);
+        EXPECT_LT(watched->took, kLongestCall + kSlack);
     }
+    lock.unlock();
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
 }
 
