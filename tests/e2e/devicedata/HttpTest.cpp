@@ -197,6 +197,39 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
 }
 
+// The library follows redirects itself, as WinHTTP would: a post goes on as a get after 302 and 303, and as itself
+// after 307; at most 10 of them; never from https to http, where the redirect is the answer.
+TEST(HttpExports, FollowRedirectsAsWinHttpWould) {
+    const lab::Printer printer({.host = 34, .web = "http https"});
+    printer.Serve("/a/moved", {.body = "moved", .status = 302, .headers = "Location: here"});
+    printer.Serve("/a/here", {.body = "here"});
+    printer.Serve("/other", {.status = 303, .headers = "Location: //198.18.0.34/a/here"});
+    printer.Serve("/again", {.status = 307, .headers = "Location: http://198.18.0.34/a/here"});
+    printer.Serve("/loop", {.status = 302, .headers = "Location: /loop"});
+    printer.Serve("/down", {.body = "moved", .status = 302, .headers = "Location: http://198.18.0.34/a/here"});
+    const auto requests = [&] {
+        lab::Strings seen;
+        for (const lab::WebRequest& request : printer.WebRequests()) {
+            seen.push_back(request.scheme + " " + request.method + " " + request.path + " " + request.body);
+        }
+        return seen;
+    };
+
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.34", L"/a/moved"), GotBytes("here"));
+    EXPECT_EQ(Post(L"198.18.0.34", L"/a/moved", MODE_HTTP_PLAIN, "x"), GotBytes("here"));
+    EXPECT_EQ(Post(L"198.18.0.34", L"/other", MODE_HTTP_PLAIN, "x"), GotBytes("here"));
+    EXPECT_EQ(Post(L"198.18.0.34", L"/again", MODE_HTTP_PLAIN, "x"), GotBytes("here"));
+    EXPECT_THAT(requests(), testing::ElementsAre("http GET /a/moved ", "http GET /a/here ", "http POST /a/moved x",
+                                                 "http GET /a/here ", "http POST /other x", "http GET /a/here ",
+                                                 "http POST /again x", "http POST /a/here x"));
+
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.34", L"/loop"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    const lab::Strings looped = requests();
+    EXPECT_EQ(std::count(looped.begin(), looped.end(), "http GET /loop "), 11) << "the first and 10 more";
+    EXPECT_EQ(std::count(looped.begin(), looped.end(), "https GET /loop "), 11);
+    EXPECT_EQ(Post(L"198.18.0.34", L"/down", MODE_HTTP_SECURE, "x"), GotBytes("moved"));
+}
+
 TEST(HttpExports, KeepABodyUpToTheBoundAndRefuseALongerOneAsAnnounced) {
     const lab::Printer printer({.host = 30, .web = "http"});
     const std::string longest = EveryByte(kLongestBody);
