@@ -48,7 +48,8 @@ struct WebPage {
     std::string headers;  // Lines of "Name: value"
     std::string login;    // "user:password" for Basic authentication
     int delayMs = 0;
-    // Or "chunked"; "cut" for half of the announced length; "trickle" for a byte a second; "endless" for the body over
+    // Or "chunked"; "cut" for half of the announced length; "trickle" for a byte a second, "trickle-head" for the
+    // status line and headers too, which then are only the status and the length; "endless" for the body over
     // and over without a length; "stall" for the body and then an open connection. The last two announce a length
     // only in `headers`.
     std::string framing = "length";

@@ -137,14 +137,15 @@ TEST(HttpExports, EndAServerThatNeverFinishesWithinTheCallsBounds) {
 
 // Each of these holds one WinHTTP call for as long as it likes, and neither closing its handle from another thread nor
 // WinHTTP's asynchronous mode ends that call under Wine: a redirect whose body comes a byte a second, which WinHTTP
-// reads before it follows; a TLS handshake that does, with port 80 closed; a refusal without end, which WinHTTP reads
-// before it sends the login. They run side by side, as each may take the whole deadline.
+// reads before it follows; a TLS handshake that does, with port 80 closed; headers that do; a refusal without end,
+// which WinHTTP reads before it sends the login again. They run side by side, as each may take the whole deadline.
 TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     const auto printers = lab::Printer::StartAll(
         {{.host = 31, .web = "http"}, {.host = 32, .web = "stalled-https"}, {.host = 33, .web = "http"}});
     printers[0].Serve(
         "/moved", {.body = std::string(90, 'x'), .status = 302, .headers = "Location: /here", .framing = "trickle"});
     printers[0].Serve("/here", {.body = "here"});
+    printers[0].Serve("/head", {.body = "late", .framing = "trickle-head"});
     printers[2].Serve("/set", {.body = "done", .login = "admin:1111", .refusalFraming = "endless"});
     const auto postAs = [](const wchar_t* password) {
         return CallForBytes(SetHTTPDataWithAuth, L"198.18.0.33", L"/set", L"", MODE_HTTP_PLAIN,
@@ -158,6 +159,8 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     const Case cases[] = {
         {"redirect", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/moved"); }, GotBytes("here")},
         {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"headers", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/head"); },
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
         {"login", [=] { return postAs(L"1111"); }, GotBytes("done")},
         {"wrong login", [=] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},

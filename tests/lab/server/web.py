@@ -59,6 +59,9 @@ class _Handler(BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = _answer
 
     def _send(self, page):
+        if page.framing == b"trickle-head":
+            self._trickle(b"HTTP/1.1 %s OK\r\nContent-Length: %d\r\n\r\n%s" % (page.status, len(page.body), page.body))
+            return
         self.send_response(int(page.status))
         for line in page.headers.decode().splitlines():
             self.send_header(*line.split(": ", 1))
@@ -84,10 +87,7 @@ class _Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", len(page.body))
         self.end_headers()
         if page.framing == b"trickle":
-            for position in range(len(page.body)):
-                self.wfile.write(page.body[position:position + 1])
-                self.wfile.flush()
-                time.sleep(TRICKLE_PAUSE)
+            self._trickle(page.body)
         elif page.framing == b"endless":
             while True:
                 self.wfile.write(page.body)
@@ -95,6 +95,12 @@ class _Handler(BaseHTTPRequestHandler):
             self.wfile.write(page.body)
             self.wfile.flush()
             time.sleep(STALL_SECONDS)
+
+    def _trickle(self, data):
+        for position in range(len(data)):
+            self.wfile.write(data[position:position + 1])
+            self.wfile.flush()
+            time.sleep(TRICKLE_PAUSE)
 
     def log_message(self, *arguments):
         pass
