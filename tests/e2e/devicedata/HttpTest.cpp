@@ -160,6 +160,12 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
         {"redirect", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/moved"); }, GotBytes("here")},
         {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
         {"headers", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/head"); },
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
         {"login", [=] { return postAs(L"1111"); }, GotBytes("done")},
@@ -198,6 +204,10 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     }
     lock.unlock();
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
+    // The four sends left to the handshake hold their threads, and so a fifth is not made.
+    const auto fifth = Watch([] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); });
+    EXPECT_EQ(fifth.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(fifth.took, kLongestStep);
 }
 
 // The library follows redirects itself, as WinHTTP would: a post goes on as a get after 302 and 303, and as itself
