@@ -15,6 +15,7 @@
 #include "lab/Printer.h"
 #include "lab/ProcessCounters.h"
 #include "platform/Bytes.h"
+#include "platform/Text.h"
 
 #include <winhttp.h>
 
@@ -135,6 +136,14 @@ TEST(HttpExports, EndAServerThatNeverFinishesWithinTheCallsBounds) {
     EXPECT_LT(endlessText.memory, 6 * kLongestBody);
 }
 
+// A read through the cache, straight from the device, as bytes.
+BytesOutcome CachedCapabilities(const wchar_t* host) {
+    const TextOutcome outcome =
+        CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, host, SCOUTWIN_KEY_PORT_NAME, host,
+                    SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Vendor", L"public", 0, 0, 0);
+    return {outcome.first, outcome.second ? std::optional(platform::Encode(*outcome.second, CP_UTF8)) : std::nullopt};
+}
+
 // Each of these holds one WinHTTP call for as long as it likes, and neither closing its handle from another thread nor
 // WinHTTP's asynchronous mode ends that call under Wine: a redirect whose body comes a byte a second, which WinHTTP
 // reads before it follows; a TLS handshake that does, with port 80 closed; headers that do; a refusal without end,
@@ -168,6 +177,7 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
         {"headers", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/head"); },
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"cached", [] { return CachedCapabilities(L"198.18.0.32"); }, {SCOUTWIN_NO_DEVICE_DATA, ""}},
         {"login", [=] { return postAs(L"1111"); }, GotBytes("done")},
         {"wrong login", [=] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},
     };
