@@ -72,7 +72,8 @@ public:
             m_failedWanted = m_failedWanted || Wanted(valueAndIndex) > 0;
             return std::nullopt;
         }
-        const platform::ByteView reply = m_input.Bytes(std::min<size_t>(sent - 1, length));
+        // A length byte can't say 255, so its top value asks for a whole reply.
+        const platform::ByteView reply = m_input.Bytes(sent == UINT8_MAX ? length : std::min<size_t>(sent - 1, length));
         if (valueAndIndex == 0) {
             m_announced = reply.size() == kSizeReply ? platform::LoadBigEndian<uint32_t>(&reply[2]) : 0;
         } else {
