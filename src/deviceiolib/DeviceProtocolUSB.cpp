@@ -48,31 +48,40 @@ DEVICEPROTOCOL_RESULT DeliverText(const MethodLogger& method, const std::optiona
     return text.empty() ? DEVICEPROTOCOL_INVALID_DATA : DEVICEPROTOCOL_SUCCESS;
 }
 
+// The chunks of one document over the control pipe, within the whole call's deadline.
+class ControlDocument final : public DocumentChannel {
+public:
+    ControlDocument(const USBControlIO& device, WORD request)
+        : m_device(device), m_request(request), m_deadline(std::chrono::steady_clock::now() + kLongestDeviceCall) {}
+
+    std::optional<Bytes> Ask(uint16_t valueAndIndex, uint16_t length) override {
+        return m_device.SendControlRequest({kVendorRequestType, m_request, valueAndIndex, valueAndIndex}, length);
+    }
+
+    bool IsPastDeadline() const override { return std::chrono::steady_clock::now() > m_deadline; }
+
+private:
+    const USBControlIO& m_device;
+    WORD m_request;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+
 DEVICEPROTOCOL_RESULT ReadDocument(const MethodLogger& method, USBControlIO& device, WORD request, std::wstring& xml) {
-    const auto started = std::chrono::steady_clock::now();
-    const auto sizeReply = FindAndAsk(device, {kVendorRequestType, request, 0, 0}, ChunkedDocument::kSizeReplyLength);
-    if (!sizeReply) {
+    ControlDocument channel(device, request);
+    if (!device.Initialize()) {
         return Unreachable(method);
     }
-    auto document = ChunkedDocument::FromSizeReply(*sizeReply);
-    if (!document) {
-        return DEVICEPROTOCOL_BAD_REPLY;
+    const DocumentOutcome document = ReadChunkedDocument(channel);
+    switch (document.end) {
+        case DocumentEnd::Whole:
+            xml = platform::Decode(platform::UpToFirstZero(document.bytes), CP_UTF8);
+            return DEVICEPROTOCOL_SUCCESS;
+        case DocumentEnd::BadReply:
+            return DEVICEPROTOCOL_BAD_REPLY;
+        case DocumentEnd::Unreachable:
+            break;
     }
-    for (uint16_t number = 1; number <= document->ChunkCount(); ++number) {
-        const auto chunk =
-            device.SendControlRequest({kVendorRequestType, request, number, number}, ChunkedDocument::kChunkLength);
-        if (chunk) {
-            document->Add(number, *chunk);
-        } else if (document->Wanted(number) > 0) {
-            return Unreachable(method);
-        }
-        // Each request waits up to the time-out, and there may be tens of thousands of them.
-        if (std::chrono::steady_clock::now() - started > kLongestDeviceCall) {
-            return Unreachable(method);
-        }
-    }
-    xml = platform::Decode(document->Text(), CP_UTF8);
-    return DEVICEPROTOCOL_SUCCESS;
+    return Unreachable(method);
 }
 
 }  // namespace

@@ -36,6 +36,35 @@ void BodyReader::Received(size_t count) {
     m_body.resize(m_received);
 }
 
+BodyOutcome ReadBody(BodySource& source, uint64_t announced, size_t longest) {
+    BodyReader reader(announced, longest);
+    if (reader.Refused()) {
+        return {.end = BodyEnd::TooLong};
+    }
+    for (;;) {
+        const std::optional<size_t> available = source.Available(reader.Body().size());
+        if (!available) {
+            return {.end = BodyEnd::Failed};
+        }
+        const auto room = reader.Room(*available);
+        if (!room) {
+            return {.end = BodyEnd::TooLong};
+        }
+        std::optional<size_t> read = 0;
+        if (*available > 0 && !(read = source.Read(*room))) {
+            return {.end = BodyEnd::Failed};
+        }
+        reader.Received(*read);
+        // A server that sends a little within each step's limit is stopped here.
+        if (source.IsPastDeadline()) {
+            return {.end = BodyEnd::Late};
+        }
+        if (*read == 0) {
+            return {.end = BodyEnd::Whole, .body = reader.TakeBody()};
+        }
+    }
+}
+
 bool IsCutShort(uint32_t statusCode, bool hasTransferEncoding, size_t received, uint64_t announced) {
     const bool lengthCounts = statusCode != kNoContent && statusCode != kNotModified && !hasTransferEncoding;
     return lengthCounts && received < announced;

@@ -48,7 +48,57 @@ std::vector<std::wstring> DistinctCookies(std::wstring_view headers) {
     return cookies;
 }
 
+constexpr uint32_t kMovedPermanently = 301;
+constexpr uint32_t kFound = 302;
+constexpr uint32_t kSeeOther = 303;
+constexpr uint32_t kTemporaryRedirect = 307;
+constexpr uint32_t kPermanentRedirect = 308;
+
+constexpr std::wstring_view kPlainScheme = L"http:";
+constexpr std::wstring_view kSecureScheme = L"https:";
+
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view start) {
+    return text.size() >= start.size() && QuorvelFramework::CompareNoCase(text.substr(0, start.size()), start) == 0;
+}
+
 }  // namespace
+
+bool IsRedirect(uint32_t statusCode) {
+    return statusCode == kMovedPermanently || statusCode == kFound || statusCode == kSeeOther ||
+           statusCode == kTemporaryRedirect || statusCode == kPermanentRedirect;
+}
+
+bool RedirectAsGet(uint32_t statusCode, std::wstring_view method) {
+    return statusCode == kSeeOther || ((statusCode == kMovedPermanently || statusCode == kFound) &&
+                                       QuorvelFramework::CompareNoCase(method, L"POST") == 0);
+}
+
+std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location) {
+    const size_t afterScheme = from.find(L"//");
+    if (location.empty() || afterScheme == kNowhere) {
+        return std::nullopt;
+    }
+    const std::wstring_view scheme = from.substr(0, afterScheme);
+    std::wstring to;
+    if (location.starts_with(L"//")) {
+        to.append(scheme).append(location);
+    } else if (location.starts_with(L'/')) {
+        to.append(from.substr(0, from.find(L'/', afterScheme + 2))).append(location);
+    } else if (location.find(L':') == kNowhere || location.find(L':') > location.find_first_of(L"/?#")) {
+        const std::wstring_view asked = from.substr(0, from.find_first_of(L"?#"));
+        const size_t folderEnd = asked.rfind(L'/');
+        to.append(folderEnd < afterScheme + 2 ? std::wstring(asked) + L'/'
+                                              : std::wstring(asked.substr(0, folderEnd + 1)))
+            .append(location);
+    } else {
+        to = location;
+    }
+    const bool toSecure = StartsWithNoCase(to, kSecureScheme);
+    if (!(toSecure || StartsWithNoCase(to, kPlainScheme)) || (StartsWithNoCase(from, kSecureScheme) && !toSecure)) {
+        return std::nullopt;
+    }
+    return to;
+}
 
 HttpHeaderFields ParseHttpHeaders(std::wstring_view headers) {
     return {

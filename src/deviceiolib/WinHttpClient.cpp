@@ -1,18 +1,31 @@
 #include "deviceiolib/WinHttpClient.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <new>
 
 #include "deviceiolib/HttpBody.h"
 #include "platform/Bytes.h"
 #include "platform/GlobalMemory.h"
 #include "platform/Text.h"
+#include "platform/Thread.h"
 
 namespace deviceiolib {
 namespace {
 
 constexpr size_t kLongestHostName = 260;
 constexpr size_t kLongestPath = 1300;
+
+// As many as WinHTTP follows by itself.
+constexpr int kMostRedirects = 10;
+
+// A send left at its deadline keeps its thread and connection until WinHTTP's call returns, which a server that
+// trickles a TLS record can put off for hours. So one server, and all of them, can make a host keep only so many;
+// past that a send to that server fails at once.
+constexpr int kMostLeftSendsToOneHost = 4;
+constexpr int kMostLeftSends = 16;
 
 // Not every WinHTTP can split a URL whose host is an IPv6 literal, though all can connect to one. This gives the
 // literal with its brackets, if there is one, and leaves a plain name in its place.
@@ -61,31 +74,129 @@ std::wstring DecodeBody(const HttpResponse& response) {
     return platform::Decode(text.bytes, text.isUtf8 ? CP_UTF8 : CP_ACP);
 }
 
+// The name and port that a URL asks, which is what a left send is counted by.
+std::wstring HostOf(std::wstring_view url) {
+    const size_t start = std::min(url.size(), url.find(L"//") + 2);
+    return std::wstring(url.substr(start, url.find_first_of(L"/?#", start) - start));
+}
+
+class LeftSends {
+public:
+    static LeftSends& Instance() {
+        static LeftSends sends;
+        return sends;
+    }
+
+    bool HasRoom(const std::wstring& host) {
+        const std::scoped_lock lock(m_mutex);
+        const auto found = m_byHost.find(host);
+        return m_total < kMostLeftSends && (found == m_byHost.end() || found->second < kMostLeftSendsToOneHost);
+    }
+
+    void Add(const std::wstring& host) {
+        const std::scoped_lock lock(m_mutex);
+        ++m_byHost[host];
+        ++m_total;
+    }
+
+    void Remove(const std::wstring& host) {
+        const std::scoped_lock lock(m_mutex);
+        if (--m_byHost[host] == 0) {
+            m_byHost.erase(host);
+        }
+        --m_total;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::wstring, int> m_byHost;
+    int m_total = 0;
+};
+
 }  // namespace
 
-bool WinHttpClient::Check(BOOL succeeded) {
-    return succeeded || Fail(GetLastError());
-}
+// One send with all that it needs, on a thread of its own. The client reads its outcome only once it has ended.
+class WinHttpClient::Sender {
+public:
+    explicit Sender(const WinHttpClient& client)
+        : m_settings(client.m_settings),
+          m_deadline(client.m_deadline),
+          m_postData(client.m_postData),
+          m_credentials(client.m_credentials),
+          m_session(client.m_session),
+          m_host(HostOf(client.m_settings.url)) {
+        cookies = client.m_responseCookies;
+    }
+
+    void Run(std::wstring method);
+
+    // The end of the thread's work, and the caller's leaving of it at the deadline: whichever comes second finds the
+    // other. Leaving is false when the send has just ended after all.
+    void Finish() {
+        if (m_state.exchange(State::Finished) == State::Left) {
+            LeftSends::Instance().Remove(m_host);
+        }
+    }
+    bool Leave() {
+        LeftSends::Instance().Add(m_host);
+        if (m_state.exchange(State::Left) == State::Finished) {
+            LeftSends::Instance().Remove(m_host);
+            return false;
+        }
+        return true;
+    }
+
+    bool Check(BOOL succeeded) { return succeeded || Fail(GetLastError()); }
+    bool Fail(DWORD error) {
+        lastError = error;
+        return false;
+    }
+
+    // A step may wait no longer than its own limit, nor past the deadline.
+    DWORD StepLimit(int stepMs) const;
+    bool IsPastDeadline() const { return std::chrono::steady_clock::now() >= m_deadline; }
+
+    bool answered = false;
+    HttpResponse response;
+    std::wstring cookies;
+    DWORD lastError = ERROR_SUCCESS;
+
+private:
+    // The request's handle closes before that of its connection.
+    struct OpenRequest {
+        Internet connection;
+        Internet handle;
+    };
+
+    enum class State { Running, Finished, Left };
+    class Body;
+
+    bool SendTo(const std::wstring& url, const std::wstring& method, bool withBody);
+    void LimitSteps(HINTERNET request);
+    OpenRequest Open(const std::wstring& url, const std::wstring& method);
+    void ApplyCredentials(HINTERNET request);
+    void AddHeadersAndProxy(HINTERNET request);
+    void SetTextOption(HINTERNET request, DWORD option, std::wstring text);
+    bool UseAutomaticProxy(HINTERNET request, const std::wstring& url);
+    bool Exchange(HINTERNET request, const std::wstring& url, bool isGet, bool withBody, bool loginFollows);
+    bool Send(HINTERNET request, const std::wstring& url, bool withBody);
+    void ReadHeaders(HINTERNET request);
+    bool ReadBody(HINTERNET request);
+    void ReportProgress(size_t received) const;
+
+    const HttpSettings m_settings;
+    const std::chrono::steady_clock::time_point m_deadline;
+    const platform::Bytes m_postData;
+    const std::optional<HttpCredentials> m_credentials;
+    const std::shared_ptr<Internet> m_session;
+    const std::wstring m_host;
+    std::optional<std::wstring> m_redirect;
+    std::atomic<State> m_state = State::Running;
+};
 
 bool WinHttpClient::Fail(DWORD error) {
     m_lastError = error;
     return false;
-}
-
-DWORD WinHttpClient::StepLimit(int stepMs) const {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-    // WinHTTP takes 0 for no limit, so a step that has no time left gets the least that it can.
-    const DWORD leftMs = std::max<DWORD>(1, std::max<std::chrono::milliseconds::rep>(0, left.count()));
-    return stepMs > 0 ? std::min<DWORD>(stepMs, leftMs) : leftMs;
-}
-
-void WinHttpClient::LimitSteps(HINTERNET request) {
-    const HttpTimeouts& limits = m_settings.timeouts;
-    WinHttpSetTimeouts(request, StepLimit(limits.resolveMs), StepLimit(limits.connectMs), StepLimit(limits.sendMs),
-                       StepLimit(limits.receiveMs));
-    DWORD headersMs = StepLimit(limits.receiveMs);
-    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
 }
 
 bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
@@ -94,48 +205,113 @@ bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
         return Fail(ERROR_PATH_NOT_FOUND);
     }
     const std::wstring verb = platform::ToUpper(method);
-    const bool isGet = verb == L"GET";
-    if (!isGet && verb != L"POST") {
+    if (verb != L"GET" && verb != L"POST") {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    const OpenRequest opened = OpenSession() ? Open(verb) : OpenRequest();
-    const HINTERNET request = opened.handle.Get();
-    if (request == nullptr) {
+    if (!OpenSession()) {
         return false;
     }
-
-    ApplyCredentials(request);
-    AddHeadersAndProxy(request);
-    const bool answered = Exchange(request, isGet);
-    if (m_response.statusCode != HTTP_STATUS_DENIED) {
-        return answered;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !LeftSends::Instance().HasRoom(HostOf(m_settings.url))) {
+        return Fail(ERROR_WINHTTP_TIMEOUT);
     }
-    // A server that asks for a login is asked again, and a third time if that exchange breaks.
-    ApplyCredentials(request);
-    if (Exchange(request, isGet)) {
-        return true;
+    const auto sender = std::make_shared<Sender>(*this);
+    platform::Thread thread([sender, verb] {
+        const struct Finished {
+            Sender& sender;
+            ~Finished() { sender.Finish(); }
+        } finished{*sender};
+        sender->Run(verb);
+    });
+    if (!thread) {
+        return Fail(GetLastError());
     }
-    AddHeadersAndProxy(request);
-    return Exchange(request, isGet);
+    if (WaitForSingleObject(thread.Get(), static_cast<DWORD>(left.count())) != WAIT_OBJECT_0 && sender->Leave()) {
+        thread.Detach();
+        return Fail(ERROR_WINHTTP_TIMEOUT);
+    }
+    thread.Join();
+    m_response = std::move(sender->response);
+    m_responseCookies = std::move(sender->cookies);
+    m_lastError = sender->lastError;
+    return sender->answered;
 }
 
 bool WinHttpClient::OpenSession() {
-    if (!m_session) {
-        m_session.Reset(WinHttpOpen(m_settings.userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    Internet& session = *m_session;
+    if (!session) {
+        session.Reset(WinHttpOpen(m_settings.userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     }
-    if (!Check(m_session.Get() != nullptr)) {
-        return false;
+    if (!session) {
+        return Fail(GetLastError());
     }
     const HttpTimeouts& limits = m_settings.timeouts;
-    WinHttpSetTimeouts(m_session.Get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
+    WinHttpSetTimeouts(session.Get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
     // The wait for the headers has a limit of its own, which not every WinHTTP cuts to the one for receiving.
     DWORD headersMs = limits.receiveMs;
-    WinHttpSetOption(m_session.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
+    WinHttpSetOption(session.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
     return true;
 }
 
-WinHttpClient::OpenRequest WinHttpClient::Open(const std::wstring& method) {
+void WinHttpClient::Sender::Run(std::wstring method) {
+    std::wstring url = m_settings.url;
+    bool withBody = true;
+    for (int redirects = 0;; ++redirects) {
+        m_redirect.reset();
+        answered = SendTo(url, method, withBody);
+        if (!answered || !m_redirect) {
+            return;
+        }
+        if (redirects == kMostRedirects) {
+            answered = Fail(ERROR_WINHTTP_REDIRECT_FAILED);
+            return;
+        }
+        if (RedirectAsGet(response.statusCode, method)) {
+            method = L"GET";
+            withBody = false;
+        }
+        url = std::move(*m_redirect);
+    }
+}
+
+// Each request is one of its own: sent again on the same handle, WinHTTP would first read the whole of the refusal.
+bool WinHttpClient::Sender::SendTo(const std::wstring& url, const std::wstring& method, bool withBody) {
+    const auto attempt = [&](bool loginFollows) {
+        const OpenRequest opened = Open(url, method);
+        if (!opened.handle) {
+            return false;
+        }
+        ApplyCredentials(opened.handle.Get());
+        AddHeadersAndProxy(opened.handle.Get());
+        return Exchange(opened.handle.Get(), url, method == L"GET", withBody, loginFollows);
+    };
+    const bool first = attempt(true);
+    if (response.statusCode != HTTP_STATUS_DENIED) {
+        return first;
+    }
+    // A server that asks for a login is asked again, and a third time if that exchange breaks.
+    return attempt(false) || attempt(false);
+}
+
+DWORD WinHttpClient::Sender::StepLimit(int stepMs) const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+    // WinHTTP takes 0 for no limit, so a step that has no time left gets the least that it can.
+    const DWORD leftMs = std::max<DWORD>(1, std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    return stepMs > 0 ? std::min<DWORD>(stepMs, leftMs) : leftMs;
+}
+
+void WinHttpClient::Sender::LimitSteps(HINTERNET request) {
+    const HttpTimeouts& limits = m_settings.timeouts;
+    WinHttpSetTimeouts(request, StepLimit(limits.resolveMs), StepLimit(limits.connectMs), StepLimit(limits.sendMs),
+                       StepLimit(limits.receiveMs));
+    DWORD headersMs = StepLimit(limits.receiveMs);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
+}
+
+WinHttpClient::Sender::OpenRequest WinHttpClient::Sender::Open(const std::wstring& url, const std::wstring& method) {
     wchar_t host[kLongestHostName + 1] = {};
     wchar_t path[kLongestPath + 1] = {};
     URL_COMPONENTS parts{.dwStructSize = sizeof(parts),
@@ -143,13 +319,14 @@ WinHttpClient::OpenRequest WinHttpClient::Open(const std::wstring& method) {
                          .dwHostNameLength = std::size(host),
                          .lpszUrlPath = path,
                          .dwUrlPathLength = std::size(path)};
-    std::wstring url = m_settings.url;
-    const std::wstring literal = TakeIPv6Literal(url);
+    std::wstring plainUrl = url;
+    const std::wstring literal = TakeIPv6Literal(plainUrl);
     OpenRequest request;
-    if (!Check(WinHttpCrackUrl(url.c_str(), 0, 0, &parts))) {
+    if (!Check(WinHttpCrackUrl(plainUrl.c_str(), 0, 0, &parts))) {
         return request;
     }
-    request.connection.Reset(WinHttpConnect(m_session.Get(), literal.empty() ? host : literal.c_str(), parts.nPort, 0));
+    request.connection.Reset(
+        WinHttpConnect(m_session->Get(), literal.empty() ? host : literal.c_str(), parts.nPort, 0));
     if (!Check(request.connection.Get() != nullptr)) {
         return request;
     }
@@ -158,22 +335,27 @@ WinHttpClient::OpenRequest WinHttpClient::Open(const std::wstring& method) {
     const wchar_t* acceptedTypes[] = {L"*/*", nullptr};
     request.handle.Reset(WinHttpOpenRequest(request.connection.Get(), method.c_str(), path, nullptr, WINHTTP_NO_REFERER,
                                             acceptedTypes, secure ? WINHTTP_FLAG_SECURE : 0));
-    if (Check(request.handle.Get() != nullptr) && secure && !m_settings.verifyCertificates) {
+    if (!Check(request.handle.Get() != nullptr)) {
+        return request;
+    }
+    // Followed here, within the deadline, without reading what the server says along with it.
+    DWORD redirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    WinHttpSetOption(request.handle.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof(redirects));
+    if (secure && !m_settings.verifyCertificates) {
         DWORD ignored = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
                         SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
         WinHttpSetOption(request.handle.Get(), WINHTTP_OPTION_SECURITY_FLAGS, &ignored, sizeof(ignored));
     }
     return request;
 }
-
-void WinHttpClient::ApplyCredentials(HINTERNET request) {
+void WinHttpClient::Sender::ApplyCredentials(HINTERNET request) {
     if (m_credentials) {
         Check(WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
                                     m_credentials->userName.c_str(), m_credentials->password.c_str(), nullptr));
     }
 }
 
-void WinHttpClient::AddHeadersAndProxy(HINTERNET request) {
+void WinHttpClient::Sender::AddHeadersAndProxy(HINTERNET request) {
     const std::wstring cookieHeader = m_settings.cookies.empty() ? L"" : L"Cookie: " + m_settings.cookies;
     for (const std::wstring& headers : {m_settings.extraHeaders, cookieHeader}) {
         if (!headers.empty()) {
@@ -192,14 +374,14 @@ void WinHttpClient::AddHeadersAndProxy(HINTERNET request) {
     }
 }
 
-void WinHttpClient::SetTextOption(HINTERNET request, DWORD option, std::wstring text) {
+void WinHttpClient::Sender::SetTextOption(HINTERNET request, DWORD option, std::wstring text) {
     if (!text.empty()) {
         Check(WinHttpSetOption(request, option, text.data(), text.size()));
     }
 }
 
 // Only a configuration script is followed. A fixed proxy is the user's way to the Internet, not to a printer.
-bool WinHttpClient::UseAutomaticProxy(HINTERNET request) {
+bool WinHttpClient::Sender::UseAutomaticProxy(HINTERNET request, const std::wstring& url) {
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
     if (!Check(WinHttpGetIEProxyConfigForCurrentUser(&user))) {
         return false;
@@ -215,7 +397,7 @@ bool WinHttpClient::UseAutomaticProxy(HINTERNET request) {
                                       .lpszAutoConfigUrl = user.lpszAutoConfigUrl,
                                       .fAutoLogonIfChallenged = TRUE};
     WINHTTP_PROXY_INFO proxy{};
-    if (!Check(WinHttpGetProxyForUrl(m_session.Get(), m_settings.url.c_str(), &options, &proxy))) {
+    if (!Check(WinHttpGetProxyForUrl(m_session->Get(), url.c_str(), &options, &proxy))) {
         return false;
     }
     const platform::GlobalBlock proxyTexts[] = {platform::GlobalBlock(proxy.lpszProxy),
@@ -223,90 +405,117 @@ bool WinHttpClient::UseAutomaticProxy(HINTERNET request) {
     return Check(WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &proxy, sizeof(proxy)));
 }
 
-bool WinHttpClient::Exchange(HINTERNET request, bool isGet) {
-    m_response = {};
+// The body of a redirect, and of a refusal that is answered with the login, is not read: a server may send it
+// without end or a byte at a time.
+bool WinHttpClient::Sender::Exchange(HINTERNET request, const std::wstring& url, bool isGet, bool withBody,
+                                     bool loginFollows) {
+    response = {};
     if (IsPastDeadline()) {
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
     LimitSteps(request);
-    if (!Send(request) || !Check(WinHttpReceiveResponse(request, nullptr))) {
+    if (!Send(request, url, withBody) || !Check(WinHttpReceiveResponse(request, nullptr))) {
         return false;
     }
     ReadHeaders(request);
     if (IsPastDeadline()) {
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
+    if (IsRedirect(response.statusCode)) {
+        m_redirect = RedirectUrl(url, QueryHeader(request, WINHTTP_QUERY_LOCATION));
+    }
+    if (m_redirect || (loginFollows && response.statusCode == HTTP_STATUS_DENIED)) {
+        return true;
+    }
     try {
         if (!ReadBody(request)) {
             return false;
         }
-        m_response.text = DecodeBody(m_response);
+        response.text = DecodeBody(response);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (IsResponseCutShort(request, m_response) || (isGet && IsUnfinishedPage(m_response.text))) {
+    if (IsResponseCutShort(request, response) || (isGet && IsUnfinishedPage(response.text))) {
         return Fail(ERROR_INVALID_DATA);
     }
     return true;
 }
 
-bool WinHttpClient::Send(HINTERNET request) {
+bool WinHttpClient::Sender::Send(HINTERNET request, const std::wstring& url, bool withBody) {
+    const DWORD length = withBody ? m_postData.size() : 0;
     const auto sendHead = [&] {
-        return Check(WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                                        m_postData.size(), 0));
+        return Check(
+            WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, length, 0));
     };
-    if (!sendHead() && !(UseAutomaticProxy(request) && sendHead())) {
+    if (!sendHead() && !(UseAutomaticProxy(request, url) && sendHead())) {
         return false;
     }
     // A server may answer before it has taken the whole body, so the response is awaited in any case.
-    if (DWORD written = 0; !m_postData.empty()) {
-        Check(WinHttpWriteData(request, m_postData.data(), m_postData.size(), &written));
+    if (DWORD written = 0; length > 0) {
+        Check(WinHttpWriteData(request, m_postData.data(), length, &written));
     }
     return true;
 }
 
-void WinHttpClient::ReadHeaders(HINTERNET request) {
-    m_response.statusCode = QueryNumber(request, WINHTTP_QUERY_STATUS_CODE);
-    m_response.headers = QueryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
-    m_response.fields = ParseHttpHeaders(m_response.headers);
-    m_response.fields.charset = m_settings.forcedCharset.value_or(m_response.fields.charset);
-    AppendCookies(m_responseCookies, m_response.fields.cookies);
+void WinHttpClient::Sender::ReadHeaders(HINTERNET request) {
+    response.statusCode = QueryNumber(request, WINHTTP_QUERY_STATUS_CODE);
+    response.headers = QueryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    response.fields = ParseHttpHeaders(response.headers);
+    response.fields.charset = m_settings.forcedCharset.value_or(response.fields.charset);
+    AppendCookies(cookies, response.fields.cookies);
 }
 
-bool WinHttpClient::ReadBody(HINTERNET request) {
-    BodyReader reader(AnnouncedLength(request, m_response), m_settings.limits.longestBody);
-    if (reader.Refused()) {
-        return Fail(ERROR_INVALID_DATA);
+// The body of the response to one request, as WinHTTP hands it out.
+class WinHttpClient::Sender::Body final : public BodySource {
+public:
+    Body(Sender& sender, HINTERNET request) : m_sender(sender), m_request(request) {}
+
+    std::optional<size_t> Available(size_t received) override {
+        m_sender.ReportProgress(received);
+        DWORD receiveMs = m_sender.StepLimit(m_sender.m_settings.timeouts.receiveMs);
+        WinHttpSetOption(m_request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof(receiveMs));
+        DWORD count = 0;
+        return m_sender.Check(WinHttpQueryDataAvailable(m_request, &count)) ? std::optional<size_t>(count)
+                                                                            : std::nullopt;
     }
-    DWORD count = 0;
-    do {
-        ReportProgress(reader.Body().size());
-        DWORD receiveMs = StepLimit(m_settings.timeouts.receiveMs);
-        WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof(receiveMs));
-        if (!Check(WinHttpQueryDataAvailable(request, &count))) {
-            return false;
-        }
-        const auto room = reader.Room(count);
-        if (!room) {
+
+    // WinHTTP's own count, which the loop holds to the room.
+    std::optional<size_t> Read(std::span<uint8_t> room) override {
+        DWORD count = 0;
+        return m_sender.Check(WinHttpReadData(m_request, room.data(), room.size(), &count))
+                   ? std::optional<size_t>(count)
+                   : std::nullopt;
+    }
+
+    bool IsPastDeadline() const override { return m_sender.IsPastDeadline(); }
+
+private:
+    Sender& m_sender;
+    HINTERNET m_request;
+};
+
+bool WinHttpClient::Sender::ReadBody(HINTERNET request) {
+    Body source(*this, request);
+    BodyOutcome outcome =
+        deviceiolib::ReadBody(source, AnnouncedLength(request, response), m_settings.limits.longestBody);
+    switch (outcome.end) {
+        case BodyEnd::Whole:
+            response.body = std::move(outcome.body);
+            return true;
+        case BodyEnd::TooLong:
             return Fail(ERROR_INVALID_DATA);
-        }
-        if (count > 0 && !Check(WinHttpReadData(request, room->data(), count, &count))) {
-            return false;
-        }
-        reader.Received(count);
-        // A server that sends a little within each step's limit is stopped here.
-        if (IsPastDeadline()) {
+        case BodyEnd::Late:
             return Fail(ERROR_WINHTTP_TIMEOUT);
-        }
-    } while (count > 0);
-    m_response.body = reader.TakeBody();
-    return true;
+        case BodyEnd::Failed:
+            break;
+    }
+    return false;  // The source has kept the error.
 }
 
-void WinHttpClient::ReportProgress(size_t received) const {
+void WinHttpClient::Sender::ReportProgress(size_t received) const {
     constexpr double kPercent = 100;
-    if (m_settings.progress && m_response.fields.contentLength != 0) {
-        m_settings.progress(received * kPercent / m_response.fields.contentLength);
+    if (m_settings.progress && response.fields.contentLength != 0) {
+        m_settings.progress(received * kPercent / response.fields.contentLength);
     }
 }
 

@@ -1,8 +1,15 @@
-// Sends one HTTP or HTTPS request at a time through WinHTTP, on the caller's thread, and keeps the response.
+// Sends one HTTP or HTTPS request at a time through WinHTTP, and keeps the response.
+//
+// A server can hold one WinHTTP call for as long as it likes, within each step's limit, by sending a byte now and
+// then: in a TLS handshake, in the headers, or in a body that WinHTTP reads by itself. Wine's WinHTTP goes on with such
+// a call when its handle is closed from another thread, and in its asynchronous mode too. So each send is made on a
+// thread of its own, which the caller leaves at the deadline, and the client follows redirects and logins on handles
+// of its own instead of letting WinHTTP read the old body first.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,7 +47,8 @@ struct HttpSettings {
     std::optional<std::wstring> forcedCharset;  // In place of the one that the response names.
     std::wstring proxy;                         // Empty for the system's default.
     HttpCredentials proxyCredentials;
-    std::function<void(double percent)> progress;
+    std::function<void(double percent)> progress;  // Called on the thread that makes the send
+
     HttpLimits limits;
 };
 
@@ -55,7 +63,8 @@ public:
     // For Basic authentication with the server.
     void SetCredentials(std::optional<HttpCredentials> credentials) { m_credentials = std::move(credentials); }
 
-    // GET or POST, in any letter case. True when a whole response was read, whatever its status.
+    // GET or POST, in any letter case. True when a whole response was read, whatever its status. Returns by the
+    // deadline, though WinHTTP may still be busy with the send then.
     bool SendHttpRequest(std::wstring_view method = L"GET");
 
     // Of the last send only.
@@ -70,38 +79,17 @@ public:
 
 private:
     using Internet = platform::Unique<HINTERNET, WinHttpCloseHandle>;
+    class Sender;
 
-    // The request's handle closes before that of its connection.
-    struct OpenRequest {
-        Internet connection;
-        Internet handle;
-    };
-
-    bool Check(BOOL succeeded);
     bool Fail(DWORD error);
-
-    // A step may wait no longer than its own limit, nor past the deadline.
-    DWORD StepLimit(int stepMs) const;
-    bool IsPastDeadline() const { return std::chrono::steady_clock::now() >= m_deadline; }
-    void LimitSteps(HINTERNET request);
-
     bool OpenSession();
-    OpenRequest Open(const std::wstring& method);
-    void ApplyCredentials(HINTERNET request);
-    void AddHeadersAndProxy(HINTERNET request);
-    void SetTextOption(HINTERNET request, DWORD option, std::wstring text);
-    bool UseAutomaticProxy(HINTERNET request);
-    bool Exchange(HINTERNET request, bool isGet);
-    bool Send(HINTERNET request);
-    void ReadHeaders(HINTERNET request);
-    bool ReadBody(HINTERNET request);
-    void ReportProgress(size_t received) const;
 
     HttpSettings m_settings;
     std::chrono::steady_clock::time_point m_deadline;
     platform::Bytes m_postData;
     std::optional<HttpCredentials> m_credentials;
-    Internet m_session;
+    // Shared with a send that was left at the deadline.
+    std::shared_ptr<Internet> m_session = std::make_shared<Internet>();
     HttpResponse m_response;
     std::wstring m_responseCookies;
     DWORD m_lastError = ERROR_SUCCESS;

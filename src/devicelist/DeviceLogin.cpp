@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
+#include "deviceiolib/HttpMessages.h"
 #include "devicelist/DeviceFinder.h"
 #include "devicelist/ListLoading.h"
 #include "platform/Handle.h"
@@ -28,47 +30,123 @@ constexpr wchar_t kSolutionMark[] = L"CM3E00";
 constexpr DWORD kNoAnswer = 0;
 constexpr DWORD kProbeTimeoutMs = 5000;
 
-DWORD SendAndReadStatus(HINTERNET request, const std::wstring& header) {
+// Wine's WinINet follows a redirect to the same page without end, so the probe follows them itself, as many as
+// WinHTTP does. It goes on to a page over plain http only: a printer's https has a certificate of its own making,
+// which WinINet refuses.
+constexpr int kMostRedirects = 10;
+
+struct Target {
+    std::wstring host;
+    INTERNET_PORT port = INTERNET_DEFAULT_HTTP_PORT;
+    std::wstring path;
+};
+
+std::wstring UrlOf(const Target& target) {
+    const bool isIPv6 = std::count(target.host.begin(), target.host.end(), L':') > 1;
+    return L"http://" + (isIPv6 ? L'[' + target.host + L']' : target.host) + L':' + std::to_wstring(target.port) +
+           target.path;
+}
+
+std::optional<Target> Follow(const Target& from, const std::wstring& location) {
+    if (location.starts_with(L'/') && !location.starts_with(L"//")) {
+        return Target{from.host, from.port, location};
+    }
+    const std::optional<std::wstring> url = deviceiolib::RedirectUrl(UrlOf(from), location);
+    wchar_t host[INTERNET_MAX_HOST_NAME_LENGTH] = {};
+    wchar_t path[INTERNET_MAX_PATH_LENGTH] = {};
+    wchar_t query[INTERNET_MAX_PATH_LENGTH] = {};
+    URL_COMPONENTSW parts{.dwStructSize = sizeof(parts),
+                          .lpszHostName = host,
+                          .dwHostNameLength = std::size(host),
+                          .lpszUrlPath = path,
+                          .dwUrlPathLength = std::size(path),
+                          .lpszExtraInfo = query,
+                          .dwExtraInfoLength = std::size(query)};
+    if (!url || !InternetCrackUrlW(url->c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTP) {
+        return std::nullopt;
+    }
+    return Target{host, parts.nPort, (path[0] == L'\0' ? L"/" : std::wstring(path)) + query};
+}
+
+struct Answer {
     DWORD status = kNoAnswer;
-    DWORD size = sizeof status;
-    if (!HttpSendRequestW(request, header.empty() ? nullptr : header.c_str(), header.size(), nullptr, 0) ||
-        !HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
-        return kNoAnswer;
-    }
-    return status;
-}
+    std::wstring location;
+};
 
-// WinINet blocks, and only closing its handle from another thread ends that early. So the request is sent on a thread
-// that is left to find its handle closed when this one gives up.
-DWORD AwaitStatus(HINTERNET request, const std::wstring& header, const std::stop_token& stop) {
-    const platform::Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
-    const auto status = std::make_shared<std::atomic<DWORD>>(kNoAnswer);
-    platform::Thread sender([request, header, status] { *status = SendAndReadStatus(request, header); });
-    const HANDLE events[] = {sender.Get(), stopped.Get()};
-    WaitForMultipleObjects(std::size(events), events, FALSE, kProbeTimeoutMs);
-    sender.Detach();
-    return *status;
-}
-
-DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& header, const std::stop_token& stop) {
-    if (host.empty() || stop.stop_requested()) {
-        return kNoAnswer;
-    }
-    const Internet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    const Internet connection(InternetConnectW(session.Get(), host.c_str(), INTERNET_DEFAULT_HTTP_PORT, nullptr,
-                                               nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    const Internet request(
-        HttpOpenRequestW(connection.Get(), L"POST", path, nullptr, nullptr, nullptr, INTERNET_FLAG_NO_CACHE_WRITE, 0));
+Answer Ask(HINTERNET session, const Target& target, const wchar_t* verb, const std::wstring& header) {
+    const Internet connection(
+        InternetConnectW(session, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    const Internet request(HttpOpenRequestW(connection.Get(), verb, target.path.c_str(), nullptr, nullptr, nullptr,
+                                            INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0));
     if (!request) {
-        return kNoAnswer;
+        return {};
     }
     for (const DWORD option :
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
         DWORD timeout = kProbeTimeoutMs;
         InternetSetOptionW(request.Get(), option, &timeout, sizeof timeout);
     }
-    return AwaitStatus(request.Get(), header, stop);
+    Answer answer;
+    DWORD size = sizeof answer.status;
+    if (!HttpSendRequestW(request.Get(), header.empty() ? nullptr : header.c_str(), header.size(), nullptr, 0) ||
+        !HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &answer.status, &size,
+                        nullptr)) {
+        return {};
+    }
+    wchar_t location[INTERNET_MAX_URL_LENGTH] = {};
+    if (DWORD length = sizeof location;
+        HttpQueryInfoW(request.Get(), HTTP_QUERY_LOCATION, location, &length, nullptr)) {
+        answer.location = location;
+    }
+    return answer;
+}
+
+// The status that the page gives, after the redirects. One that leads nowhere to go is no answer.
+DWORD Probe(const Target& page, const std::wstring& header, const std::atomic<bool>& left) {
+    const Internet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    Target target = page;
+    const wchar_t* verb = L"POST";
+    for (int redirects = 0; redirects <= kMostRedirects && !left; ++redirects) {
+        // The login is for the printer alone.
+        const Answer answer = Ask(session.Get(), target, verb, target.host == page.host ? header : L"");
+        if (!deviceiolib::IsRedirect(answer.status)) {
+            return answer.status;
+        }
+        const std::optional<Target> next = Follow(target, answer.location);
+        if (!next) {
+            break;
+        }
+        if (deviceiolib::RedirectAsGet(answer.status, verb)) {
+            verb = L"GET";
+        }
+        target = *next;
+    }
+    return kNoAnswer;
+}
+
+// WinINet blocks, and under Wine even closing its handle from another thread doesn't end that. So the probe runs on a
+// thread of its own, with all that it uses, which this one leaves when it gives up.
+DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& header, const std::stop_token& stop) {
+    if (host.empty() || stop.stop_requested()) {
+        return kNoAnswer;
+    }
+    struct Outcome {
+        std::atomic<DWORD> status = kNoAnswer;
+        std::atomic<bool> left = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    platform::Thread prober([outcome, page = Target{host, INTERNET_DEFAULT_HTTP_PORT, path}, header] {
+        outcome->status = Probe(page, header, outcome->left);
+    });
+    const platform::Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
+    const HANDLE events[] = {prober.Get(), stopped.Get()};
+    if (WaitForMultipleObjects(std::size(events), events, FALSE, kProbeTimeoutMs) != WAIT_OBJECT_0) {
+        outcome->left = true;
+        prober.Detach();
+        return kNoAnswer;
+    }
+    return outcome->status;
 }
 
 }  // namespace

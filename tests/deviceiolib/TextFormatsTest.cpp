@@ -60,5 +60,32 @@ TEST(HttpHeaders, GiveTheFirstOfEachFieldAndEachCookieOnce) {
     EXPECT_EQ(ParseHttpHeaders(L"Content-Length: 18446744073709551621\r\n").contentLength, UINT32_MAX);
 }
 
+TEST(HttpRedirects, LeadWhereABrowserWouldAndNeverDownToPlainHttp) {
+    struct Case {
+        const wchar_t* from;
+        const wchar_t* location;
+        std::optional<std::wstring> to;
+    };
+    const Case cases[] = {
+        {L"http://p/a/b.xml?q=1", L"c.xml", L"http://p/a/c.xml"},
+        {L"http://p", L"c.xml", L"http://p/c.xml"},
+        {L"http://p:8080/a/b", L"/c?d=1", L"http://p:8080/c?d=1"},
+        {L"http://[2001:db8::1]/a", L"/c", L"http://[2001:db8::1]/c"},
+        {L"https://p/a", L"//q/c", L"https://q/c"},
+        {L"http://p/a", L"HTTPS://q/c", L"HTTPS://q/c"},
+        {L"https://p/a", L"https://q/c", L"https://q/c"},
+        {L"https://p/a", L"http://q/c", std::nullopt},
+        {L"http://p/a", L"ftp://q/c", std::nullopt},
+        {L"http://p/a", L"", std::nullopt},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(RedirectUrl(each.from, each.location), each.to) << each.from << L" " << each.location;
+    }
+    EXPECT_TRUE(RedirectAsGet(302, L"post"));
+    EXPECT_TRUE(RedirectAsGet(303, L"GET"));
+    EXPECT_FALSE(RedirectAsGet(307, L"POST"));
+    EXPECT_FALSE(IsRedirect(304));
+}
+
 }  // namespace
 }  // namespace deviceiolib

@@ -1,6 +1,9 @@
 // The delete mode and the profile modes, whose printers may ask for a login over http, through the release DLL.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "dialog/DialogFixture.h"
 #include "lab/Printer.h"
 
@@ -193,6 +196,49 @@ TEST(ProfileMode, ASearchProbesEachPrinterAndLeavesTheRowsTickable) {
     EXPECT_THAT(open.result.Each("ipaddress"), UnorderedElementsAre(known.Address(), other.Address()));
     EXPECT_THAT(open.result.Document().attributes.at("loginid"), "admin");
     EXPECT_THAT(open.result.Text(), testing::Not(HasSubstr(L"pass<")));
+}
+
+// The probe waits 5 s for the printer's status, whatever WinINet does meanwhile, and follows at most 10 redirects: to
+// the same page again with a body that comes a byte a second; to a TLS handshake that does; or it gets a refusal
+// without end. A dialog that opens with such a printer probes it at least once before it shows, and again as it lists
+// it.
+TEST(ProfileMode, TheLoginProbeEndsWithinItsWaitWhateverThePrinterSends) {
+    constexpr auto kProbesBeforeShowing = 2 * std::chrono::seconds(5);
+    constexpr auto kSlack = std::chrono::seconds(5);
+    constexpr size_t kMostRedirects = 10;
+    const auto printers = lab::Printer::StartAll({{.host = 50, .hasIPv6 = false, .web = "http"},
+                                                  {.host = 51, .hasIPv6 = false, .web = "http stalled-https"},
+                                                  {.host = 52, .hasIPv6 = false, .web = "http"}});
+    printers[0].Serve(kLoginPath, {.body = std::string(90, 'x'),
+                                   .status = 302,
+                                   .headers = std::string("Location: ") + kLoginPath,
+                                   .framing = "trickle"});
+    printers[1].Serve(kLoginPath, {.status = 302, .headers = "Location: https://" + printers[1].Address() + "/"});
+    printers[2].Serve(kLoginPath, {.body = "done", .login = "admin:secret", .refusalFraming = "endless"});
+    for (const lab::Printer& printer : printers) {
+        SCOPED_TRACE(printer.Address());
+        const bool asksLogin = &printer == &printers[2];
+        const auto start = std::chrono::steady_clock::now();
+        OpenDialog open(
+            Options(3, "<login_id>admin</login_id><devicelist>" + HostDevice(printer.Address()) + "</devicelist>"));
+        WaitForDialog(asksLogin ? IDC_LOGIN_PASSWORD : IDC_SAVE_PROFILE);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kProbesBeforeShowing + kSlack);
+        if (asksLogin) {
+            LogIn(L"admin", L"secret");
+        }
+        const SearchDialog dialog(IDC_SAVE_PROFILE);
+        dialog.Click(IDC_CANCEL_PROFILE);
+        EXPECT_EQ(open.Result(), IDCANCEL) << "the dialog goes on";
+    }
+    // Each probe posts once, and each redirect is followed with a get. A probe that was left goes on by itself.
+    std::this_thread::sleep_for(kSlack);
+    size_t posts = 0;
+    size_t gets = 0;
+    for (const lab::WebRequest& request : printers[0].WebRequests()) {
+        (request.method == "POST" ? posts : gets) += 1;
+    }
+    EXPECT_GT(posts, 0u);
+    EXPECT_LE(gets, kMostRedirects * posts);
 }
 
 }  // namespace

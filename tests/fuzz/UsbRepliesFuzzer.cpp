@@ -1,12 +1,20 @@
-// The replies of a USB printer to bulk commands and to the control requests of a chunked document. Whatever the device
-// sends, nothing is taken past the library's bound on the data of one item, and a document holds no more than it
-// announced.
+// The replies of a USB printer to bulk commands, and the library's own reading of a chunked document through a
+// stand-in for the control pipe that the input drives: the size reply, what each chunk brings, failed requests, and the
+// deadline. Whatever the device sends, nothing is taken past the library's bound on the data of one item, a document
+// is made of what its chunks brought up to the length it announced, and nothing is asked once the deadline has passed.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "deviceiolib/USB/UsbReplies.h"
+#include "platform/Bytes.h"
 
 namespace {
+
+using deviceiolib::DocumentEnd;
+
+constexpr size_t kChunk = 255;
+constexpr size_t kSizeReply = 8;
 
 void Require(bool condition) {
     if (!condition) {
@@ -27,8 +35,6 @@ public:
         return piece;
     }
 
-    bool Empty() const { return m_bytes.empty(); }
-
 private:
     platform::ByteView m_bytes;
 };
@@ -47,22 +53,81 @@ void ReadBulkReply(Input& input) {
     Require(bytes.size() == data.size() + 1 && bytes.back() == 0);
 }
 
-void ReadDocument(Input& input) {
-    auto document = deviceiolib::ChunkedDocument::FromSizeReply(input.Bytes(input.Length()));
-    if (!document) {
-        return;
-    }
-    Require(deviceiolib::IsWithinDataBound(document->Length()));
-    size_t wanted = 0;
-    for (uint16_t number = 1; number <= document->ChunkCount(); ++number) {
-        wanted += document->Wanted(number);
-        Require(document->Wanted(number) <= deviceiolib::ChunkedDocument::kChunkLength);
-        if (!input.Empty()) {
-            document->Add(number, input.Bytes(input.Length()));
+// A printer's control pipe as the input makes it answer, keeping what the document should be made of.
+class Pipe final : public deviceiolib::DocumentChannel {
+public:
+    explicit Pipe(Input& input) : m_input(input), m_deadlineAfter(input.Length()) {
+        if (m_deadlineAfter == UINT8_MAX) {
+            m_deadlineAfter = SIZE_MAX;
         }
     }
-    Require(wanted == document->Length());
-    Require(document->Text().size() <= document->Length());
+
+    std::optional<platform::Bytes> Ask(uint16_t valueAndIndex, uint16_t length) override {
+        Require(!Late());
+        // The size first, then the chunks in order.
+        Require(valueAndIndex == m_asked && length == (m_asked == 0 ? kSizeReply : kChunk));
+        ++m_asked;
+        const size_t sent = m_input.Length();
+        if (sent == 0) {
+            m_failedWanted = m_failedWanted || Wanted(valueAndIndex) > 0;
+            return std::nullopt;
+        }
+        // A length byte can't say 255, so its top value asks for a whole reply.
+        const platform::ByteView reply = m_input.Bytes(sent == UINT8_MAX ? length : std::min<size_t>(sent - 1, length));
+        if (valueAndIndex == 0) {
+            m_announced = reply.size() == kSizeReply ? platform::LoadBigEndian<uint32_t>(&reply[2]) : 0;
+        } else {
+            m_expected.insert(m_expected.end(), reply.begin(),
+                              reply.begin() + std::min(reply.size(), Wanted(valueAndIndex)));
+            m_allWhole = m_allWhole && reply.size() >= Wanted(valueAndIndex);
+        }
+        return platform::Bytes(reply.begin(), reply.end());
+    }
+
+    // Time passes with each chunk.
+    bool IsPastDeadline() const override { return Late(); }
+
+    uint64_t Announced() const { return m_announced; }
+    size_t Asked() const { return m_asked; }
+    bool Late() const { return m_asked > 1 && m_asked - 1 > m_deadlineAfter; }
+    bool FailedWanted() const { return m_failedWanted; }
+    bool AllWhole() const { return m_allWhole; }
+    const platform::Bytes& Expected() const { return m_expected; }
+
+private:
+    // The bytes of chunk `number` that belong to a document of the announced length.
+    size_t Wanted(size_t number) const {
+        const uint64_t before = kChunk * (number - 1);
+        return number == 0 || before >= m_announced ? 0 : std::min<uint64_t>(kChunk, m_announced - before);
+    }
+
+    Input& m_input;
+    size_t m_deadlineAfter;
+    size_t m_asked = 0;
+    bool m_failedWanted = false;
+    bool m_allWhole = true;
+    uint64_t m_announced = 0;
+    platform::Bytes m_expected;
+};
+
+void ReadDocument(Input& input) {
+    Pipe pipe(input);
+    const deviceiolib::DocumentOutcome document = deviceiolib::ReadChunkedDocument(pipe);
+    if (document.end == DocumentEnd::BadReply) {
+        Require(pipe.Asked() == 1);  // Refused before a chunk is asked for
+        return;
+    }
+    Require(!pipe.Late() || document.end == DocumentEnd::Unreachable);
+    Require(!pipe.FailedWanted() || document.end == DocumentEnd::Unreachable);
+    if (document.end != DocumentEnd::Whole) {
+        Require(document.bytes.empty());
+        return;
+    }
+    Require(deviceiolib::IsWithinDataBound(pipe.Announced()));
+    Require(pipe.Asked() == 1 + pipe.Announced() / kChunk + 1);
+    Require(document.bytes == pipe.Expected());
+    Require(document.bytes.size() <= pipe.Announced());
+    Require(!pipe.AllWhole() || document.bytes.size() == pipe.Announced());
 }
 
 }  // namespace

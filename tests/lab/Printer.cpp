@@ -101,9 +101,13 @@ void Printer::AnswerLate(int delayMs) const {
 }
 
 void Printer::Serve(const std::string& path, const WebPage& page) const {
-    const Fields fields = {{"body", page.body},       {"status", std::to_string(page.status)},
-                           {"headers", page.headers}, {"framing", page.framing},
-                           {"login", page.login},     {"delay", std::to_string(page.delayMs)}};
+    const Fields fields = {{"body", page.body},
+                           {"status", std::to_string(page.status)},
+                           {"headers", page.headers},
+                           {"framing", page.framing},
+                           {"login", page.login},
+                           {"delay", std::to_string(page.delayMs)},
+                           {"refusal_framing", page.refusalFraming}};
     Call(WithFields({"printer_serve", m_key, path}, fields));
 }
 

@@ -35,7 +35,9 @@ struct PrinterDescription {
     Strings snmpdConfig;       // More lines for snmpd, such as SNMPv3 users.
     std::string snmpdModules;  // More modules for those lines, with commas between.
     std::string script;        // A scripted agent in place of snmpd, such as "too_big 2": see server/scripts.py.
-    std::string web;           // "http", "https" or "http https"
+    // "http", "https" or "http https"; "stalled-https" for a port 443 that begins a TLS handshake and then sends a byte
+    // a second.
+    std::string web;
     // The agent's answers pass a relay that holds each back this long, as from a slow printer or one far away.
     std::optional<int> answerDelayMs;
 };
@@ -46,10 +48,12 @@ struct WebPage {
     std::string headers;  // Lines of "Name: value"
     std::string login;    // "user:password" for Basic authentication
     int delayMs = 0;
-    // Or "chunked"; "cut" for half of the announced length; "trickle" for a byte a second; "endless" for the body over
+    // Or "chunked"; "cut" for half of the announced length; "trickle" for a byte a second, "trickle-head" for the
+    // status line and headers too, which then are only the status and the length; "endless" for the body over
     // and over without a length; "stall" for the body and then an open connection. The last two announce a length
     // only in `headers`.
     std::string framing = "length";
+    std::string refusalFraming = "length";  // Of the answer 401 to a request without the login
 };
 
 struct WebRequest {

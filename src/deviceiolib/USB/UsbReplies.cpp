@@ -52,4 +52,27 @@ void ChunkedDocument::Add(uint16_t number, platform::ByteView chunk) {
     m_bytes.insert(m_bytes.end(), chunk.begin(), chunk.begin() + taken);
 }
 
+DocumentOutcome ReadChunkedDocument(DocumentChannel& channel) {
+    const auto sizeReply = channel.Ask(0, ChunkedDocument::kSizeReplyLength);
+    if (!sizeReply) {
+        return {.end = DocumentEnd::Unreachable};
+    }
+    auto document = ChunkedDocument::FromSizeReply(*sizeReply);
+    if (!document) {
+        return {.end = DocumentEnd::BadReply};
+    }
+    for (uint16_t number = 1; number <= document->ChunkCount(); ++number) {
+        if (const auto chunk = channel.Ask(number, ChunkedDocument::kChunkLength)) {
+            document->Add(number, *chunk);
+        } else if (document->Wanted(number) > 0) {
+            return {.end = DocumentEnd::Unreachable};
+        }
+        // Each request waits up to the time-out, and there may be tens of thousands of them.
+        if (channel.IsPastDeadline()) {
+            return {.end = DocumentEnd::Unreachable};
+        }
+    }
+    return {.end = DocumentEnd::Whole, .bytes = document->TakeBytes()};
+}
+
 }  // namespace deviceiolib

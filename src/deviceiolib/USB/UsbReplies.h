@@ -45,6 +45,7 @@ public:
     void Add(uint16_t number, platform::ByteView chunk);
 
     std::string_view Text() const { return platform::UpToFirstZero(m_bytes); }
+    platform::Bytes TakeBytes() { return std::move(m_bytes); }
 
 private:
     explicit ChunkedDocument(uint32_t length) : m_length(length) {}
@@ -52,5 +53,31 @@ private:
     uint32_t m_length;
     platform::Bytes m_bytes;
 };
+
+// The vendor requests of one document to a printer: its control pipe in the library, a stand-in in the fuzzer.
+class DocumentChannel {
+public:
+    virtual ~DocumentChannel() = default;
+
+    // The bytes that the device sent for the request with this value and index, at most `length` of them; nothing
+    // when the request failed.
+    virtual std::optional<platform::Bytes> Ask(uint16_t valueAndIndex, uint16_t length) = 0;
+
+    virtual bool IsPastDeadline() const = 0;
+};
+
+enum class DocumentEnd {
+    Whole,
+    Unreachable,  // The size request failed, a chunk that the document needs failed, or the deadline passed
+    BadReply,     // A size reply of another length, or one past the bound
+};
+
+struct DocumentOutcome {
+    DocumentEnd end = DocumentEnd::Unreachable;
+    platform::Bytes bytes;  // The chunks as taken, only when whole
+};
+
+// The size, then each chunk in turn. The request after a full last chunk may fail, since devices need not answer it.
+DocumentOutcome ReadChunkedDocument(DocumentChannel& channel);
 
 }  // namespace deviceiolib

@@ -1,12 +1,21 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "e2e/devicedata/Outcome.h"
 #include "lab/ImportRedirection.h"
 #include "lab/Printer.h"
 #include "lab/ProcessCounters.h"
 #include "platform/Bytes.h"
+#include "platform/Text.h"
 
 #include <winhttp.h>
 
@@ -125,6 +134,123 @@ TEST(HttpExports, EndAServerThatNeverFinishesWithinTheCallsBounds) {
     const auto endlessText = Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.29", L"/endless"); });
     EXPECT_EQ(endlessText.outcome, NoText(DEVICEPROTOCOL_TIMEOUT));
     EXPECT_LT(endlessText.memory, 6 * kLongestBody);
+}
+
+// A read through the cache, straight from the device, as bytes.
+BytesOutcome CachedCapabilities(const wchar_t* host) {
+    const TextOutcome outcome =
+        CallForText(GetStringDataviaNetwork, SCOUTWIN_ITEM_CAP_XML, host, SCOUTWIN_KEY_PORT_NAME, host,
+                    SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Vendor", L"public", 0, 0, 0);
+    return {outcome.first, outcome.second ? std::optional(platform::Encode(*outcome.second, CP_UTF8)) : std::nullopt};
+}
+
+// Each of these holds one WinHTTP call for as long as it likes, and neither closing its handle from another thread nor
+// WinHTTP's asynchronous mode ends that call under Wine: a redirect whose body comes a byte a second, which WinHTTP
+// reads before it follows; a TLS handshake that does, with port 80 closed; headers that do; a refusal without end,
+// which WinHTTP reads before it sends the login again. They run side by side, as each may take the whole deadline.
+TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
+    const auto printers = lab::Printer::StartAll(
+        {{.host = 31, .web = "http"}, {.host = 32, .web = "stalled-https"}, {.host = 33, .web = "http"}});
+    printers[0].Serve(
+        "/moved", {.body = std::string(90, 'x'), .status = 302, .headers = "Location: /here", .framing = "trickle"});
+    printers[0].Serve("/here", {.body = "here"});
+    printers[0].Serve("/head", {.body = "late", .framing = "trickle-head"});
+    printers[2].Serve("/set", {.body = "done", .login = "admin:1111", .refusalFraming = "endless"});
+    const auto postAs = [](const wchar_t* password) {
+        return CallForBytes(SetHTTPDataWithAuth, L"198.18.0.33", L"/set", L"", MODE_HTTP_PLAIN,
+                            platform::AsBytes("body").data(), 4, L"admin", password);
+    };
+    struct Case {
+        const char* name;
+        std::function<BytesOutcome()> call;
+        BytesOutcome expected;
+    };
+    const Case cases[] = {
+        {"redirect", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/moved"); }, GotBytes("here")},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"headers", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/head"); },
+         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+        {"cached", [] { return CachedCapabilities(L"198.18.0.32"); }, {SCOUTWIN_NO_DEVICE_DATA, ""}},
+        {"login", [=] { return postAs(L"1111"); }, GotBytes("done")},
+        {"wrong login", [=] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},
+    };
+    // A call that is still held when the others are long done is left to run, so that the test can report it.
+    struct Calls {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::vector<std::optional<Watched<BytesOutcome>>> watched;
+    };
+    const auto calls = std::make_shared<Calls>();
+    calls->watched.resize(std::size(cases));
+    for (const Case& each : cases) {
+        std::thread([calls, call = each.call, index = &each - cases] {
+            auto watched = Watch(call);
+            const std::scoped_lock lock(calls->mutex);
+            calls->watched[index] = std::move(watched);
+            calls->ended.notify_all();
+        }).detach();
+    }
+    std::unique_lock lock(calls->mutex);
+    calls->ended.wait_for(lock, kLongestCall + 2 * kSlack, [&] {
+        return std::all_of(calls->watched.begin(), calls->watched.end(),
+                           [](const auto& one) { return one.has_value(); });
+    });
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto& watched = calls->watched[&each - cases];
+        if (!watched) {
+            ADD_FAILURE() << "the call is still held";
+            continue;
+        }
+        EXPECT_EQ(watched->outcome, each.expected);
+        EXPECT_LT(watched->took, kLongestCall + kSlack);
+    }
+    lock.unlock();
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
+    // The four sends left to the handshake hold their threads, and so a fifth is not made.
+    const auto fifth = Watch([] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); });
+    EXPECT_EQ(fifth.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(fifth.took, kLongestStep);
+}
+
+// The library follows redirects itself, as WinHTTP would: a post goes on as a get after 302 and 303, and as itself
+// after 307; at most 10 of them; never from https to http, where the redirect is the answer.
+TEST(HttpExports, FollowRedirectsAsWinHttpWould) {
+    const lab::Printer printer({.host = 34, .web = "http https"});
+    printer.Serve("/a/moved", {.body = "moved", .status = 302, .headers = "Location: here"});
+    printer.Serve("/a/here", {.body = "here"});
+    printer.Serve("/other", {.status = 303, .headers = "Location: //198.18.0.34/a/here"});
+    printer.Serve("/again", {.status = 307, .headers = "Location: http://198.18.0.34/a/here"});
+    printer.Serve("/loop", {.status = 302, .headers = "Location: /loop"});
+    printer.Serve("/down", {.body = "moved", .status = 302, .headers = "Location: http://198.18.0.34/a/here"});
+    const auto requests = [&] {
+        lab::Strings seen;
+        for (const lab::WebRequest& request : printer.WebRequests()) {
+            seen.push_back(request.scheme + " " + request.method + " " + request.path + " " + request.body);
+        }
+        return seen;
+    };
+
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.34", L"/a/moved"), GotBytes("here"));
+    EXPECT_EQ(Post(L"198.18.0.34", L"/a/moved", MODE_HTTP_PLAIN, "x"), GotBytes("here"));
+    EXPECT_EQ(Post(L"198.18.0.34", L"/other", MODE_HTTP_PLAIN, "x"), GotBytes("here"));
+    EXPECT_EQ(Post(L"198.18.0.34", L"/again", MODE_HTTP_PLAIN, "x"), GotBytes("here"));
+    EXPECT_THAT(requests(), testing::ElementsAre("http GET /a/moved ", "http GET /a/here ", "http POST /a/moved x",
+                                                 "http GET /a/here ", "http POST /other x", "http GET /a/here ",
+                                                 "http POST /again x", "http POST /a/here x"));
+
+    EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.34", L"/loop"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    const lab::Strings looped = requests();
+    EXPECT_EQ(std::count(looped.begin(), looped.end(), "http GET /loop "), 11) << "the first and 10 more";
+    EXPECT_EQ(std::count(looped.begin(), looped.end(), "https GET /loop "), 11);
+    EXPECT_EQ(Post(L"198.18.0.34", L"/down", MODE_HTTP_SECURE, "x"), GotBytes("moved"));
 }
 
 TEST(HttpExports, KeepABodyUpToTheBoundAndRefuseALongerOneAsAnnounced) {

@@ -12,7 +12,7 @@ from http.server import BaseHTTPRequestHandler
 
 from .system import LAB_DIR, call
 
-PORTS = {"http": 80, "https": 443}
+PORTS = {"http": 80, "https": 443, "stalled-https": 443}
 CHUNK_SIZE = 1000
 TRICKLE_PAUSE = 1
 STALL_SECONDS = 60
@@ -28,6 +28,7 @@ class Page:
     framing: bytes = b"length"
     login: bytes = b""
     delay: bytes = b"0"
+    refusal_framing: bytes = b"length"
 
 
 @functools.cache
@@ -51,13 +52,16 @@ class _Handler(BaseHTTPRequestHandler):
         pages = self.server.pages
         page = pages.get(self.path) or pages.get(self.path.split("?")[0]) or Page(b"Not found", b"404")
         if page.login and self.headers.get("Authorization") != f"Basic {base64.b64encode(page.login).decode()}":
-            page = Page(b"Log in", b"401", b'WWW-Authenticate: Basic realm="printer"')
+            page = Page(b"Log in", b"401", b'WWW-Authenticate: Basic realm="printer"', page.refusal_framing)
         time.sleep(int(page.delay) / 1000)
         self._send(page)
 
     do_GET = do_POST = do_PUT = _answer
 
     def _send(self, page):
+        if page.framing == b"trickle-head":
+            self._trickle(b"HTTP/1.1 %s OK\r\nContent-Length: %d\r\n\r\n%s" % (page.status, len(page.body), page.body))
+            return
         self.send_response(int(page.status))
         for line in page.headers.decode().splitlines():
             self.send_header(*line.split(": ", 1))
@@ -83,10 +87,7 @@ class _Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", len(page.body))
         self.end_headers()
         if page.framing == b"trickle":
-            for position in range(len(page.body)):
-                self.wfile.write(page.body[position:position + 1])
-                self.wfile.flush()
-                time.sleep(TRICKLE_PAUSE)
+            self._trickle(page.body)
         elif page.framing == b"endless":
             while True:
                 self.wfile.write(page.body)
@@ -94,6 +95,12 @@ class _Handler(BaseHTTPRequestHandler):
             self.wfile.write(page.body)
             self.wfile.flush()
             time.sleep(STALL_SECONDS)
+
+    def _trickle(self, data):
+        for position in range(len(data)):
+            self.wfile.write(data[position:position + 1])
+            self.wfile.flush()
+            time.sleep(TRICKLE_PAUSE)
 
     def log_message(self, *arguments):
         pass
@@ -107,13 +114,24 @@ class WebServer:
         for scheme in schemes:
             listener = socket.create_server(("::", PORTS[scheme]), family=socket.AF_INET6, dualstack_ipv6=True)
             self.listeners.append(listener)
-            tls = _tls_context() if scheme == "https" else None
+            tls = {"https": _tls_context, "stalled-https": lambda: "stalled"}.get(scheme, lambda: None)()
             threading.Thread(target=self._accept, args=(listener, tls), daemon=True).start()
 
     def _accept(self, listener, tls):
         with listener, contextlib.suppress(OSError):
             while True:
-                threading.Thread(target=self._serve, args=(*listener.accept(), tls), daemon=True).start()
+                serve = self._stall_handshake if tls == "stalled" else self._serve
+                threading.Thread(target=serve, args=(*listener.accept(), tls), daemon=True).start()
+
+    @staticmethod
+    def _stall_handshake(connection, peer, tls):
+        """Takes the client's hello and begins a handshake record of 16 KiB, of which it sends a byte a second."""
+        with connection, contextlib.suppress(OSError):
+            connection.recv(65536)
+            connection.sendall(b"\x16\x03\x03\x40\x00")
+            for _ in range(STALL_SECONDS):
+                connection.sendall(b"\x00")
+                time.sleep(TRICKLE_PAUSE)
 
     def _serve(self, connection, peer, tls):
         with contextlib.suppress(OSError):
