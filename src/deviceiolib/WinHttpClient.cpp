@@ -217,13 +217,15 @@ bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
     const auto sender = std::make_shared<Sender>(*this);
-    platform::Thread thread([sender, verb] {
-        const struct Finished {
-            Sender& sender;
-            ~Finished() { sender.Finish(); }
-        } finished{*sender};
-        sender->Run(verb);
-    });
+    platform::Thread thread(
+        [sender, verb] {
+            const struct Finished {
+                Sender& sender;
+                ~Finished() { sender.Finish(); }
+            } finished{*sender};
+            sender->Run(verb);
+        },
+        platform::kUsualStack);
     if (!thread) {
         return Fail(GetLastError());
     }

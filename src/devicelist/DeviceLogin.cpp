@@ -135,9 +135,9 @@ DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& he
         std::atomic<bool> left = false;
     };
     const auto outcome = std::make_shared<Outcome>();
-    platform::Thread prober([outcome, page = Target{host, INTERNET_DEFAULT_HTTP_PORT, path}, header] {
-        outcome->status = Probe(page, header, outcome->left);
-    });
+    platform::Thread prober([outcome, page = Target{host, INTERNET_DEFAULT_HTTP_PORT, path},
+                             header] { outcome->status = Probe(page, header, outcome->left); },
+                            platform::kUsualStack);
     const platform::Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
     const HANDLE events[] = {prober.Get(), stopped.Get()};
