@@ -5,7 +5,7 @@
 
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/Common/SStopwatch.h"
-#include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
+#include "Cmn/SNMPSDK2/Inner/SessionStep.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "Cmn/SNMPSDK2/SSNMPSession.h"
@@ -78,7 +78,7 @@ bool SSNMPReactorImpl::prepare(Round& round) const {
     return isAnyWaiting;
 }
 
-// Time-outs wait until nothing is left to read, so no request ends while its answer lies in a socket.
+// Every round times out what is due, after reading what came: a host that keeps a socket readable stops no time-out.
 void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
     const std::vector<SSNMPSession*> snapshot(sessions.begin(), sessions.end());
     const SNetSnmpLock lock;
@@ -86,15 +86,17 @@ void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
         if (!sessions.contains(session) || !session->isOpen()) {
             continue;
         }
+        // What a callback threw comes out before the library goes on with the session.
+        const auto isServed = [&] {
+            if (!sessions.contains(session)) {
+                return false;
+            }
+            session->rethrowCallbackException();
+            return session->isOpen();
+        };
         void* const handle = session->getHandle();
-        Inner::UseOwnKey(
-            handle);  // else a key that another session put there checks the answers, or signs the next try
-        if (!isReadable) {
-            snmp_sess_timeout(handle);
-        } else if (FD_ISSET(snmp_sess_transport(handle)->sock, &round.sockets)) {
-            snmp_sess_read(handle, &round.sockets);
-        }
-        session->rethrowCallbackException();
+        ServeSession(handle, isReadable && FD_ISSET(snmp_sess_transport(handle)->sock, &round.sockets), isServed);
+        isServed();
     }
 }
 
