@@ -81,7 +81,6 @@ bool SSNMPReactorImpl::prepare(Round& round) const {
 // Every round times out what is due, after reading what came: a host that keeps a socket readable stops no time-out.
 void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
     const std::vector<SSNMPSession*> snapshot(sessions.begin(), sessions.end());
-    const SNetSnmpLock lock;
     for (SSNMPSession* const session : snapshot) {
         if (!sessions.contains(session) || !session->isOpen()) {
             continue;
@@ -94,8 +93,7 @@ void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
             session->rethrowCallbackException();
             return session->isOpen();
         };
-        void* const handle = session->getHandle();
-        ServeSession(handle, isReadable && FD_ISSET(snmp_sess_transport(handle)->sock, &round.sockets), isServed);
+        ServeSession(session->getHandle(), isReadable ? &round.sockets : nullptr, isServed);
         isServed();
     }
 }

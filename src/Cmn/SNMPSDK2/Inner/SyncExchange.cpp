@@ -67,8 +67,7 @@ bool ServeNextEvent(void* handle) {
     if (readable == SOCKET_ERROR) {
         return false;
     }
-    const SNetSnmpLock lock;
-    ServeSession(handle, readable > 0, [] { return true; });
+    ServeSession(handle, readable > 0 ? &sockets : nullptr, [] { return true; });
     return true;
 }
 
