@@ -214,6 +214,19 @@ TEST(AddressQuery, AFloodThatFallsSilentAfterDiscoveryLeavesThePrinterFoundInTim
     EXPECT_THAT(listener.Reports(), ElementsAre("0 0 198.18.0.11 00005E00530B"));
 }
 
+// A neighbour at the asked address that floods each port that asks it, the broadcast's too, with datagrams that are
+// no answer holds neither the query of that address nor the broadcast after it past their time-outs.
+TEST(AddressQuery, AFloodAtTheAskedAddressHoldsNoStepPastItsTimeOuts) {
+    constexpr DWORD kLongestQueryMs = 10'000;  // without the flood about 2 s, and each flood lasts 30 s
+    // It floods the broadcast once the printers have answered it.
+    const auto printers = lab::Printer::StartAll({{.host = 10}, {.host = 11}, {.host = 30, .script = "floods 250 30"}});
+    Listener& listener = Listener::New();
+    const DWORD start = GetTickCount();
+    QueryDeviceAddressSync(L"198.18.0.30", L"00005E00530B", listener.Callback(), L"App", L"FloodedAddress");
+    EXPECT_LT(GetTickCount() - start, kLongestQueryMs);
+    EXPECT_THAT(listener.Reports(), ElementsAre("0 0 198.18.0.11 00005E00530B"));
+}
+
 TEST(AddressQuery, SendsNothingWithTrackingOff) {
     const lab::Printer printer({.script = "healthy"});
     const size_t requestsAtStart = printer.SnmpRequests().size();

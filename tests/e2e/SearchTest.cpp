@@ -189,6 +189,30 @@ TEST(ConnectedDevices, AHostsWindowGetsNoSentMessageWhileTheSearchRunsOnItsThrea
     EXPECT_THAT(list.Each("ipaddress"), testing::SizeIs(descriptions.size()));
 }
 
+// A neighbour that floods the broadcast's sockets with datagrams that are no answer, faster than they can be read,
+// keeps no time-out from its turn: ten hosts that answer the probe and then fall silent give up their follow-up
+// sessions, the printers that wait behind them are served, and the search ends long before its bound.
+TEST(ConnectedDevices, AFloodAtTheBroadcastsSocketsLosesNoPrinterAndHoldsTheSearchNoLonger) {
+    constexpr DWORD kLongestSearchMs = 10'000;  // without the flood about 2 s; the bound of discovery alone is 30 s
+    // It begins once the printers have answered the probe, and outlasts that bound.
+    std::vector<lab::PrinterDescription> descriptions = {{.host = 30, .script = "floods 250 40"}};
+    for (int host = 31; host <= 40; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false, .script = "silent_after_probe"});
+    }
+    std::set<std::string> late;
+    for (int host = 10; host <= 12; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false, .script = "slow 30"});
+        late.insert("198.18.0." + std::to_string(host));
+    }
+    const auto printers = Printer::StartAll(descriptions);
+    const DWORD start = GetTickCount();
+    Block list;
+    ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_LT(GetTickCount() - start, kLongestSearchMs);
+    const lab::Strings listed = list.Each("ipaddress");
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), late);
+}
+
 TEST(ConnectedDevices, NoPrinterIsNoErrorAndLeavesNoDocument) {
     const Printer router({.isPrinter = false});
     Block list;
@@ -231,6 +255,19 @@ TEST(DeviceInformation, WhatIsNoPrinterLeavesNoDocument) {
         EXPECT_TRUE(list.IsNull()) << address;
         EXPECT_EQ(Online(address), 0) << address;
     }
+}
+
+// A neighbour that meets the query of its address with a flood of datagrams that are no answer, faster than they can
+// be read, holds it no longer than a silent address would.
+TEST(DeviceInformation, AFloodAtTheAskingPortHoldsTheQueryNoLongerThanItsTimeOuts) {
+    constexpr DWORD kLongestQueryMs = 5'000;  // a silent address takes 0.5 s, and the flood lasts 30 s
+    const Printer neighbour({.host = 30, .script = "floods 0 30"});
+    const DWORD start = GetTickCount();
+    Block list;
+    *list.Variable() = GlobalAlloc(GPTR, 2);
+    EXPECT_EQ(GetDeviceInformation(neighbour.WideAddress().c_str(), list.Variable(), nullptr), SCOUTWIN_OK);
+    EXPECT_LT(GetTickCount() - start, kLongestQueryMs);
+    EXPECT_TRUE(list.IsNull());
 }
 
 TEST(Community, TheKeyNamesAStoredCommunityThatEveryQueryUses) {

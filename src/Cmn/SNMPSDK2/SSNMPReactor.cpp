@@ -5,7 +5,7 @@
 
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/Common/SStopwatch.h"
-#include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
+#include "Cmn/SNMPSDK2/Inner/SessionStep.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "Cmn/SNMPSDK2/SSNMPSession.h"
@@ -78,23 +78,23 @@ bool SSNMPReactorImpl::prepare(Round& round) const {
     return isAnyWaiting;
 }
 
-// Time-outs wait until nothing is left to read, so no request ends while its answer lies in a socket.
+// Every round times out what is due, after reading what came: a host that keeps a socket readable stops no time-out.
 void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
     const std::vector<SSNMPSession*> snapshot(sessions.begin(), sessions.end());
-    const SNetSnmpLock lock;
     for (SSNMPSession* const session : snapshot) {
         if (!sessions.contains(session) || !session->isOpen()) {
             continue;
         }
-        void* const handle = session->getHandle();
-        Inner::UseOwnKey(
-            handle);  // else a key that another session put there checks the answers, or signs the next try
-        if (!isReadable) {
-            snmp_sess_timeout(handle);
-        } else if (FD_ISSET(snmp_sess_transport(handle)->sock, &round.sockets)) {
-            snmp_sess_read(handle, &round.sockets);
-        }
-        session->rethrowCallbackException();
+        // What a callback threw comes out before the library goes on with the session.
+        const auto isServed = [&] {
+            if (!sessions.contains(session)) {
+                return false;
+            }
+            session->rethrowCallbackException();
+            return session->isOpen();
+        };
+        ServeSession(session->getHandle(), isReadable ? &round.sockets : nullptr, isServed);
+        isServed();
     }
 }
 

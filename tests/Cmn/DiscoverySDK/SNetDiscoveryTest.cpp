@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "Cmn/Common/SStopwatch.h"
 #include "Cmn/DiscoverySDK/SearchFixture.h"
 #include "Cmn/LogCapture.h"
 #include "Cmn/NetSDK/SEndpoint.h"
@@ -220,6 +221,17 @@ TEST_F(Discovery, SweepKeepsAtMostFiveProbesInFlight) {
     discovery.setCancelCallback(this, kPollMs);
     EXPECT_EQ(sweep(L"198.18.0.100", L"198.18.0.111"), Addresses());
     EXPECT_EQ(mostSockets, 5);
+}
+
+// A target that floods the port of its probe with datagrams that are no answer, faster than they can be read, keeps no
+// other probe of the sweep from its time-out.
+TEST_F(Discovery, SweepPastATargetThatFloodsItsProbeTakesNoLonger) {
+    constexpr std::uint32_t kLongestSweepMs = 10'000;  // 11 addresses, 5 at a time, 0.5 s each; the flood lasts 30 s
+    const auto printers =
+        lab::Printer::StartAll({{.host = 10, .script = "floods 0 30"}, {.host = 20, .hasIPv6 = false}});
+    const SStopwatch stopwatch;
+    EXPECT_EQ(sweep(L"198.18.0.10", L"198.18.0.20"), Addresses{L"198.18.0.20"});
+    EXPECT_LT(stopwatch.elapsedMs(), kLongestSweepMs);
 }
 
 TEST_F(Discovery, SweepEndsWhenTheRouteVanishesMidway) {

@@ -8,6 +8,7 @@ import dataclasses
 import ipaddress
 import socket
 import struct
+import threading
 import time
 
 from . import network
@@ -153,4 +154,26 @@ def answers_from_then_silent(agent, request, count, milliseconds):
             _flood(agent, request, count, milliseconds)
     elif request.kind != codec.GET and agent.destination is not None:
         _send_from(agent, agent.answer(request), agent.destination)
+    return None
+
+
+def _flood_of_strays(agent, request, peer, milliseconds, seconds):
+    """Sends the asking port, after a while, answers to no request of its, as fast as it can and until the agent stops."""
+    time.sleep(int(milliseconds) / 1000)
+    stray = agent.answer(dataclasses.replace(request, request_id=request.request_id ^ 0x40000000))
+    end = time.monotonic() + int(seconds)
+    with contextlib.suppress(OSError):  # the agent has stopped
+        while time.monotonic() < end:
+            for _ in range(100):
+                agent.socket.sendto(stray, peer)
+
+
+def floods(agent, request, milliseconds, seconds):
+    """Answers nothing, but this many ms after the first request from each port it floods that port for this many
+    seconds with datagrams that are no answer, faster than the asking host can read them."""
+    flooded = agent.__dict__.setdefault("flooded", set())
+    if agent.peer not in flooded:
+        flooded.add(agent.peer)
+        threading.Thread(target=_flood_of_strays, args=(agent, request, agent.peer, milliseconds, seconds),
+                         daemon=True).start()
     return None

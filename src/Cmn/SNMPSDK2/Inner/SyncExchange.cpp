@@ -4,6 +4,7 @@
 
 #include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
 #include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
+#include "Cmn/SNMPSDK2/Inner/SessionStep.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "platform/ScopeExit.h"
 
@@ -66,13 +67,7 @@ bool ServeNextEvent(void* handle) {
     if (readable == SOCKET_ERROR) {
         return false;
     }
-    const SNetSnmpLock lock;
-    UseOwnKey(handle);  // else a key that another session put there checks the answer, or signs the next try
-    if (readable > 0) {
-        snmp_sess_read(handle, &sockets);
-    } else {
-        snmp_sess_timeout(handle);
-    }
+    ServeSession(handle, readable > 0 ? &sockets : nullptr, [] { return true; });
     return true;
 }
 
