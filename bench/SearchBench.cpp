@@ -18,9 +18,6 @@ namespace {
 
 constexpr int kRuns = 3;
 constexpr int kFirstHost = 10;
-// How far the ratios moved from their median over whole runs of this benchmark (docs/benchmarks.md).
-constexpr double kQuickNoise = 0.1;
-
 struct Listing {
     size_t records = 0;
     size_t completePrinters = 0;  // Different MAC addresses among the records that have a status.
@@ -82,14 +79,13 @@ struct Network {
 
 // A printer with IPv6 answers at two addresses, so it costs twice as much. A late printer's agent is slow, or far
 // away: a relay holds each of its answers back.
-// Among quick printers a search must be no slower than when it made the records one after another, and those figures
-// are the targets; at 100 printers, where none was taken, they lie on the line between 25 and 200, since one after
-// another each printer costs as much as the next. Among late printers it holds the targets set for them.
+// Among quick printers a search must be no slower than the build that made the records one after another, and the
+// targets are that build's medians in three runs side by side with this one's on the lab's machine; the noise is half
+// the widest spread of either build over those runs, rounded up to 0.05 (docs/benchmarks.md). Among late printers it
+// holds the targets set for them.
 const Network kNetworks[] = {
-    {"IPv4", {.hasIPv6 = false}, {{25, {1.05, kQuickNoise}}, {100, {1.23, kQuickNoise}}, {200, {1.47, kQuickNoise}}}},
-    {"dual-stack",
-     {.hasIPv6 = true},
-     {{25, {1.11, kQuickNoise}}, {100, {1.54, kQuickNoise}}, {200, {2.12, kQuickNoise}}}},
+    {"IPv4", {.hasIPv6 = false}, {{25, {1.08, 0.05}}, {100, {1.30, 0.05}}, {200, {1.84, 0.1}}}},
+    {"dual-stack", {.hasIPv6 = true}, {{25, {1.15, 0.05}}, {100, {1.75, 0.15}}, {200, {2.96, 0.3}}}},
     {"IPv4, each 50 ms late,", {.hasIPv6 = false, .answerDelayMs = 50}, {{50, {2.5, 0.1}}}},
     {"IPv4, each 20 ms late,", {.hasIPv6 = false, .answerDelayMs = 20}, {{200, {5, 0.3}}}},
 };
