@@ -285,7 +285,10 @@ bool WinHttpClient::Sender::SendTo(const std::wstring& url, const std::wstring& 
         if (!opened.handle) {
             return false;
         }
-        ApplyCredentials(opened.handle.Get());
+        // A redirect may lead to any host, which gets no login meant for the device.
+        if (platform::EqualsNoCase(HostOf(url), m_host)) {
+            ApplyCredentials(opened.handle.Get());
+        }
         AddHeadersAndProxy(opened.handle.Get());
         return Exchange(opened.handle.Get(), url, method == L"GET", withBody, loginFollows);
     };

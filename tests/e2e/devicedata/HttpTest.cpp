@@ -24,6 +24,7 @@ namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 std::string EveryByte(size_t length) {
     std::string bytes(length, '\0');
@@ -321,6 +322,23 @@ TEST(HttpExports, LogInWithBasicAuthentication) {
     for (const lab::WebRequest& request : printer.WebRequests()) {
         EXPECT_EQ(request.body, "body");
     }
+
+    // The login is the device's: a redirect to another host, and a refusal there, don't get it.
+    const lab::Printer elsewhere({.host = 35, .web = "http"});
+    elsewhere.Serve("/set", {.body = "done", .login = "admin:1111"});
+    printer.Serve("/moved", {.status = 307, .headers = "Location: http://198.18.0.35/set"});
+    printer.Serve("/here", {.status = 307, .headers = "Location: /set"});
+    EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/moved", L"", MODE_HTTP_PLAIN,
+                           platform::AsBytes("body").data(), 4, L"admin", L"1111"),
+              GotBytes("Log in"));
+    ASSERT_FALSE(elsewhere.WebRequests().empty());
+    for (const lab::WebRequest& request : elsewhere.WebRequests()) {
+        EXPECT_THAT(request.headers, Not(HasSubstr("Authorization"))) << request.headers;
+    }
+    EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/here", L"", MODE_HTTP_PLAIN,
+                           platform::AsBytes("body").data(), 4, L"admin", L"1111"),
+              GotBytes("done"))
+        << "on the device's own host the login goes with the redirect";
 }
 
 TEST(HttpExports, ReachEveryFormOfIPv6Literal) {
