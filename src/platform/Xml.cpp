@@ -1,5 +1,6 @@
 #include "platform/Xml.h"
 
+#include <limits>
 #include <system_error>
 
 #include "platform/Files.h"
@@ -168,7 +169,7 @@ std::wstring XmlDocument::Xml() const {
 }
 
 DWORD XmlDocument::Save(const std::filesystem::path& path) const {
-    return ReplaceWholeFile(path, AsBytes(kByteOrderMark + Xml()));
+    return Save(path, std::numeric_limits<size_t>::max());
 }
 
 DWORD XmlDocument::Save(const std::filesystem::path& path, size_t maxBytes) const {
