@@ -44,7 +44,6 @@ public:
     // Takes the chunks in order, each up to what it is wanted for.
     void Add(uint16_t number, platform::ByteView chunk);
 
-    std::string_view Text() const { return platform::UpToFirstZero(m_bytes); }
     platform::Bytes TakeBytes() { return std::move(m_bytes); }
 
 private:
