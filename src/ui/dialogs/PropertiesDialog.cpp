@@ -1,7 +1,7 @@
 #include "ui/dialogs/PropertiesDialog.h"
 
-#include <shlwapi.h>
-
+#include "devicelist/DevicePicture.h"
+#include "platform/Files.h"
 #include "platform/window/Geometry.h"
 #include "ui/controls/Appearance.h"
 
@@ -64,16 +64,16 @@ void CDlgPropertiesFeature::FillDeviceInfo() {
     m_btnCancel.SetText(LoadLangString(IDS_CANCEL));
 }
 
+// Anyone may have put a file of any size in the picture's place since it was fetched.
 void CDlgPropertiesFeature::LoadPicture() {
-    if (m_properties.useDefaultPicture) {
-        m_picture.LoadFromResource(Context().resourceModule, MAKEINTRESOURCEW(IDR_DEFAULT_DEVICE_PICTURE), L"PNG");
-        return;
+    if (!m_properties.useDefaultPicture) {
+        const platform::FileContents file =
+            platform::ReadWholeFile(m_properties.imagePath, devicelist::kMaxDevicePictureBytes);
+        if (file && m_picture.LoadFromBytes(file.bytes)) {
+            return;
+        }
     }
-    platform::ComPtr<IStream> file;
-    if (SUCCEEDED(
-            SHCreateStreamOnFileW(m_properties.imagePath.c_str(), STGM_READ | STGM_SHARE_DENY_NONE, file.Put()))) {
-        m_picture.LoadFromStream(file.Get());
-    }
+    m_picture.LoadFromResource(Context().resourceModule, MAKEINTRESOURCEW(IDR_DEFAULT_DEVICE_PICTURE), L"PNG");
 }
 
 void CDlgPropertiesFeature::ArrangeControls() {
