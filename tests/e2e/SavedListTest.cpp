@@ -221,7 +221,7 @@ TEST_F(SavedList, AMalformedFileOrOneTooLargeToBeReadIsReplacedByAMergeOnly) {
             EXPECT_THAT(list.Document().children, IsEmpty());
         }
         EXPECT_EQ(Refresh(), each.readResult);
-        EXPECT_EQ(ReadBytes(m_file), each.file);
+        EXPECT_TRUE(ReadBytes(m_file) == each.file) << "the file was replaced";
 
         EXPECT_EQ(Merge(m_usbDevice), 1);
         EXPECT_THAT(Saved("ipaddress"), ElementsAre("USB007"));
@@ -238,16 +238,18 @@ TEST_F(SavedList, NoSaveWritesMoreThanItsReaderTakes) {
     EXPECT_EQ(fs::file_size(m_file), kMostListBytes);
     Block list;
     ASSERT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
-    ASSERT_THAT(list.Each("comment"), ElementsAre(testing::SizeIs(longestComment)));
+    const lab::Strings comments = list.Each("comment");
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(comments.front().size(), longestComment);
 
     const std::string full = ReadBytes(m_file);
     EXPECT_EQ(Merge(m_usbDevice), 0);
-    EXPECT_EQ(ReadBytes(m_file), full);
+    EXPECT_TRUE(ReadBytes(m_file) == full) << "the list was replaced";
     // Half as large in UTF-8, and so read, but the refresh writes UTF-16.
     Store(Commented("USB001", kMostListBytes / 2));
     const std::string utf8 = ReadBytes(m_file);
     EXPECT_EQ(Refresh(), SCOUTWIN_LIST_TOO_LARGE);
-    EXPECT_EQ(ReadBytes(m_file), utf8);
+    EXPECT_TRUE(ReadBytes(m_file) == utf8) << "the list was replaced";
     EXPECT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_file.parent_path()), {}), 1) << "a temporary file was left";
 }

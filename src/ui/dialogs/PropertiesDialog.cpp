@@ -64,16 +64,14 @@ void CDlgPropertiesFeature::FillDeviceInfo() {
     m_btnCancel.SetText(LoadLangString(IDS_CANCEL));
 }
 
-// Anyone may have put a file of any size in the picture's place since it was fetched.
 void CDlgPropertiesFeature::LoadPicture() {
-    if (!m_properties.useDefaultPicture) {
-        const platform::FileContents file =
-            platform::ReadWholeFile(m_properties.imagePath, devicelist::kMaxDevicePictureBytes);
-        if (file && m_picture.LoadFromBytes(file.bytes)) {
-            return;
-        }
+    if (m_properties.useDefaultPicture) {
+        m_picture.LoadFromResource(Context().resourceModule, MAKEINTRESOURCEW(IDR_DEFAULT_DEVICE_PICTURE), L"PNG");
+        return;
     }
-    m_picture.LoadFromResource(Context().resourceModule, MAKEINTRESOURCEW(IDR_DEFAULT_DEVICE_PICTURE), L"PNG");
+    // Anyone may have put a file of any size in the picture's place since it was fetched. One that can't be read
+    // shows nothing.
+    m_picture.LoadFromBytes(platform::ReadWholeFile(m_properties.imagePath, devicelist::kMaxDevicePictureBytes).bytes);
 }
 
 void CDlgPropertiesFeature::ArrangeControls() {
