@@ -24,6 +24,7 @@ enum {
     SCOUTWIN_BUFFER_TOO_SMALL = 8,        /* ERROR_NOT_ENOUGH_MEMORY: the result does not fit the caller's buffer */
     SCOUTWIN_NO_DEVICE_DATA = 13,         /* ERROR_INVALID_DATA: neither the device nor the cache gave the item */
     SCOUTWIN_CACHE_NOT_UPDATED = 17,      /* ERROR_NOT_SAME_DEVICE: the address cache could not be written */
+    SCOUTWIN_LIST_TOO_LARGE = 223,        /* ERROR_FILE_TOO_LARGE: a saved list is, or would be, over 16 MiB */
     SCOUTWIN_DEVICE_NOT_CONNECTED = 1167, /* ERROR_DEVICE_NOT_CONNECTED */
     SCOUTWIN_LOGIN_REFUSED = 1323         /* ERROR_WRONG_PASSWORD: the device refused the login */
 };
@@ -222,8 +223,9 @@ int WINAPI GetLocalDeviceInformation(const wchar_t* portOrModel, const wchar_t* 
 /* The printers at the addresses of <ports><port>address</port>...</ports>.
  *
  * With `save` they also replace the application's saved list, even when there are none; a malformed portsXml saves
- * nothing. A failed save keeps the old list and gives its Win32 error. optionXmlOrAppName may be NULL, and a
- * communityKey of NULL leaves that of the option document.
+ * nothing. A failed save keeps the old list, hands out none, and gives its Win32 error: SCOUTWIN_LIST_TOO_LARGE for
+ * devices whose list would be over 16 MiB. optionXmlOrAppName may be NULL, and a communityKey of NULL leaves that of
+ * the option document.
  */
 int WINAPI GetMultiDeviceInformation(const wchar_t* portsXml, const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList,
                                      const wchar_t* communityKey, BOOL save);
@@ -239,7 +241,11 @@ int WINAPI IsOnlineDevice(const wchar_t* address, const wchar_t* communityKey, B
  * these functions do nothing and report success.
  *
  * The file is only ever replaced whole; of two writers at once the later wins. One that can't be read or written stays
- * as it is, and the function gives the Win32 error.
+ * as it is, and the function gives the Win32 error. No list is saved larger than 16 MiB, which is all that is read
+ * back: a save that would pass it keeps the old file, and gives SCOUTWIN_LIST_TOO_LARGE. A file that is larger, as an
+ * older version could write, gives the same error to the functions that read it, and is replaced like a malformed one
+ * by the next save of a whole list: MergeDevicelistXML, GetMultiDeviceInformation, and OK in the dialog's mode 5 or
+ * in ShowPropertiesUI.
  *
  * optionXmlOrAppName  An option document, or just the application's name, for the vendor "Quorvel".
  * deviceList          As above: it must hold NULL or a block of an earlier call.
@@ -253,7 +259,7 @@ int WINAPI GetSelectedDevice(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceL
 
 /* Appends those devices of /option/devicelist that are not saved yet, and asks each network device that comes without
  * a MAC address for it. Devices are told apart by MAC address, with regard to case; without one by "devicepath", and
- * without that by "ipaddress". A malformed file is replaced.
+ * without that by "ipaddress". A file that is malformed, or over 16 MiB, is replaced.
  *
  * Unlike the others it gives 1 for success, and 0 for NULL or a file that can't be read or written.
  */
@@ -263,8 +269,8 @@ BOOL WINAPI MergeDevicelistXML(const wchar_t* optionXml);
  * "comment" and "userlocation" stay, as do the devices that don't answer; one without an address is dropped.
  *
  * The calling thread's window messages are dispatched meanwhile. appName must not be empty, but it is optionXml that
- * names the list. A malformed file is left alone. ERROR_TIMEOUT: another call of this program held the list for 10 s;
- * another Win32 error: the system refused the mutex that guards the list.
+ * names the list. A malformed file is left alone, and so is one over 16 MiB. ERROR_TIMEOUT: another call of this
+ * program held the list for 10 s; another Win32 error: the system refused the mutex that guards the list.
  */
 int WINAPI RefreshDeviceList(const wchar_t* appName, const wchar_t* optionXml);
 
@@ -310,7 +316,9 @@ int WINAPI QueryDeviceAddressSync(const wchar_t* ipAddress, const wchar_t* macAd
 int WINAPI GetIPAddressFromCache(const wchar_t* macAddress, const wchar_t* appName, const wchar_t* vendor,
                                  HGLOBAL* ipAddress, int* status);
 
-/* Stores a device's address without asking it. SCOUTWIN_CACHE_NOT_UPDATED when the file can't be read or written. */
+/* Stores a device's address without asking it. SCOUTWIN_CACHE_NOT_UPDATED when the file can't be read or written. A
+ * file that is malformed, or over 16 MiB, is replaced by one that holds just this device.
+ */
 int WINAPI UpdateCache(const wchar_t* ipAddress, const wchar_t* macAddress, const wchar_t* modelName,
                        const wchar_t* vendor);
 

@@ -30,10 +30,11 @@ std::filesystem::path GetCacheFilePath(const std::wstring& vendor) {
     return FileInCreatedFolder(VendorFolder(vendor), L"NARVCache.xml");
 }
 
-// Nothing when there is no cache that may be written.
+// Nothing when there is no cache that may be written. A file too large to be read is an empty cache, as a malformed
+// one is, so that the next change replaces it.
 std::optional<Entries> ReadCacheFile(const std::filesystem::path& file) {
     platform::XmlDocument document;
-    if (file.empty() || document.LoadFile(file).IsUnreadable()) {
+    if (file.empty() || document.LoadFile(file).MustBeKept()) {
         return std::nullopt;
     }
     Entries entries;
@@ -187,7 +188,10 @@ bool AddressCache::UpdateCachedDevice(std::wstring_view askedIp, const search::P
         if (!EqualsNoCase(known->ipaddress, device.ipaddress)) {
             addressChanged = EqualsNoCase(known->ipaddress, askedIp);
             known->ipaddress = device.ipaddress;
-        } else if (!device.macaddress.empty()) {
+        } else if (!device.macaddress.empty() || known->macaddress.size() > kMaxCachedTextLength) {
+            // A device that reports no MAC address keeps the stored one, unless another writer left that longer than
+            // the cache keeps: the entry just stored is written whatever its texts, and could carry the file past its
+            // bound.
             known->macaddress = device.macaddress;
         }
         known->modelname = device.modelname;

@@ -30,7 +30,8 @@ constexpr size_t kMaxCacheFileBytes = size_t{10} << 20;
 bool IsSameMacAddress(std::wstring_view first, std::wstring_view second);
 bool IsOtherMacAddress(std::wstring_view first, std::wstring_view second);
 
-// A file that is missing or malformed is an empty cache. One that can't be read is not changed.
+// A file that is missing, malformed or larger than its reader takes is an empty cache. One that can't be read for
+// another reason is not changed.
 class AddressCache {
 public:
     explicit AddressCache(const std::wstring& vendor);

@@ -13,8 +13,11 @@ namespace {
 constexpr int kNoRetries = 0;
 constexpr int kPictureTimeoutMs = 3000;
 
-bool Exists(const std::filesystem::path& file) {
-    return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+// There, and no larger than its reader takes.
+bool IsUsable(const std::filesystem::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) &&
+           (uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow) <= kMaxDevicePictureBytes;
 }
 
 }  // namespace
@@ -33,8 +36,8 @@ std::filesystem::path GetDeviceImagePath(const Options& options, const std::wstr
 }
 
 bool FetchDeviceImage(const Options& options, const std::wstring& address, const std::filesystem::path& file) {
-    if (file.empty() || address.empty() || Exists(file)) {
-        return Exists(file);
+    if (file.empty() || address.empty() || IsUsable(file)) {
+        return IsUsable(file);
     }
     if (search::IsUsbPortName(address)) {
         deviceiolib::DeviceProtocolUSB(address, kPictureTimeoutMs).GetDeviceImage(file);
@@ -42,7 +45,7 @@ bool FetchDeviceImage(const Options& options, const std::wstring& address, const
         deviceiolib::DeviceProtocolNetwork(address, options.vendor, options.appName, L"", kNoRetries, kPictureTimeoutMs)
             .GetDeviceImage(file);
     }
-    return Exists(file);
+    return IsUsable(file);
 }
 
 }  // namespace devicelist

@@ -19,6 +19,11 @@ std::filesystem::path FileInCreatedFolder(const std::filesystem::path& folder, c
 
 std::filesystem::path GetDevicesXmlPath(const Options& options);
 
+// The most that the list is saved with: all that its reader takes, so that a list written can always be read again. A
+// smaller bound would refuse lists of some thousands of devices that are read today. A list that would be larger is
+// not saved, and the file stays as it was.
+constexpr size_t kMaxSavedListBytes = platform::kMaxXmlFileBytes;
+
 struct SavedList : DeviceList {
     // Without a path the file counts as missing. Unless it was read, the list is empty.
     platform::XmlFileStatus file;

@@ -36,7 +36,7 @@ bool Session::WriteDeviceListFile(const search::PrinterList& devices) {
     // The password goes back to the host, and never into a file: not even as an empty attribute.
     platform::XmlDocument document;
     BuildDeviceList(document, devices, Profile(*this, std::nullopt), selectedAddress);
-    const DWORD error = document.Save(file);
+    const DWORD error = document.Save(file, kMaxSavedListBytes);
     if (error != ERROR_SUCCESS) {
         resultCode = static_cast<int>(error);
     }

@@ -26,7 +26,7 @@ struct Session {
     void WriteDeviceListXml(const search::PrinterList& devices, bool save);
 
     // Makes the devices the saved list, if the options name one. After a failure the old file is still there, and
-    // resultCode has the Win32 error.
+    // resultCode has the Win32 error: ERROR_FILE_TOO_LARGE for a list larger than its reader would take.
     bool WriteDeviceListFile(const search::PrinterList& devices);
 };
 

@@ -1,6 +1,5 @@
 #include "platform/Xml.h"
 
-#include <limits>
 #include <system_error>
 
 #include "platform/Files.h"
@@ -166,10 +165,6 @@ XmlElement XmlDocument::CreateRoot(std::wstring_view name) {
 // The parser would leave the encoding out of the declaration.
 std::wstring XmlDocument::Xml() const {
     return kDeclaration + Root().Xml();
-}
-
-DWORD XmlDocument::Save(const std::filesystem::path& path) const {
-    return Save(path, std::numeric_limits<size_t>::max());
 }
 
 DWORD XmlDocument::Save(const std::filesystem::path& path, size_t maxBytes) const {

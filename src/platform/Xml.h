@@ -59,8 +59,13 @@ struct XmlFileStatus {
     explicit operator bool() const { return error == ERROR_SUCCESS; }
     bool IsMissing() const { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
     bool IsMalformed() const { return error == ERROR_XML_PARSE_ERROR; }
-    // It is there and may be sound, so it must not be replaced.
+    // Larger than any reader takes, as an older build could write one: nothing will ever be read from it.
+    bool IsTooLarge() const { return error == ERROR_FILE_TOO_LARGE; }
+    // It is there, but nothing could be read from it.
     bool IsUnreadable() const { return error != ERROR_SUCCESS && !IsMissing() && !IsMalformed(); }
+    // It is there and may be sound, so it must not be replaced. One that is too large is lost to every reader, as a
+    // malformed one is, and only a writer that replaces it brings the file back into use.
+    bool MustBeKept() const { return IsUnreadable() && !IsTooLarge(); }
 };
 
 // Stays on the thread that made it, and keeps that thread in a COM apartment meanwhile. A thread that makes many
@@ -83,10 +88,10 @@ public:
 
     // The declaration, which names UTF-16, and the root element.
     std::wstring Xml() const;
-    // The same behind a byte-order mark. Gives a Win32 error number; a failure leaves the old file whole.
-    [[nodiscard]] DWORD Save(const std::filesystem::path& path) const;
-    // Writes nothing, and gives ERROR_FILE_TOO_LARGE, when the file would be larger than that.
-    [[nodiscard]] DWORD Save(const std::filesystem::path& path, size_t maxBytes) const;
+    // The same behind a byte-order mark. Gives a Win32 error number; a failure leaves the old file whole. Writes
+    // nothing, and gives ERROR_FILE_TOO_LARGE, when the file would be larger than `maxBytes`: by default, than
+    // LoadFile takes.
+    [[nodiscard]] DWORD Save(const std::filesystem::path& path, size_t maxBytes = kMaxXmlFileBytes) const;
 
 private:
     ComApartment m_apartment;

@@ -447,5 +447,69 @@ TEST_F(SavedListDialog, AListThatCanNotBeReadIsLeftAlone) {
     EXPECT_EQ(e2e::ReadBytes(m_file), stored);
 }
 
+// All that a list's reader takes, and so the most that OK may save.
+constexpr size_t kMostListBytes = size_t{16} << 20;
+
+// A list that OK would save larger than its reader takes is not saved: the old one stays, and the host learns why. One
+// that an older version left too large to be read is lost to every reader, and OK replaces it.
+TEST_F(SavedListDialog, OkSavesNoListThatItsReaderWouldRefuse) {
+    const lab::Printer printer({.host = 61});
+    const auto commented = [&](size_t length) {
+        return Device({{"iotype", "Network"}, {"ipaddress", printer.Address()}, {"comment", std::string(length, 'x')}});
+    };
+    // Where nothing is read, the host's device is the row to choose.
+    const std::string hostDevice = "<devicelist>" + Device({{"ipaddress", printer.Address()}}) + "</devicelist>";
+    const struct {
+        const char* what;
+        std::string devices;
+        std::string options;
+        int resultCode;
+        bool replaced;
+    } cases[] = {
+        {"read in UTF-8, and larger in UTF-16", commented(kMostListBytes / 2), "", SCOUTWIN_LIST_TOO_LARGE, false},
+        {"too large to be read", commented(kMostListBytes), hostDevice, SCOUTWIN_OK, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Store(each.devices);
+        const std::string stored = e2e::ReadBytes(m_file);
+        OpenDialog open(Options(each.options));
+        const SearchDialog dialog = WaitForRefreshedList();
+        dialog.ClickRow(dialog.RowOf(printer.Address()));
+        dialog.WaitUntilEnabled(IDC_SEL_OK);
+        dialog.Click(IDC_SEL_OK);
+        EXPECT_EQ(open.Result(), IDOK);
+        EXPECT_EQ(open.resultCode, each.resultCode);
+        EXPECT_THAT(open.result.Each("ipaddress"), ElementsAre(printer.Address()));
+        if (each.replaced) {
+            EXPECT_THAT(Saved("ipaddress"), ElementsAre(printer.Address()));
+        } else {
+            EXPECT_TRUE(e2e::ReadBytes(m_file) == stored) << "the list was replaced";
+        }
+    }
+}
+
+// Another program may leave any file in the picture's place. One larger than a device may send is fetched anew.
+TEST(ShowPropertiesUI, FetchesAPictureAnewThatIsLargerThanItsReaderTakes) {
+    const lab::Printer printer = std::move(PicturedPrinters({{.host = 62}}).front());
+    const fs::path picture = e2e::NarvFolder() / L"X1" / printer.WideAddress() / L"Image.gif";
+    const size_t mostPictureBytes = (size_t{8} << 20) + 1;
+    std::string blue = lab::Output({"convert", "-size", "40x40", "xc:blue", "gif:-"});
+    blue.resize(mostPictureBytes + 1);
+    e2e::WriteBytes(picture, blue);
+    const std::wstring options = L"<option><appname>Oversized</appname><devicelist><device><ipaddress>" +
+                                 printer.WideAddress() +
+                                 L"</ipaddress><productname>X1</productname></device></devicelist></option>";
+
+    e2e::Block result;
+    driver::ModalRun run([&] { return ShowPropertiesUI(options.c_str(), result.Variable(), nullptr); });
+    HWND properties = nullptr;
+    EXPECT_TRUE(ShowsRedPicture(properties));
+    Click(properties, IDC_PROPERTIES_CANCEL);
+    EXPECT_EQ(run.Result(), SCOUTWIN_OK);
+    EXPECT_EQ(PictureRequests(printer), 1);
+    EXPECT_LT(fs::file_size(picture), mostPictureBytes);
+}
+
 }  // namespace
 }  // namespace dialog

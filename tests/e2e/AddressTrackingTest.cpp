@@ -297,6 +297,7 @@ TEST(AddressCache, AnUpdateReplacesTheEntryOfItsMacAddressOrAddsOne) {
 // What the writer keeps, and what the reader takes.
 constexpr size_t kMostCachedDevices = 1024;
 constexpr size_t kMostTextLength = 256;
+constexpr size_t kMostFileBytesOfTheWriter = size_t{10} << 20;
 constexpr size_t kMostFileBytesOfTheReader = size_t{16} << 20;
 
 std::string CachedEntry(const std::string& ip, const std::string& mac, const std::string& model) {
@@ -420,6 +421,29 @@ TEST(AddressCache, MakesRoomWithEntriesThatNoLookUpFindsAndThenWithThoseStoredFi
                                          "198.18.0.5 00005E005305 X5", NumberedCached(2), NumberedCached(3)))
         << "an update keeps its entry's place, and the first made room";
     EXPECT_EQ(Cached(L"Room").back(), "198.18.0.23 00005E005317 X1");
+}
+
+// As the build before the bounds could grow it: nothing can be read from it, so the next change makes it anew.
+TEST(AddressCache, AFileTooLargeToBeReadIsReplacedByTheNextChange) {
+    WriteCache(L"Grown", NumberedEntries(0, kMostFileBytesOfTheReader + (size_t{2} << 20)), false);
+    ASSERT_EQ(UpdateCache(L"198.18.0.10", L"00005E00530A", L"X1", L"Grown"), SCOUTWIN_OK);
+    EXPECT_THAT(Cached(L"Grown"), ElementsAre("198.18.0.10 00005E00530A X1"));
+    Block address;
+    EXPECT_EQ(LookUp(L"00005e00530a", L"Grown", address), "1 198.18.0.10");
+}
+
+// A device that reports no MAC address keeps the one stored at its address, but not one longer than the cache keeps:
+// with it, the file would pass its bound, and the query's save would fail.
+TEST(AddressCache, AQueryKeepsNoStoredTextOverItsBound) {
+    const lab::Printer printer({.host = 12, .objects = {"1.3.6.1.2.1.2.2.1.6.1 absent"}});
+    for (const size_t length : {kMostTextLength + 1, kMostFileBytesOfTheWriter / sizeof(wchar_t)}) {
+        SCOPED_TRACE(length);
+        WriteCache(L"LongMac", CachedEntry("198.18.0.12", std::string(length, 'A'), "old"), false);
+        Listener& listener = Listener::New();
+        QueryDeviceAddressSync(L"198.18.0.12", L"00005E00530C", listener.Callback(), L"App", L"LongMac");
+        EXPECT_THAT(listener.Reports(), ElementsAre("0 2 198.18.0.12 NULL"));
+        EXPECT_THAT(Cached(L"LongMac"), ElementsAre("198.18.0.12  X1"));
+    }
 }
 
 TEST(AddressCache, StoresNoTextOverItsBound) {

@@ -35,6 +35,13 @@ std::string Selected(const std::string& address) {
     return Device({{"ipaddress", address}}, "selecteddevice");
 }
 
+// All that a list's reader takes, and so the most that a save may write.
+constexpr size_t kMostListBytes = size_t{16} << 20;
+
+std::string Commented(const std::string& address, size_t commentLength) {
+    return Device({{"ipaddress", address}, {"comment", std::string(commentLength, 'x')}});
+}
+
 class SavedList : public testing::Test {
 protected:
     std::wstring Options(const std::string& devices = {}) const {
@@ -195,16 +202,56 @@ TEST_F(SavedList, ARefreshSaysWhyTheSystemRefusedTheListsMutex) {
     EXPECT_EQ(ReadBytes(m_file), before);
 }
 
-TEST_F(SavedList, AMalformedFileIsReplacedByAMergeOnly) {
-    WriteBytes(m_file, "<devicelist><device>");
-    Block list;
-    EXPECT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
-    EXPECT_THAT(list.Document().children, IsEmpty());
-    EXPECT_EQ(Refresh(), SCOUTWIN_OK);
-    EXPECT_EQ(ReadBytes(m_file), "<devicelist><device>");
+// Nothing will ever be read from either: a file cut short, and one as large as an older version could write.
+TEST_F(SavedList, AMalformedFileOrOneTooLargeToBeReadIsReplacedByAMergeOnly) {
+    const struct {
+        const char* what;
+        std::string file;
+        int readResult;
+    } cases[] = {
+        {"malformed", "<devicelist><device>", SCOUTWIN_OK},
+        {"too large", "<devicelist>" + Commented("USB001", kMostListBytes) + "</devicelist>", SCOUTWIN_LIST_TOO_LARGE},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        WriteBytes(m_file, each.file);
+        Block list;
+        EXPECT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), each.readResult);
+        if (each.readResult == SCOUTWIN_OK) {
+            EXPECT_THAT(list.Document().children, IsEmpty());
+        }
+        EXPECT_EQ(Refresh(), each.readResult);
+        EXPECT_TRUE(ReadBytes(m_file) == each.file) << "the file was replaced";
 
-    EXPECT_EQ(Merge(m_usbDevice), 1);
-    EXPECT_THAT(Saved("ipaddress"), ElementsAre("USB007"));
+        EXPECT_EQ(Merge(m_usbDevice), 1);
+        EXPECT_THAT(Saved("ipaddress"), ElementsAre("USB007"));
+    }
+}
+
+// A list grows by two bytes with each character of a comment. The longest that its reader takes is saved and read
+// back; one that would be larger keeps the old file, whichever writer saves it, and the call fails.
+TEST_F(SavedList, NoSaveWritesMoreThanItsReaderTakes) {
+    ASSERT_EQ(Merge(Commented("USB001", 1)), 1);
+    const size_t longestComment = 1 + (kMostListBytes - fs::file_size(m_file)) / 2;
+    Store("");
+    ASSERT_EQ(Merge(Commented("USB001", longestComment)), 1);
+    EXPECT_EQ(fs::file_size(m_file), kMostListBytes);
+    Block list;
+    ASSERT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
+    const lab::Strings comments = list.Each("comment");
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(comments.front().size(), longestComment);
+
+    const std::string full = ReadBytes(m_file);
+    EXPECT_EQ(Merge(m_usbDevice), 0);
+    EXPECT_TRUE(ReadBytes(m_file) == full) << "the list was replaced";
+    // Half as large in UTF-8, and so read, but the refresh writes UTF-16.
+    Store(Commented("USB001", kMostListBytes / 2));
+    const std::string utf8 = ReadBytes(m_file);
+    EXPECT_EQ(Refresh(), SCOUTWIN_LIST_TOO_LARGE);
+    EXPECT_TRUE(ReadBytes(m_file) == utf8) << "the list was replaced";
+    EXPECT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_file.parent_path()), {}), 1) << "a temporary file was left";
 }
 
 TEST_F(SavedList, AFileThatCannotBeReadOrWrittenStaysAndIsReported) {

@@ -122,6 +122,7 @@ TEST(Xml, AFileOverItsBoundIsUnreadableAndLeftAsItIs) {
     e2e::WriteBytes(file, document + std::string(kMaxXmlFileBytes - document.size() + 1, ' '));
     EXPECT_EQ(loaded.LoadFile(file).error, static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
     EXPECT_TRUE(loaded.LoadFile(file).IsUnreadable());
+    EXPECT_FALSE(loaded.LoadFile(file).MustBeKept()) << "nothing will ever read it";
     EXPECT_EQ(std::filesystem::file_size(file), kMaxXmlFileBytes + 1);
 }
 
@@ -132,8 +133,10 @@ TEST(Xml, TellsMissingMalformedAndUnreadableFilesApart) {
     e2e::WriteBytes(file, "<cut");
     EXPECT_TRUE(document.LoadFile(file).IsMalformed());
     EXPECT_FALSE(document.LoadFile(file).IsUnreadable());
+    EXPECT_FALSE(document.LoadFile(file).MustBeKept());
     const auto lock = e2e::LockAgainstOthers(file);
     EXPECT_TRUE(document.LoadFile(file).IsUnreadable());
+    EXPECT_TRUE(document.LoadFile(file).MustBeKept());
 }
 
 TEST(Xml, LeavesTheThreadsApartmentAsItWas) {

@@ -145,7 +145,8 @@ void MergeDevicelistXML(Session& session) {
         return;
     }
     const SavedList saved = ReadDeviceListFile(session.options);
-    if (FailIfUnreadable(session, saved.file)) {
+    if (saved.file.MustBeKept()) {
+        session.resultCode = static_cast<int>(saved.file.error);
         return;
     }
     PrinterList merged = saved.devices;

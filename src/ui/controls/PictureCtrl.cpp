@@ -53,10 +53,14 @@ bool CPictureCtrl::Load(Fill fill) {
 }
 
 bool CPictureCtrl::LoadFromResource(HINSTANCE module, const wchar_t* name, const wchar_t* type) {
+    return LoadFromBytes(platform::ResourceBytes(module, name, type));
+}
+
+bool CPictureCtrl::LoadFromBytes(platform::ByteView bytes) {
     ReleaseImage();
-    const auto bytes = platform::ResourceBytes(module, name, type);
-    return !bytes.empty() &&
-           Load([bytes](IStream& stream) { return stream.Write(bytes.data(), bytes.size(), nullptr); });
+    return !bytes.empty() && Load([bytes](IStream& stream) {
+        return stream.Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    });
 }
 
 bool CPictureCtrl::LoadFromStream(IStream* source) {

@@ -2,6 +2,7 @@
 // cannot be decoded draws nothing.
 #pragma once
 
+#include "platform/Bytes.h"
 #include "platform/Com.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Window.h"
@@ -12,6 +13,7 @@ namespace ui {
 class CPictureCtrl : public platform::Window {
 public:
     bool LoadFromResource(HINSTANCE module, const wchar_t* name, const wchar_t* type);
+    bool LoadFromBytes(platform::ByteView bytes);
     // Copies the whole stream, wherever it is positioned.
     bool LoadFromStream(IStream* source);
     void ReleaseImage();

@@ -1,7 +1,7 @@
 #include "ui/dialogs/PropertiesDialog.h"
 
-#include <shlwapi.h>
-
+#include "devicelist/DevicePicture.h"
+#include "platform/Files.h"
 #include "platform/window/Geometry.h"
 #include "ui/controls/Appearance.h"
 
@@ -69,11 +69,9 @@ void CDlgPropertiesFeature::LoadPicture() {
         m_picture.LoadFromResource(Context().resourceModule, MAKEINTRESOURCEW(IDR_DEFAULT_DEVICE_PICTURE), L"PNG");
         return;
     }
-    platform::ComPtr<IStream> file;
-    if (SUCCEEDED(
-            SHCreateStreamOnFileW(m_properties.imagePath.c_str(), STGM_READ | STGM_SHARE_DENY_NONE, file.Put()))) {
-        m_picture.LoadFromStream(file.Get());
-    }
+    // Anyone may have put a file of any size in the picture's place since it was fetched. One that can't be read
+    // shows nothing.
+    m_picture.LoadFromBytes(platform::ReadWholeFile(m_properties.imagePath, devicelist::kMaxDevicePictureBytes).bytes);
 }
 
 void CDlgPropertiesFeature::ArrangeControls() {

@@ -85,8 +85,8 @@ void ShowPropertiesOfRow(const Context& context, const PrinterInfo& device, Prin
 void ShowPropertiesUI(const Context& context) {
     devicelist::Session& session = context.session;
     devicelist::SavedList saved = devicelist::ReadDeviceListFile(session.options);
-    // OK would replace the user's whole list by this one device.
-    if (saved.file.IsUnreadable()) {
+    // OK would replace the user's whole list by this one device. One too large to be read is lost to every reader.
+    if (saved.file.MustBeKept()) {
         session.resultCode = static_cast<int>(saved.file.error);
         return;
     }

@@ -180,8 +180,9 @@ bool SavedListController::ConfirmSelection() {
         refresher.RefreshDeviceRecord(record);
     }
     m_context.session.selectedAddress = current->ipaddress;
-    // The rows lack whatever a file holds that could not be read, so they must not replace it.
-    if (m_file.IsUnreadable()) {
+    // The rows lack whatever a file holds that could not be read, so they must not replace it; unless nothing will
+    // ever read it.
+    if (m_file.MustBeKept()) {
         m_context.session.resultCode = static_cast<int>(m_file.error);
     } else {
         m_list.GeneratePrinterInfo(false, true);

@@ -351,10 +351,15 @@ TEST_F(Properties, ShowsThePictureFileOrTheBuiltInOneOrNothing) {
     const std::filesystem::path folder = lab::NewFolder();
     lab::Output({"convert", "-size", "40x40", "xc:red", lab::UnixPath(folder) + "/red.gif"});
     ASSERT_EQ(platform::ReplaceWholeFile(folder / "corrupt.gif", platform::Bytes{'G', 'I', 'F', '8', '9', 'a', 9}), 0U);
+    // More than a device may send of its picture, which would otherwise be held whole.
+    platform::Bytes large = platform::ReadWholeFile(folder / "red.gif", size_t{1} << 20).bytes;
+    large.resize((size_t{8} << 20) + 2);
+    ASSERT_EQ(platform::ReplaceWholeFile(folder / "large.gif", large), 0U);
     const std::tuple<const char*, bool, COLORREF> cases[] = {{"red.gif", false, RGB(255, 0, 0)},
                                                              {"red.gif", true, RGB(66, 76, 90)},
                                                              {"corrupt.gif", false, platform::kWhite},
-                                                             {"missing.gif", false, platform::kWhite}};
+                                                             {"missing.gif", false, platform::kWhite},
+                                                             {"large.gif", false, platform::kWhite}};
     for (const auto& [file, useDefault, color] : cases) {
         properties.imagePath = (folder / file).wstring();
         properties.useDefaultPicture = useDefault;
