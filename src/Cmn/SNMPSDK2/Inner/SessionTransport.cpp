@@ -35,7 +35,7 @@ int AfterParse(snmp_session* session, snmp_pdu* message, int parsed) {
         return 1;
     }
     if (kSnmpLog.isEnabledFor(SLogLevel::Trace)) {
-        kSnmpLog.trace(L"SSNMPSession: ignoring a report from %ts", sender.getAddress().toString());
+        kSnmpLog.trace(L"SSNMPSession: ignoring a message from %ts", sender.getAddress().toString());
     }
     return 0;
 }
