@@ -12,7 +12,7 @@ namespace QuorvelFramework::SNMPSDK2::Inner {
 // SNMPv3. On a v1 or v2c session it is no answer of any kind, whatever it says: left to the library, one that tells
 // of our clock would be asked again at once and cost the request a try, and anyone who sees a broadcast's request id
 // could spend all of its tries so. `isFromTarget` is true when the message came from the session's remote address,
-// or the session broadcasts.
+// or the session broadcasts or multicasts.
 bool IsHeard(const snmp_session& session, const snmp_pdu& message, bool isFromTarget);
 
 // Whether a message that the library hands the session's own callback answers the request `requestId`. That

@@ -28,9 +28,11 @@ int AfterParse(snmp_session* session, snmp_pdu* message, int parsed) {
         return 1;
     }
     const auto& owner = *static_cast<const SSNMPSession*>(session->myvoid);
+    const NetSDK::SIPAddress& target = owner.getRemoteEndpoint().getAddress();
     SEndpoint sender;
-    const bool isFromTarget = owner.isBroadcast() || (SSNMPPdu(message).getRemoteEndpoint(sender) &&
-                                                      sender.getAddress() == owner.getRemoteEndpoint().getAddress());
+    // Any host may answer a broadcast, or a multicast such as IPv6's to all nodes.
+    const bool isFromTarget = owner.isBroadcast() || target.isMulticast() ||
+                              (SSNMPPdu(message).getRemoteEndpoint(sender) && sender.getAddress() == target);
     if (IsHeard(*session, *message, isFromTarget)) {
         return 1;
     }
