@@ -785,6 +785,32 @@ int WSAAPI SendAndLetAStrangerAnswer(SOCKET socket, const char* bytes, int size,
     return sent;
 }
 
+// Asks host 10's agent for its name as user "admin", synchronously and then asynchronously on a new session each
+// time, while another host answers first what `stranger` answers. Only the agent's answer counts, and the stranger
+// has answered once.
+void ExpectOnlyTheAgentsAnswer(SSNMPSession& session, SSNMPReactor& reactor, const lab::Printer& agent,
+                               StrangerAnswer stranger) {
+    const platform::ScopeExit quiet([] { g_strangerAnswer = nullptr; });
+    for (const bool isAsync : {false, true}) {
+        SCOPED_TRACE(isAsync ? "async" : "sync");
+        ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
+        g_strangerAnswer = stranger;
+        g_strangerAnswers = 0;
+        if (isAsync) {
+            Recorder recorder;
+            EXPECT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+            EXPECT_TRUE(lab::Eventually([&] { return !reactor.run(100); }));
+            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+        } else {
+            SSNMPPdu answer;
+            EXPECT_EQ(session.sendSync(Get(), answer), SSNMPResult::Success);
+            EXPECT_EQ(FirstText(answer), L"printer10");
+        }
+        EXPECT_EQ(g_strangerAnswers, 1);
+        session.close();
+    }
+}
+
 // A stranger with an engine of its own, who answers the question for an agent's engine id.
 std::string StrangersEngineReport(std::string_view sent) {
     return IsSigned(sent) ? std::string() : EngineReport(MessageIdOf(sent), kStrangerEngine);
@@ -801,25 +827,7 @@ TEST_F(Session, V3EngineIdComesOnlyFromTheAgentAsked) {
     lab::ImportRedirection imports(GetModuleHandleW(nullptr));
     imports.Redirect<decltype(sendto)>("sendto", SendAndLetAStrangerAnswer);
     reactor.addSession(session);
-    for (const bool isAsync : {false, true}) {
-        SCOPED_TRACE(isAsync ? "async" : "sync");
-        ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
-        g_strangerAnswer = StrangersEngineReport;
-        g_strangerAnswers = 0;
-        if (isAsync) {
-            recorder.results.clear();
-            ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
-            runUntilIdle();
-            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
-        } else {
-            ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
-            ASSERT_FALSE(response.varBindList().empty());
-            EXPECT_EQ(response.varBindList().begin()->value.asString(), L"printer10");
-        }
-        EXPECT_EQ(g_strangerAnswers, 1);
-        session.close();
-    }
-    g_strangerAnswer = nullptr;
+    ExpectOnlyTheAgentsAnswer(session, reactor, agent, StrangersEngineReport);
     const SNetSnmpLock lock;
     char name[] = "admin";
     std::string own = engine;
@@ -863,29 +871,12 @@ TEST_F(Session, V3MessageWhoseSignatureFailsIsNoAnswer) {
     FindTheSystemsSendTo();
     lab::ImportRedirection imports(GetModuleHandleW(nullptr));
     imports.Redirect<decltype(sendto)>("sendto", SendAndLetAStrangerAnswer);
-    const platform::ScopeExit quiet([] { g_strangerAnswer = nullptr; });
     const std::pair<const char*, StrangerAnswer> forgeries[] = {{"report to the probe", ForgedEngineReport},
                                                                 {"answer to the request", ForgedAnswer}};
     reactor.addSession(session);
     for (const auto& [name, forgery] : forgeries) {
-        for (const bool isAsync : {false, true}) {
-            SCOPED_TRACE(name + (isAsync ? " async"s : " sync"s));
-            ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
-            g_strangerAnswer = forgery;
-            g_strangerAnswers = 0;
-            if (isAsync) {
-                recorder.results.clear();
-                EXPECT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
-                runUntilIdle();
-                EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
-            } else {
-                SSNMPPdu answer;
-                EXPECT_EQ(session.sendSync(Get(), answer), SSNMPResult::Success);
-                EXPECT_EQ(FirstText(answer), L"printer10");
-            }
-            EXPECT_EQ(g_strangerAnswers, 1);
-            session.close();
-        }
+        SCOPED_TRACE(name);
+        ExpectOnlyTheAgentsAnswer(session, reactor, agent, forgery);
     }
 }
 
