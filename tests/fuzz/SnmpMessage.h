@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -22,12 +23,26 @@ inline constexpr char kEngineId[] = "fuzz-engine";
 inline constexpr char kUserName[] = "admin";
 inline constexpr char kPassPhrase[] = "maplesyrup";
 
-// A session of any version, as the library parses an agent's datagram for. Made once; the caller holds the lock.
-inline snmp_session& ParsingSession() {
-    static snmp_session* const session = [] {
-        static snmp_session made;
+// What the library sends for the session while it parses, such as a report to the sender of a message that has failed
+// its checks, goes nowhere.
+inline int SendNowhere(netsnmp_transport* /*transport*/, const void* /*bytes*/, int size, void** /*to*/,
+                       int* /*toLength*/) {
+    return size;
+}
+
+inline int CloseNothing(netsnmp_transport* /*transport*/) {
+    return 0;
+}
+
+// The library's handle of a session of any version, which the messages are parsed for as the library parses a
+// session's datagrams: with that handle the library also handles the security errors of v3 messages, and calls the
+// session's own callback for a message that fails its signature check. Made once; the caller holds the lock.
+inline void* ParsingHandle() {
+    static void* const handle = [] {
+        snmp_session made;
         snmp_sess_init(&made);
         made.version = SNMP_VERSION_3;
+        made.flags |= SNMP_FLAGS_DONT_PROBE;
         made.securityModel = SNMP_SEC_MODEL_USM;
         made.securityName = const_cast<char*>(kUserName);
         made.securityNameLen = sizeof(kUserName) - 1;
@@ -41,11 +56,26 @@ inline snmp_session& ParsingSession() {
                     sizeof(kPassPhrase) - 1, made.securityAuthKey, &made.securityAuthKeyLen);
         made.securityEngineID = reinterpret_cast<u_char*>(const_cast<char*>(kEngineId));
         made.securityEngineIDLen = sizeof(kEngineId) - 1;
-        usm_create_user_from_session(&made);
-        made.version = SNMP_DEFAULT_VERSION;  // so that each message is parsed in its own
-        return &made;
+        // The library owns the transport from here on, and the session adds the user and its key.
+        auto* const transport = static_cast<netsnmp_transport*>(calloc(1, sizeof(netsnmp_transport)));
+        transport->sock = -1;
+        transport->flags = NETSNMP_TRANSPORT_FLAG_OPENED;
+        transport->msgMaxSize = SNMP_MAX_PACKET_LEN;
+        transport->f_send = SendNowhere;
+        transport->f_close = CloseNothing;
+        void* const added =
+            snmp_sess_add_ex(&made, transport, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (added == nullptr) {
+            std::abort();
+        }
+        snmp_sess_session(added)->version = SNMP_DEFAULT_VERSION;  // so that each message is parsed in its own
+        return added;
     }();
-    return *session;
+    return handle;
+}
+
+inline snmp_session& ParsingSession() {
+    return *snmp_sess_session(ParsingHandle());
 }
 
 // A message's PDU, or none when the library refuses the message. Of v3 messages, those that the user above may
@@ -60,7 +90,8 @@ public:
         snmp_session& session = ParsingSession();
         m_pdu = snmp_pdu_create(SNMP_MSG_RESPONSE);
         // The parser only reads, but its interface asks for a buffer that it could write to.
-        if (snmp_parse(nullptr, &session, m_pdu, m_bytes.data(), message.size()) != SNMPERR_SUCCESS) {
+        if (snmp_parse(static_cast<session_list*>(ParsingHandle()), &session, m_pdu, m_bytes.data(), message.size()) !=
+            SNMPERR_SUCCESS) {
             snmp_free_pdu(std::exchange(m_pdu, nullptr));
         }
         session.s_snmp_errno = SNMPERR_SUCCESS;

@@ -1,7 +1,8 @@
-// Whatever an agent or a stranger sends, of any version, once the SNMP library has parsed it: a report reaches only
-// a v3 session, and only from the host that it asks or when it broadcasts; and of the events that the library raises
-// about the request that a message answers, in either order in which builds of the library raise them, exactly one
-// tells what became of the request, or none for a report of our clock that the library answers by asking again.
+// Whatever an agent or a stranger sends, of any version, once the SNMP library has parsed it. Of the events that the
+// library raises about the request that a message answers, in either order in which builds of the library raise
+// them, exactly one tells what became of the request, or none for a report of our clock that the library answers by
+// asking again. And a message that fails the library's check of its signature, which the library hands the session's
+// own callback in the middle of its parse, is no synchronous exchange's answer, whatever request id it bears.
 //
 // The first byte says where the messages come from and what the caller and the library make of them; each message
 // after it is about a request of its own.
@@ -9,6 +10,7 @@
 
 #include "Cmn/SNMPSDK2/Inner/HeardMessages.h"
 #include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
+#include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "fuzz/SnmpMessage.h"
 
@@ -61,6 +63,13 @@ int CountOutcomes(snmp_pdu& message, const Circumstances& circumstances) {
     return outcomes;
 }
 
+// Called by the library inside its parse, as an exchange's callback would be.
+int OnMessageThatFailsItsCheck(int /*operation*/, snmp_session* session, int requestId, snmp_pdu* pdu,
+                               void* /*context*/) {
+    Require(pdu != nullptr && !Inner::IsAnswerOfExchange(*session, *pdu, requestId));
+    return Inner::kEndsRequest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,21 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       .hasTriesLeft = (data[0] & 8) != 0};
     platform::ByteView messages(data + 1, size - 1);
     const SNetSnmpLock lock;
+    fuzz::ParsingSession().callback = OnMessageThatFailsItsCheck;
     while (const auto bytes = fuzz::TakeMessage(messages)) {
         const fuzz::SnmpMessage message(*bytes);
         snmp_pdu* const pdu = message.pdu();
         if (pdu == nullptr) {
             continue;
         }
-        // A session of the message's own version, since the library parses no other for it.
+        // A session of the message's own version, since the library parses no other for it. What it doesn't hear
+        // raises no event.
         snmp_session asking{};
         asking.version = pdu->version;
-        const bool isReport = pdu->command == SNMP_MSG_REPORT;
         if (!Inner::IsHeard(asking, *pdu, circumstances.isFromTarget)) {
-            Require(isReport && (pdu->version != SNMP_VERSION_3 || !circumstances.isFromTarget));
             continue;
         }
-        Require(!isReport || pdu->version == SNMP_VERSION_3);
         Require(CountOutcomes(*pdu, circumstances) == (IsAskedAgain(*pdu, circumstances) ? 0 : 1));
     }
     return 0;

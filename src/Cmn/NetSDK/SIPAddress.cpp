@@ -95,6 +95,14 @@ bool SIPAddress::isLinkLocal() const {
     return isIPv6() ? (prefix & 0xFFC0) == 0xFE80 : prefix == 0xA9FE;
 }
 
+// ff00::/8 and 224.0.0.0/4
+bool SIPAddress::isMulticast() const {
+    constexpr std::uint8_t kMulticastV6 = 0xFF;
+    constexpr std::uint8_t kMulticastV4 = 0xE0;
+    constexpr std::uint8_t kMaskV4 = 0xF0;
+    return isIPv6() ? m_address[0] == kMulticastV6 : (m_address[0] & kMaskV4) == kMulticastV4;
+}
+
 bool SIPAddress::isV4Mapped() const {
     const auto halves = getHalves();
     return !halves || (halves->high == 0 && halves->low >> 32 == kV4MappedTag);

@@ -69,6 +69,7 @@ public:
     bool isBroadcastV4() const;
     bool isLoopback() const;
     bool isLinkLocal() const;
+    bool isMulticast() const;
     bool isV4Mapped() const;  // every IPv4 address counts
 
     SString toString(bool withScope = true) const;

@@ -29,11 +29,11 @@ public:
 
     virtual ~SSNMPCallback() = default;
 
-    // Timeout and IoError come with an empty PDU, and end the request whatever is returned. Only a v3 session hears
-    // reports, and only from the host that it asks, or from any host when it broadcasts. A report is kept listening
-    // past like an answer; only one that tells of our clock and comes after the library's last try ends the request
-    // whatever is returned, with the library's build as net-snmp ships it. A report that the library answers by asking
-    // again never arrives.
+    // Timeout and IoError come with an empty PDU, and end the request whatever is returned. A session that doesn't
+    // broadcast hears only the host that it asks. Only a v3 session hears reports. A report is kept listening past like
+    // an answer; only one that tells of our clock and comes after the library's last try ends the request whatever is
+    // returned, with the library's build as net-snmp ships it. A report that the library answers by asking again never
+    // arrives.
     virtual int operator()(SSNMPResult result, SSNMPSession* session, std::int32_t requestId, SSNMPPdu& response) = 0;
 };
 

@@ -197,6 +197,21 @@ TEST_F(Discovery, MisbehavingAgentsCostOnlyThemselves) {
     }
 }
 
+// Another host answers each request of a printer's conversation first, bearing its id, with "stranger" for every
+// value. What the printer is, only the printer says.
+TEST_F(Discovery, ConversationWithAPrinterTakesOnlyItsOwnAnswers) {
+    const lab::Printer printer({.script = "stranger_answers_first 1010"});
+    SNetDiscovery onlyIPv4(Common::kDeviceKindAny, L"public", SIPProtocol::IPv4);
+    EXPECT_EQ(broadcast(onlyIPv4), Addresses{L"198.18.0.10"});
+    SNetDeviceInfo device;
+    ASSERT_TRUE(discovery.findDeviceByIP(L"198.18.0.10", device, kInfoEverything));
+    for (const SNetDeviceInfo& each : {deviceAt(L"198.18.0.10"), device}) {
+        EXPECT_EQ(each.name, L"printer10");
+        EXPECT_EQ(each.serialNumber, L"SN00010");
+        EXPECT_EQ(each.model, L"X1");
+    }
+}
+
 TEST_F(Discovery, SweepsEitherFamilyAndRefusesABackwardRange) {
     const auto printers = StartPrinters(14);
     Addresses expected;

@@ -34,32 +34,36 @@ TEST(SIPAddress, RefusesOtherTexts) {
 }
 
 TEST(SIPAddress, KnowsItsClass) {
-    // Unspecified, broadcast, loopback, link-local and mapped.
+    // Unspecified, broadcast, loopback, link-local, multicast and mapped.
     const struct {
         const wchar_t* text;
         std::string classes;
         std::optional<std::uint32_t> ipv4;
     } cases[] = {
-        {L"0.0.0.0", "u---m", 0},
-        {L"255.255.255.255", "-b--m", 0xFFFFFFFF},
-        {L"127.9.9.9", "--l-m", 0x7F090909},
-        {L"169.254.0.1", "---km", 0xA9FE0001},
-        {L"254.128.0.1", "----m", 0xFE800001},
-        {L"::", "u----", {}},
-        {L"::1", "--l--", {}},
-        {L"::2", "-----", 2},
-        {L"::ffff:1.2.3.4", "----m", 0x01020304},
-        {L"1::ffff:1.2.3.4", "-----", {}},
-        {L"febf::1", "---k-", {}},
-        {L"fec0::1", "-----", {}},
-        {L"ffff:ffff::", "-----", {}},
-        {L"7f00::", "-----", {}},
+        {L"0.0.0.0", "u----m", 0},
+        {L"255.255.255.255", "-b---m", 0xFFFFFFFF},
+        {L"127.9.9.9", "--l--m", 0x7F090909},
+        {L"169.254.0.1", "---k-m", 0xA9FE0001},
+        {L"254.128.0.1", "-----m", 0xFE800001},
+        {L"224.0.0.1", "----cm", 0xE0000001},
+        {L"239.255.255.255", "----cm", 0xEFFFFFFF},
+        {L"223.255.255.255", "-----m", 0xDFFFFFFF},
+        {L"::", "u-----", {}},
+        {L"::1", "--l---", {}},
+        {L"::2", "------", 2},
+        {L"::ffff:1.2.3.4", "-----m", 0x01020304},
+        {L"1::ffff:1.2.3.4", "------", {}},
+        {L"febf::1", "---k--", {}},
+        {L"fec0::1", "------", {}},
+        {L"ff02::1%2", "----c-", {}},
+        {L"ffff:ffff::", "----c-", {}},
+        {L"7f00::", "------", {}},
     };
     for (const auto& each : cases) {
         const SIPAddress address = Address(each.text);
         const std::string classes{address.isUnspecified() ? 'u' : '-', address.isBroadcastV4() ? 'b' : '-',
-                                  address.isLoopback() ? 'l' : '-', address.isLinkLocal() ? 'k' : '-',
-                                  address.isV4Mapped() ? 'm' : '-'};
+                                  address.isLoopback() ? 'l' : '-',    address.isLinkLocal() ? 'k' : '-',
+                                  address.isMulticast() ? 'c' : '-',   address.isV4Mapped() ? 'm' : '-'};
         EXPECT_EQ(classes, each.classes) << each.text;
         EXPECT_EQ(address.toIPv4(), each.ipv4) << each.text;
     }

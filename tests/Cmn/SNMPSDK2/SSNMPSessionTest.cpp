@@ -101,6 +101,11 @@ struct Recorder : SSNMPCallback {
     std::function<void()> then = [] {};
 };
 
+// The text of an answer's first value; nothing when there is none.
+SString FirstText(const SSNMPPdu& answer) {
+    return answer.isNull() || answer.varBindList().empty() ? SString() : answer.varBindList().begin()->value.asString();
+}
+
 // The name, the size and the first letter of a value.
 std::string Summary(const SSNMPOid& name, const SString& value) {
     return platform::ToUtf8(name.toString() + L" " + std::to_wstring(value.size()) + L" " + value.substr(0, 1)).value();
@@ -703,14 +708,17 @@ std::uint32_t MessageIdOf(std::string_view message) {
     return value;
 }
 
-// What an agent whose engine id is `engine` answers to an engine-id probe: a report that it doesn't know ours.
-std::string EngineReport(std::uint32_t messageId, const std::string& engine) {
+// What an agent whose engine id is `engine` answers to an engine-id probe: a report that it doesn't know ours. With a
+// signature, it is signed as from `user`.
+std::string EngineReport(std::uint32_t messageId, const std::string& engine, const std::string& user = {},
+                         const std::string& signature = {}) {
     const std::string unknownEngineIds = Element(0x06, "\x2B\x06\x01\x06\x03\x0F\x01\x01\x04\x00"s);
     const std::string binding = Element(0x30, unknownEngineIds + Element(0x41, "\x01"));
     const std::string report = Element(0xA8, Number(0) + Number(0) + Number(0) + Element(0x30, binding));
-    const std::string security = Element(0x30, Element(0x04, engine) + Number(1) + Number(1) + Element(0x04, "") +
-                                                   Element(0x04, "") + Element(0x04, ""));
-    const std::string header = Element(0x30, Number(messageId) + Number(65507) + Element(0x04, "\x00"s) + Number(3));
+    const std::string security = Element(0x30, Element(0x04, engine) + Number(1) + Number(1) + Element(0x04, user) +
+                                                   Element(0x04, signature) + Element(0x04, ""));
+    const std::string flags = signature.empty() ? "\x00"s : "\x01"s;
+    const std::string header = Element(0x30, Number(messageId) + Number(65507) + Element(0x04, flags) + Number(3));
     return Element(0x30, Number(3) + header + Element(0x04, security) +
                              Element(0x30, Element(0x04, engine) + Element(0x04, "") + report));
 }
@@ -722,15 +730,46 @@ void FindTheSystemsSendTo() {
     g_sendto = reinterpret_cast<decltype(&sendto)>(reinterpret_cast<void*>(found));
 }
 
-const char kStrangerEngine[] = "stranger-engine";
-bool g_strangerReportsNext = false;
+// Where in an SNMPv3 message the element at `at` ends.
+std::size_t After(std::string_view message, std::size_t at) {
+    const Span content = ContentAt(message, at);
+    return content.start + content.length;
+}
 
-// Sends the message, and makes another host of the lab, the test's own machine, answer it first, as a stranger
-// with an engine of its own.
+// Whether an SNMPv3 message is signed: the first of its flags, in the header that follows the version.
+bool IsSigned(std::string_view message) {
+    constexpr std::uint8_t kAuthenticated = 0x01;
+    const std::size_t header = After(message, ContentAt(message, 0).start);
+    const std::size_t flags = After(message, After(message, ContentAt(message, header).start));
+    return (static_cast<std::uint8_t>(message.at(ContentAt(message, flags).start)) & kAuthenticated) != 0;
+}
+
+// Where the tag of an SNMPv3 message's PDU stands: behind the version, the header and the security parameters, and in
+// the scoped PDU behind the context's engine id and name.
+std::size_t PduTagAt(std::string_view message) {
+    std::size_t at = ContentAt(message, 0).start;
+    for (int field = 0; field < 3; ++field) {
+        at = After(message, at);
+    }
+    return After(message, After(message, ContentAt(message, at).start));
+}
+
+// What another host answers to a message that we send, or nothing.
+using StrangerAnswer = std::string (*)(std::string_view sent);
+StrangerAnswer g_strangerAnswer = nullptr;
+int g_strangerAnswers = 0;  // sent so far
+
+const char kStrangerEngine[] = "stranger-engine";
+const char kEngineOfTen[] = "engine-of-ten";
+
+// Sends the message, and makes another host of the lab, the test's own machine, answer it first.
 int WSAAPI SendAndLetAStrangerAnswer(SOCKET socket, const char* bytes, int size, int flags, const sockaddr* to,
                                      int toLength) {
     const int sent = g_sendto(socket, bytes, size, flags, to, toLength);
-    if (std::exchange(g_strangerReportsNext, false)) {
+    const std::string answer =
+        g_strangerAnswer != nullptr ? g_strangerAnswer({bytes, static_cast<std::size_t>(size)}) : std::string();
+    if (!answer.empty()) {
+        ++g_strangerAnswers;
         sockaddr_in asking{};
         int length = sizeof(asking);
         getsockname(socket, reinterpret_cast<sockaddr*>(&asking), &length);
@@ -739,18 +778,48 @@ int WSAAPI SendAndLetAStrangerAnswer(SOCKET socket, const char* bytes, int size,
         sockaddr_in from{.sin_family = AF_INET};
         from.sin_addr.s_addr = asking.sin_addr.s_addr;
         bind(stranger, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
-        const std::string report = EngineReport(MessageIdOf({bytes, static_cast<std::size_t>(size)}), kStrangerEngine);
-        g_sendto(stranger, report.data(), static_cast<int>(report.size()), 0,
+        g_sendto(stranger, answer.data(), static_cast<int>(answer.size()), 0,
                  reinterpret_cast<const sockaddr*>(&asking), sizeof(asking));
         closesocket(stranger);
     }
     return sent;
 }
 
+// Asks host 10's agent for its name as user "admin", synchronously and then asynchronously on a new session each
+// time, while another host answers first what `stranger` answers. Only the agent's answer counts, and the stranger
+// has answered once.
+void ExpectOnlyTheAgentsAnswer(SSNMPSession& session, SSNMPReactor& reactor, const lab::Printer& agent,
+                               StrangerAnswer stranger) {
+    const platform::ScopeExit quiet([] { g_strangerAnswer = nullptr; });
+    for (const bool isAsync : {false, true}) {
+        SCOPED_TRACE(isAsync ? "async" : "sync");
+        ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
+        g_strangerAnswer = stranger;
+        g_strangerAnswers = 0;
+        if (isAsync) {
+            Recorder recorder;
+            EXPECT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+            EXPECT_TRUE(lab::Eventually([&] { return !reactor.run(100); }));
+            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
+        } else {
+            SSNMPPdu answer;
+            EXPECT_EQ(session.sendSync(Get(), answer), SSNMPResult::Success);
+            EXPECT_EQ(FirstText(answer), L"printer10");
+        }
+        EXPECT_EQ(g_strangerAnswers, 1);
+        session.close();
+    }
+}
+
+// A stranger with an engine of its own, who answers the question for an agent's engine id.
+std::string StrangersEngineReport(std::string_view sent) {
+    return IsSigned(sent) ? std::string() : EngineReport(MessageIdOf(sent), kStrangerEngine);
+}
+
 // A session that doesn't know its agent's engine id asks the agent for it first. Here another host answers that
 // question before the agent does, with an engine of its own.
 TEST_F(Session, V3EngineIdComesOnlyFromTheAgentAsked) {
-    const std::string engine = "engine-of-ten";
+    const std::string engine = kEngineOfTen;
     lab::Strings config = {"exactEngineID 0x" + lab::HexDigits(platform::AsBytes(engine))};
     config.insert(config.end(), kAdminUser.begin(), kAdminUser.end());
     const lab::Printer agent({.snmpdConfig = config, .answerDelayMs = 200});
@@ -758,29 +827,57 @@ TEST_F(Session, V3EngineIdComesOnlyFromTheAgentAsked) {
     lab::ImportRedirection imports(GetModuleHandleW(nullptr));
     imports.Redirect<decltype(sendto)>("sendto", SendAndLetAStrangerAnswer);
     reactor.addSession(session);
-    for (const bool isAsync : {false, true}) {
-        SCOPED_TRACE(isAsync ? "async" : "sync");
-        ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
-        g_strangerReportsNext = true;
-        if (isAsync) {
-            recorder.results.clear();
-            ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
-            runUntilIdle();
-            EXPECT_EQ(recorder.results, Results{SSNMPResult::Success});
-        } else {
-            ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
-            ASSERT_FALSE(response.varBindList().empty());
-            EXPECT_EQ(response.varBindList().begin()->value.asString(), L"printer10");
-        }
-        EXPECT_FALSE(g_strangerReportsNext);
-        session.close();
-    }
+    ExpectOnlyTheAgentsAnswer(session, reactor, agent, StrangersEngineReport);
     const SNetSnmpLock lock;
     char name[] = "admin";
     std::string own = engine;
     EXPECT_NE(usm_get_user(reinterpret_cast<u_char*>(own.data()), own.size(), name), nullptr);
     std::string stranger = kStrangerEngine;
     EXPECT_EQ(usm_get_user(reinterpret_cast<u_char*>(stranger.data()), stranger.size(), name), nullptr);
+}
+
+// Another host signs as our user of the agent's engine, which it can learn from any of our messages, but with a
+// signature that it cannot know, as it answers the question for the agent's engine id.
+std::string ForgedEngineReport(std::string_view sent) {
+    constexpr std::size_t kSignatureSize = 12;
+    return IsSigned(sent) ? std::string()
+                          : EngineReport(MessageIdOf(sent), kEngineOfTen, "admin", std::string(kSignatureSize, '\0'));
+}
+
+// Another host turns our signed request into its answer, whose signature no longer fits.
+std::string ForgedAnswer(std::string_view sent) {
+    constexpr char kResponse = static_cast<char>(0xA2);
+    if (!IsSigned(sent)) {
+        return {};
+    }
+    std::string forged(sent);
+    forged.at(PduTagAt(forged)) = kResponse;
+    return forged;
+}
+
+// The library checks a message's signature as it parses it, and when that fails it hands the message to the session's
+// own callback there and then, before anything else has seen whom it is from; an exchange waits on that callback. A
+// message whose signature fails is anyone's to forge, and neither of these is an answer: the agent's, which comes
+// after them, is.
+TEST_F(Session, V3MessageWhoseSignatureFailsIsNoAnswer) {
+    lab::Strings config = {"exactEngineID 0x" + lab::HexDigits(platform::AsBytes(std::string_view(kEngineOfTen)))};
+    config.insert(config.end(), kAdminUser.begin(), kAdminUser.end());
+    const lab::Printer agent({.snmpdConfig = config, .answerDelayMs = 200});
+    // So that the library knows the user of that engine, and checks what comes signed as from them.
+    ASSERT_EQ(session.open(UserWith(L"maplesyrup"), At(agent.WideAddress())), SSNMPResult::Success);
+    ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+    session.close();
+
+    FindTheSystemsSendTo();
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(sendto)>("sendto", SendAndLetAStrangerAnswer);
+    const std::pair<const char*, StrangerAnswer> forgeries[] = {{"report to the probe", ForgedEngineReport},
+                                                                {"answer to the request", ForgedAnswer}};
+    reactor.addSession(session);
+    for (const auto& [name, forgery] : forgeries) {
+        SCOPED_TRACE(name);
+        ExpectOnlyTheAgentsAnswer(session, reactor, agent, forgery);
+    }
 }
 
 int g_sends = 0;
@@ -897,6 +994,29 @@ TEST_F(Session, FailedRetransmissionsOfASynchronousRequestRunOutAsATimeOut) {
     g_sendCalls = 0;
     EXPECT_EQ(session.sendSync(Get(), response), SSNMPResult::Timeout);
     EXPECT_EQ(g_sendCalls, 3);
+}
+
+// The callback that waits for a synchronous request's answer also hears what others send us, bearing any request id
+// that they like: requests and notifications, and answers from other hosts. Here each comes first, bearing the
+// request's id, and none of them is its answer: the one that the agent asked sends after them is.
+TEST_F(Session, SynchronousRequestTakesOnlyAnAnswerFromTheAgentAsked) {
+    const std::string scripts[] = {"sends_first get", "sends_first set", "sends_first trap2",
+                                   "stranger_answers_first 1013"};
+    SSNMPv2cSessionSettings v2c;
+    v2c.community = patient.community;
+    v2c.timeoutMs = patient.timeoutMs;
+    int host = 10;
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        const lab::Printer agent({.host = host, .script = script});
+        ASSERT_EQ(session.open(v2c, At(agent.WideAddress())), SSNMPResult::Success);
+        SSNMPPdu answer;
+        EXPECT_EQ(session.sendSync(Get(), answer), SSNMPResult::Success);
+        EXPECT_EQ(FirstText(answer), L"printer" + std::to_wstring(host));
+        EXPECT_EQ(agent.SnmpRequests().size(), 1U);
+        session.close();
+        ++host;
+    }
 }
 
 // A report exists only in SNMPv3. Whatever a v1 or v2c agent reports, even that our clock is off, which the library

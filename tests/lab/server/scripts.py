@@ -120,6 +120,34 @@ def _send_from(agent, packet, source):
         agent.socket.sendmsg([packet], pktinfo, 0, agent.peer)
 
 
+_PDU_KINDS = {"get": codec.GET, "set": codec.SET, "trap2": codec.TRAP2}
+_FIRST_MESSAGE_LEAD_MS = 100  # how long before its answer a message that bears the request's id is sent
+
+
+def sends_first(agent, request, kind):
+    """Sends back first, bearing the request's id and from its own address, a PDU of this kind ("get", "set" or
+    "trap2": a request or a notification, such as any host may send), and then answers."""
+    unasked = [(oid, codec.element(codec.NULL, b"")) for oid in request.oids]
+    agent.socket.sendto(request.response(unasked, kind=_PDU_KINDS[kind]), agent.peer)
+    time.sleep(_FIRST_MESSAGE_LEAD_MS / 1000)
+    return agent.answer(request)
+
+
+def stranger_answers_first(agent, request, host):
+    """Has every request but the probe answered first, with the text "stranger" in each value, from host `host`, an
+    address that it takes on as another host's; then answers itself."""
+    if not _is_probe(request):
+        stranger = agent.__dict__.get("stranger")
+        if stranger is None:
+            stranger = agent.stranger = network.address(0, int(host))
+            call("ip", "address", "add", f"{stranger}/16", "dev", "eth0")
+        named = [agent.look_up(request, oid)[0] for oid in request.oids]
+        forged = request.response([(oid, codec.value_element("text", "stranger")) for oid in named])
+        _send_from(agent, forged, ipaddress.IPv6Address(f"::ffff:{stranger}"))
+        time.sleep(_FIRST_MESSAGE_LEAD_MS / 1000)
+    return agent.answer(request)
+
+
 def _flood(agent, request, count, milliseconds, per_millisecond=10):
     """Takes host numbers from 1000 on, and answers the probe late from each as a printer would, so many an ms."""
     agent.floods = [network.address(0, host) for host in range(1000, 1000 + int(count))]

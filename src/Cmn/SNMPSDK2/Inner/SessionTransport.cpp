@@ -28,14 +28,16 @@ int AfterParse(snmp_session* session, snmp_pdu* message, int parsed) {
         return 1;
     }
     const auto& owner = *static_cast<const SSNMPSession*>(session->myvoid);
+    const NetSDK::SIPAddress& target = owner.getRemoteEndpoint().getAddress();
     SEndpoint sender;
-    const bool isFromTarget = owner.isBroadcast() || (SSNMPPdu(message).getRemoteEndpoint(sender) &&
-                                                      sender.getAddress() == owner.getRemoteEndpoint().getAddress());
+    // Any host may answer a broadcast, or a multicast such as IPv6's to all nodes.
+    const bool isFromTarget = owner.isBroadcast() || target.isMulticast() ||
+                              (SSNMPPdu(message).getRemoteEndpoint(sender) && sender.getAddress() == target);
     if (IsHeard(*session, *message, isFromTarget)) {
         return 1;
     }
     if (kSnmpLog.isEnabledFor(SLogLevel::Trace)) {
-        kSnmpLog.trace(L"SSNMPSession: ignoring a report from %ts", sender.getAddress().toString());
+        kSnmpLog.trace(L"SSNMPSession: ignoring a message from %ts", sender.getAddress().toString());
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Cmn/SNMPSDK2/Inner/HeardMessages.h"
 #include "Cmn/SNMPSDK2/Inner/RequestEvents.h"
 #include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
 #include "Cmn/SNMPSDK2/Inner/SessionStep.h"
@@ -36,17 +37,17 @@ int OutcomeOfEvent(int operation, snmp_pdu* pdu, LibraryPdu& answer) {
     return SNMPERR_SUCCESS;
 }
 
-// As the session's callback it also hears of strays. A report is passed on only when it is about our request, but
-// needn't bear that request's id.
-int OnEvent(int operation, snmp_session* /*session*/, int requestId, snmp_pdu* pdu, void* context) {
+// As the session's callback it also hears of messages that are no answer to our request, which leave it waiting.
+int OnEvent(int operation, snmp_session* session, int /*requestId*/, snmp_pdu* pdu, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
-    if (pdu != nullptr && pdu->command != SNMP_MSG_REPORT && requestId != exchange.requestId) {
-        return 0;
+    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE &&
+        (pdu == nullptr || !IsAnswerOfExchange(*session, *pdu, exchange.requestId))) {
+        return kKeepsRequest;
     }
     if (!exchange.outcome && ReadRequestEvent(operation, pdu, exchange.reportEvents).isOutcome) {
         exchange.outcome = OutcomeOfEvent(operation, pdu, exchange.answer);
     }
-    return 1;
+    return kEndsRequest;
 }
 
 // Waits for a packet or the next retransmission, without the library's lock, and lets the library take in what came.
@@ -87,6 +88,8 @@ int ExchangeSynchronously(void* handle, LibraryPdu request, LibraryPdu& answer) 
 
     {
         const SNetSnmpLock lock;
+        // An error that an earlier step left would mark every answer as one that failed its check.
+        session.s_snmp_errno = SNMPERR_SUCCESS;
         if (!UseOwnKey(handle) || snmp_sess_send(handle, request.Get()) == 0) {
             return session.s_snmp_errno != SNMPERR_SUCCESS ? session.s_snmp_errno : SNMPERR_GENERR;
         }
