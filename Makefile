@@ -37,8 +37,7 @@ test: build-release build-checked build-native
 
 bench: build-release
 	@cmake --build --preset release --parallel $(JOBS) --target benchmarks
-	@set -e; for program in $$(find build/release/bin -name 'bench_$(ONLY)*.exe' | sort); do \
-		$(LAB) --display --timeout 900 -- $$program; done
+	@scripts/bench $(ONLY)
 
 fuzz: build-fuzz
 	@scripts/fuzz $(FUZZ_SECONDS) $(ONLY)

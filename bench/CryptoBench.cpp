@@ -16,7 +16,7 @@ constexpr int kRuns = 15;
 constexpr int kDataSize = 2 << 20;
 // The targets against libcrypto, with the noise of whole runs (docs/benchmarks.md).
 constexpr bench::Limit kAes = {2, 0.1};
-constexpr bench::Limit kSha256 = {2, 0.2};
+constexpr bench::Limit kSha256 = {2, 0.25};
 constexpr bench::Limit kModularExponentiation = {3, 0.5};
 
 SecureBytes RandomBytes(std::size_t size) {

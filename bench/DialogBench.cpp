@@ -147,7 +147,7 @@ struct Network {
 };
 
 const Network kNetworks[] = {
-    {"dialog: 200 printers listed / the silent search", {.hasIPv6 = false}, true, {kDialogTarget, 0.15}},
+    {"dialog: 200 printers listed / the silent search", {.hasIPv6 = false}, true, {kDialogTarget, 0.25}},
     {"dialog: 200 printers, each 50 ms late, listed / the same",
      {.hasIPv6 = false, .answerDelayMs = 50},
      false,

@@ -1,5 +1,6 @@
 // Timing for the benchmarks. Each figure is a ratio to something measured in the same run, so that it means the same
-// on any machine.
+// on any machine. A figure outside its limit says "MISSED" in its line: `make bench` goes on with the other figures
+// and benchmarks, then fails and lists every such line.
 #pragma once
 
 #include <algorithm>

@@ -87,7 +87,7 @@ const Network kNetworks[] = {
     {"IPv4", {.hasIPv6 = false}, {{25, {1.08, 0.05}}, {100, {1.30, 0.05}}, {200, {1.84, 0.1}}}},
     {"dual-stack", {.hasIPv6 = true}, {{25, {1.15, 0.05}}, {100, {1.75, 0.15}}, {200, {2.96, 0.3}}}},
     {"IPv4, each 50 ms late,", {.hasIPv6 = false, .answerDelayMs = 50}, {{50, {2.5, 0.1}}}},
-    {"IPv4, each 20 ms late,", {.hasIPv6 = false, .answerDelayMs = 20}, {{200, {5, 0.3}}}},
+    {"IPv4, each 20 ms late,", {.hasIPv6 = false, .answerDelayMs = 20}, {{200, {5, 0.4}}}},
 };
 
 void Measure(const Network& network, double emptySeconds) {

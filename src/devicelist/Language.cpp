@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include "platform/Module.h"
 
@@ -62,16 +61,17 @@ Library LoadOneOf(std::initializer_list<const wchar_t*> names) {
     return {};
 }
 
-// A host may name a library of its own by its path, taken from the current folder when it is relative. A bare name is
-// looked for where the default one is.
+// A host may name a library of its own by its path. A relative one means beside the host program, as a bare name is
+// looked for there first: the current folder, a document's that the program was opened from, is anyone's. A path
+// that is still relative then (one that names another drive but no folder on it) is not loaded.
 Library LoadNamedLibrary(const std::wstring& libraryName) {
     const std::filesystem::path path(libraryName);
-    if (path.has_parent_path()) {
-        std::error_code error;
-        const std::filesystem::path full = std::filesystem::absolute(path, error);
-        return error ? Library() : platform::LoadWithFixedImports(full);
+    if (!path.has_parent_path()) {
+        return LoadOneOf({libraryName.c_str()});
     }
-    return LoadOneOf({libraryName.c_str()});
+    const std::filesystem::path hostFolder = GetModuleDirectory();
+    const std::filesystem::path full = path.is_absolute() || hostFolder.empty() ? path : hostFolder / path;
+    return full.is_absolute() ? platform::LoadWithFixedImports(full) : Library();
 }
 
 Library LoadLanguageLibrary(const std::wstring& libraryName, std::initializer_list<const wchar_t*> fallbacks) {

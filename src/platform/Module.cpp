@@ -31,6 +31,12 @@ std::filesystem::path SystemFolder() {
     return length != 0 && length < folder.size() ? std::filesystem::path(folder.data()) : std::filesystem::path();
 }
 
+Library LoadSystemLibrary(const wchar_t* fileName) {
+    // Without the folder the name would be relative, and be looked for wherever the process searches.
+    const std::filesystem::path folder = SystemFolder();
+    return folder.empty() ? Library() : LoadWithFixedImports(folder / fileName);
+}
+
 Library LoadFromFixedFolders(const wchar_t* fileName) {
     if (HMODULE loaded = nullptr; GetModuleHandleExW(0, fileName, &loaded)) {
         return Library(loaded);

@@ -28,6 +28,9 @@ Library LoadFromFixedFolders(const wchar_t* fileName);
 // the whole process, which is the host's, there is no other way to load it there.
 Library LoadWithFixedImports(const std::filesystem::path& file);
 
+// One of Windows' own libraries, from the system folder alone, with its imports loaded as LoadWithFixedImports says.
+Library LoadSystemLibrary(const wchar_t* fileName);
+
 // The system folder; empty on failure.
 std::filesystem::path SystemFolder();
 

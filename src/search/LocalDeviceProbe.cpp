@@ -5,13 +5,10 @@
 #include <optional>
 #include <span>
 
-#include <shlobj.h>
-
 #include "Win/USBSDK/Inner/OverlappedIo.h"
 #include "platform/Bytes.h"
 #include "platform/Com.h"
 #include "platform/DeviceFile.h"
-#include "platform/Files.h"
 #include "platform/Module.h"
 #include "platform/Text.h"
 #include "search/DeviceText.h"
@@ -97,7 +94,7 @@ void AppendUsbScanners(IStillImageW& service, std::vector<ScannerInfo>& scanners
 std::vector<ScannerInfo> LocalDeviceProbe::EnumerateScanners() {
     const platform::ComApartment apartment;
     // The service is the system's: a library of its name anywhere else is not.
-    const platform::Library library(LoadLibraryW((platform::SpecialFolder(CSIDL_SYSTEM) / L"STI.dll").c_str()));
+    const platform::Library library = platform::LoadSystemLibrary(L"STI.dll");
     if (!library) {
         return {};
     }

@@ -36,7 +36,7 @@ TEST(Language, OnlyExactCodesAreKnown) {
     }
 }
 
-TEST(Language, ALibraryInTheCurrentDirectoryLoadsOnlyByThePathThatTheHostGave) {
+TEST(Language, ALibraryInTheCurrentFolderLoadsOnlyByItsFullPath) {
     const fs::path folder = lab::NewFolder();
     const auto planted = InstallLibrary(folder / L"tqMUIDLL.dll");
     const platform::ScopeExit goBack([previous = fs::current_path()] { fs::current_path(previous); });
@@ -45,8 +45,28 @@ TEST(Language, ALibraryInTheCurrentDirectoryLoadsOnlyByThePathThatTheHostGave) {
     EXPECT_EQ(LoadLanguageCode(L"", kKorean), "");
     EXPECT_EQ(LoadLanguageCode(L"missing.dll", kKorean), "");
     EXPECT_EQ(LoadLanguageCode(L"tqMUIDLL.dll", kKorean), "") << "a bare name, even one that the host gave";
-    EXPECT_EQ(LoadLanguageCode(L".\\tqMUIDLL.dll", kKorean), "KR");
+    EXPECT_EQ(LoadLanguageCode(L".\\tqMUIDLL.dll", kKorean), "") << "a relative path means beside the host";
     EXPECT_EQ(LoadLanguageCode((folder / L"tqMUIDLL.dll").wstring(), kKorean), "KR");
+}
+
+TEST(Language, ARelativePathIsTakenFromTheHostProgramsFolderWhateverTheCurrentOneIs) {
+    const fs::path beside = HostFolder() / L"languages";
+    fs::create_directory(beside);
+    const platform::ScopeExit removeBeside([beside] { fs::remove(beside); });
+    const fs::path current = lab::NewFolder();
+    fs::create_directory(current / L"languages");
+    const platform::ScopeExit goBack([previous = fs::current_path()] { fs::current_path(previous); });
+    fs::current_path(current);
+
+    for (const wchar_t* path :
+         {L"languages\\mine.dll", L".\\languages\\mine.dll", L"languages/../languages/mine.dll"}) {
+        {
+            const auto planted = InstallLibrary(current / L"languages" / L"mine.dll");
+            EXPECT_EQ(LoadLanguageCode(path, kKorean), "") << "from the current folder: " << path;
+        }
+        const auto installed = InstallLibrary(beside / L"mine.dll");
+        EXPECT_EQ(LoadLanguageCode(path, kKorean), "KR") << path;
+    }
 }
 
 TEST(Language, TheLibrarysOwnImportsAreLookedForBesideItAndInTheSystemFolderAlone) {

@@ -3,11 +3,9 @@
 #include "Cmn/NetSDK/SSocket.h"
 
 #include <iphlpapi.h>
-#include <shlobj.h>
 
 #include "Cmn/Common/SLogger.h"
 #include "platform/Bytes.h"
-#include "platform/Files.h"
 #include "platform/Module.h"
 
 namespace QuorvelFramework::NetSDK {
@@ -80,7 +78,7 @@ SNetResult GetLocalInterfacesV4(std::vector<SNetInterface>& interfaces) {
 }
 
 SNetResult GetLocalInterfacesV6(std::vector<SNetInterface>& interfaces) {
-    const platform::Library library(LoadLibraryW((platform::SpecialFolder(CSIDL_SYSTEM) / L"iphlpapi.dll").c_str()));
+    const platform::Library library = platform::LoadSystemLibrary(L"iphlpapi.dll");
     if (!library) {
         kNetLog.error(L"[ERROR] NET GetLocalInterfacesV6: unable to load iphlpapi.dll");
         return SNetResult::Unknown;

@@ -84,8 +84,11 @@ Error smb_share_read(Share& share, uint16_t fileId, Uio& uio, Context context) {
         if (const Error error = ReadChunk(share, context, uio, chunk); error != kOk) {
             return error;
         }
+        // A pipe's message that the chunk before left open ends with this one, though it filled what was asked: a
+        // further read would take the next message in with it.
+        const bool endsMessage = moreData && !chunk.moreData;
         moreData = chunk.moreData;
-        if (chunk.done < chunk.asked) {
+        if (chunk.done < chunk.asked || endsMessage) {
             break;
         }
     }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <map>
 
 #include "lab/Hex.h"
 #include "smbport/netsmb/Charset.h"
@@ -98,10 +99,22 @@ TEST_P(SambaSigning, TakesAndGivesTransactionsInSeveralMessages) {
                 Each("0x32\t0\t" + std::to_string(attributes.size())));
 }
 
-// A bind of the server service's RPC interface, whose acknowledgement is some 70 bytes long.
-const Bytes kServerServiceBind = lab::Hex(
-    "05000b03 10000000 4800 0000 01000000 b810 b810 00000000 01000000 0000 0100"
-    "c84f324b 7016 d301 1278 5a47bf6ee188 03000000 045d888a eb1c c911 9fe8 08002b104860 02000000");
+// A bind of the server service's RPC interface under that many presentation contexts. Its acknowledgement is some 70
+// bytes long for one, and has 24 more for each further one.
+Bytes ServerServiceBind(size_t contexts) {
+    constexpr size_t kHeaderSize = 28;
+    constexpr size_t kContextSize = 44;
+    Bytes bind = Join({lab::Hex("05000b03 10000000"), Words({kHeaderSize + contexts * kContextSize, 0, 1, 0}),
+                       lab::Hex("b810 b810 00000000"), Words({contexts, 0})});
+    for (size_t id = 0; id < contexts; ++id) {
+        bind = Join({bind, Words({id, 1}),
+                     lab::Hex("c84f324b 7016 d301 1278 5a47bf6ee188 03000000 045d888a eb1c c911 9fe8 08002b104860 "
+                              "02000000")});
+    }
+    return bind;
+}
+
+const Bytes kServerServiceBind = ServerServiceBind(1);
 
 size_t FragmentLength(ByteView pdu) {
     return pdu.size() >= 10 ? platform::LoadLittleEndian<uint16_t>(&pdu[8]) : 0;
@@ -128,6 +141,84 @@ TEST_F(Samba, APipesAnswerLongerThanTheRoomComesAsItsStartAndTheRestIsRead) {
     EXPECT_EQ(answer.size(), length);
     EXPECT_EQ(FragmentLength(answer), length);
     const Bytes next = client.TransactPipe(pipe, kServerServiceBind);
+    EXPECT_EQ(FragmentLength(next), next.size()) << "the next answer starts where the last one ended";
+}
+
+// smbd answers a read of a pipe with no more than the message that it reads from, but never says, as Windows does with
+// STATUS_BUFFER_OVERFLOW, that more of that message follows. This relay says so, from the length of the RPC message
+// that a pipe's read starts, and takes large reads away, so that one read is made of chunks as small as the server's
+// buffer.
+class PipeReadsAsWindowsAnswersThem {
+public:
+    PipeReadsAsWindowsAnswersThem() : m_relay(Relay(kRelay, [this](Bytes& message) { Tamper(message); })) {}
+
+    // The largest that the client asked for in one chunk.
+    size_t Chunk() const { return m_chunk; }
+
+private:
+    void Tamper(Bytes& message) {
+        constexpr uint8_t kReplyFlag = 0x80;
+        constexpr size_t kStatusAt = 5;
+        constexpr size_t kWordCountAt = 32;
+        constexpr size_t kCapabilitiesAt = 52;
+        constexpr size_t kReadAndXWords = 12;
+        constexpr uint32_t kBufferOverflow = 0x80000005;
+        const Message packet{message};
+        const bool reply = (message.at(9) & kReplyFlag) != 0;
+        if (reply && packet.GetCommand() == Command::Negotiate) {
+            const auto capabilities = platform::LoadLittleEndian<uint32_t>(&message.at(kCapabilitiesAt));
+            platform::StoreLittleEndian<uint32_t>(&message.at(kCapabilitiesAt), capabilities & ~kCapLargeRead);
+        } else if (packet.GetCommand() != Command::ReadAndX || message.at(kWordCountAt) != kReadAndXWords) {
+        } else if (!reply) {
+            m_fileId = packet.Word(2);
+            m_chunk = std::max<size_t>(m_chunk, packet.Word(5));
+        } else if (const size_t count = packet.Word(5); count > 0) {
+            size_t& unread = m_unread[m_fileId];
+            if (unread == 0) {
+                unread = FragmentLength(ByteView(message).subspan(packet.Word(6)));
+            }
+            unread -= std::min(unread, count);
+            if (unread > 0) {
+                platform::StoreLittleEndian<uint32_t>(&message.at(kStatusAt), kBufferOverflow);
+            }
+        }
+    }
+
+    std::atomic<size_t> m_chunk = 0;
+    // The relay hands on one request, then its reply.
+    uint16_t m_fileId = 0;
+    std::map<uint16_t, size_t> m_unread;
+    PacketServer m_relay;
+};
+
+TEST_F(Samba, AReadOfAPipeStopsAtTheEndOfTheMessageWhereAChunkEndsItExactly) {
+    const SambaServer server("max xmit = 1024");
+    const PipeReadsAsWindowsAnswersThem relay;
+    Client client;
+    ASSERT_EQ(client.Connect("IPC$", kRelay), kOk);
+    const Bytes bind = ServerServiceBind(90);
+
+    const uint16_t first = client.Open("\\srvsvc");
+    ASSERT_EQ(client.Write(first, 0, bind), kOk);
+    Bytes whole(10'000);
+    ASSERT_EQ(client.Read(first, 0, whole), kOk);
+    const size_t length = whole.size();
+    const size_t chunk = relay.Chunk();
+    ASSERT_EQ(FragmentLength(whole), length);
+    ASSERT_GT(length, 2 * chunk) << "in chunks of " << chunk;
+
+    // The start, then exactly two chunks, the first of which says that more follows; a second answer waits behind.
+    const uint16_t pipe = client.Open("\\srvsvc");
+    ASSERT_EQ(client.Write(pipe, 0, bind), kOk);
+    Bytes start(length - 2 * chunk);
+    ASSERT_EQ(client.Read(pipe, 0, start), kTooBig);
+    ASSERT_EQ(client.Write(pipe, 0, bind), kOk);
+    Bytes rest(10'000);
+    EXPECT_EQ(client.Read(pipe, 0, rest), kOk);
+    EXPECT_EQ(rest.size(), 2 * chunk) << "the read went on into the next answer";
+    EXPECT_EQ(FragmentLength(Join({start, rest})), length);
+    Bytes next(10'000);
+    EXPECT_EQ(client.Read(pipe, 0, next), kOk);
     EXPECT_EQ(FragmentLength(next), next.size()) << "the next answer starts where the last one ended";
 }
 
