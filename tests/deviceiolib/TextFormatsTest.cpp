@@ -5,6 +5,11 @@
 #include "deviceiolib/WebAddress.h"
 
 namespace deviceiolib {
+
+void PrintTo(const WebTarget& target, std::ostream* out) {
+    *out << testing::PrintToString(UrlOf(target));
+}
+
 namespace {
 
 constexpr FileTime kSomeTime = 133'500'000'000'000'000;

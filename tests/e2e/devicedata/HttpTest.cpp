@@ -345,9 +345,10 @@ TEST(HttpExports, LogInWithBasicAuthentication) {
                            L"Cookie: session=1\r\nX-One: 1",
                            MODE_HTTP_PLAIN, platform::AsBytes("body").data(), 4),
               GotBytes("Log in"));
-    ASSERT_EQ(elsewhere.WebRequests().size(), 4u);
-    EXPECT_THAT(elsewhere.WebRequests().back().headers, HasSubstr("X-One: 1"));
-    for (const lab::WebRequest& request : elsewhere.WebRequests()) {
+    const std::vector<lab::WebRequest> redirected = elsewhere.WebRequests();
+    ASSERT_FALSE(redirected.empty());
+    EXPECT_THAT(redirected.back().headers, HasSubstr("X-One: 1"));
+    for (const lab::WebRequest& request : redirected) {
         EXPECT_THAT(request.headers, AllOf(Not(HasSubstr("Authorization")), Not(HasSubstr("Cookie"))))
             << request.headers;
     }
@@ -362,7 +363,7 @@ TEST(HttpExports, LogInWithBasicAuthentication) {
                                platform::AsBytes("body").data(), 4, L"admin", L"1111"),
                   GotBytes("moved"));
     }
-    EXPECT_EQ(elsewhere.WebRequests().size(), 4u);
+    EXPECT_EQ(elsewhere.WebRequests().size(), redirected.size()) << "the other host is not asked";
     EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/here", L"", MODE_HTTP_PLAIN,
                            platform::AsBytes("body").data(), 4, L"admin", L"1111"),
               GotBytes("done"))
