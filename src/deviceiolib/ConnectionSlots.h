@@ -12,10 +12,13 @@
 
 namespace deviceiolib {
 
-// A host that asks one printer from many threads is served in turns of this many.
+// A printer's web server serves a few connections at a time, so a host that asks one printer from many threads loses
+// little by being served in turns of four. Each request has a thread with 1 MiB of stack reserved, which one that a
+// server holds keeps for hours: sixteen of them take 16 MiB of a 32-bit host's address space.
 inline constexpr int kMostConnectionsToOneServer = 4;
 inline constexpr int kMostConnections = 16;
 
+// Every member but the move may run on the caller's thread and the request's at once.
 class ConnectionSlot {
 public:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -40,7 +43,6 @@ public:
 
     bool IsHeld() const;
 
-    // Every member but the move may run on the caller's thread and the request's at once.
 private:
     std::wstring m_key;  // Empty when none is held
     bool m_left = false;

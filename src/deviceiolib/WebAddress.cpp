@@ -92,6 +92,12 @@ std::optional<WebTarget> ReadWebUrl(std::wstring_view url) {
     return target;
 }
 
+std::wstring UrlHostPart(std::wstring_view deviceAddress) {
+    const bool isIPv6 =
+        std::count(deviceAddress.begin(), deviceAddress.end(), L':') > 1 && !deviceAddress.starts_with(L'[');
+    return isIPv6 ? L'[' + std::wstring(deviceAddress) + L']' : std::wstring(deviceAddress);
+}
+
 std::wstring UrlOf(const WebTarget& target) {
     return std::wstring(target.secure ? L"https://" : L"http://") + ConnectionHost(target) + L':' +
            std::to_wstring(target.port) + target.path;

@@ -25,6 +25,10 @@ struct WebTarget {
 // first "/", "?" or "#", and others only at the first "/", taking "printer?" of "http://printer?@other/" for a user.
 std::optional<WebTarget> ReadWebUrl(std::wstring_view url);
 
+// A device's address as the host part of a URL: in brackets when it is an IPv6 literal, which has more than one colon
+// where a name or an IPv4 address has at most the one before its port.
+std::wstring UrlHostPart(std::wstring_view deviceAddress);
+
 // The address in the one form that reads back as the same target, with the port spelled out.
 std::wstring UrlOf(const WebTarget& target);
 

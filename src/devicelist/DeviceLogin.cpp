@@ -43,8 +43,7 @@ constexpr int kMostRedirects = 10;
 
 // The printer's page, read as the web client reads its addresses. Nothing for an address that hides a user-info part.
 std::optional<WebTarget> PageOf(const std::wstring& host, const wchar_t* path) {
-    const bool isIPv6 = std::count(host.begin(), host.end(), L':') > 1 && !host.starts_with(L'[');
-    return deviceiolib::ReadWebUrl(L"http://" + (isIPv6 ? L'[' + host + L']' : host) + path);
+    return deviceiolib::ReadWebUrl(L"http://" + deviceiolib::UrlHostPart(host) + path);
 }
 
 std::optional<WebTarget> Follow(const WebTarget& from, const std::wstring& location) {
