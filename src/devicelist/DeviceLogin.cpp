@@ -120,7 +120,7 @@ DWORD Probe(const WebTarget& page, const std::wstring& header, ConnectionSlot::D
 // the start to the end of that thread, as a web send does, and one that gets none is no answer.
 DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& header, const std::stop_token& stop) {
     const std::optional<WebTarget> page = PageOf(host, path);
-    if (host.empty() || !page || stop.stop_requested()) {
+    if (!page || stop.stop_requested()) {
         return kNoAnswer;
     }
     const auto deadline = std::chrono::steady_clock::now() + kProbeWait;
