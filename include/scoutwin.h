@@ -391,7 +391,11 @@ int WINAPI SetSNMPCommunityName(const wchar_t* community, const wchar_t* vendor)
  * A read tries http and, when that fails, https. `path` starts with a slash and may have a query. An error page is an
  * answer like any other; a body that was cut short is not. Each step of a request waits 3 seconds, and a whole call at
  * most 30 seconds over both schemes. A body of more than 8 MiB, announced or sent, is not read further. Past either
- * bound the call fails as for a body cut short, with DEVICEPROTOCOL_TIMEOUT.
+ * bound the call fails as for a body cut short, with DEVICEPROTOCOL_TIMEOUT. At most 4 requests run at once to one
+ * host and port, and 16 to all: a call past that waits its turn within its 30 seconds.
+ *
+ * A redirect to another scheme, host or port gets neither the login nor the Authorization and Cookie lines of
+ * `headers`, and one to an address with a user-info part ("http://device?@other/") is not followed: it is the answer.
  *
  * Printers sign their own certificates, so these are NOT CHECKED: https hides the data from those who only listen,
  * but does not prove which device answers.

@@ -1,9 +1,8 @@
 // The operations of the network protocol that talk to the device's web server.
-#include <algorithm>
-
 #include "deviceiolib/Constants.h"
 #include "deviceiolib/DeviceProtocolNetwork.h"
 #include "deviceiolib/Logging.h"
+#include "deviceiolib/WebAddress.h"
 #include "deviceiolib/WinHttpClient.h"
 
 namespace deviceiolib {
@@ -11,16 +10,10 @@ namespace {
 
 constexpr HttpTimeouts kDeviceTimeouts{.resolveMs = 0, .connectMs = 3000, .sendMs = 3000, .receiveMs = 3000};
 
-// One colon only is a port after a name or an IPv4 address.
-bool NeedsBrackets(std::wstring_view address) {
-    return std::count(address.begin(), address.end(), L':') > 1 && !address.starts_with(L'[');
-}
-
 }  // namespace
 
 std::wstring DeviceProtocolNetwork::Url(MODE_HTTP mode, const std::wstring& path) const {
-    const std::wstring host = NeedsBrackets(DeviceAddress()) ? L'[' + DeviceAddress() + L']' : DeviceAddress();
-    return (mode == MODE_HTTP_SECURE ? L"https://" : L"http://") + host + path;
+    return (mode == MODE_HTTP_SECURE ? L"https://" : L"http://") + UrlHostPart(DeviceAddress()) + path;
 }
 
 DEVICEPROTOCOL_RESULT DeviceProtocolNetwork::GetPage(const MethodLogger& method, const std::wstring& path,

@@ -54,13 +54,6 @@ constexpr uint32_t kSeeOther = 303;
 constexpr uint32_t kTemporaryRedirect = 307;
 constexpr uint32_t kPermanentRedirect = 308;
 
-constexpr std::wstring_view kPlainScheme = L"http:";
-constexpr std::wstring_view kSecureScheme = L"https:";
-
-bool StartsWithNoCase(std::wstring_view text, std::wstring_view start) {
-    return text.size() >= start.size() && QuorvelFramework::CompareNoCase(text.substr(0, start.size()), start) == 0;
-}
-
 }  // namespace
 
 bool IsRedirect(uint32_t statusCode) {
@@ -73,31 +66,27 @@ bool RedirectAsGet(uint32_t statusCode, std::wstring_view method) {
                                        QuorvelFramework::CompareNoCase(method, L"POST") == 0);
 }
 
-std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location) {
-    const size_t afterScheme = from.find(L"//");
-    if (location.empty() || afterScheme == kNowhere) {
-        return std::nullopt;
+std::wstring HeadersForAnotherServer(std::wstring_view headers) {
+    constexpr std::wstring_view kDevicesOwn[] = {L"Authorization", L"Cookie"};
+    std::wstring kept;
+    bool keeping = true;
+    while (!headers.empty()) {
+        const size_t end = headers.find(L'\n');
+        const std::wstring_view line = headers.substr(0, end == kNowhere ? headers.size() : end + 1);
+        headers.remove_prefix(line.size());
+        // A line that starts with a blank goes on with the field before it.
+        if (!line.starts_with(L' ') && !line.starts_with(L'\t')) {
+            std::wstring_view name = line.substr(0, line.find(L':'));
+            name = name.substr(0, name.find_last_not_of(L" \t") + 1);
+            keeping = std::none_of(std::begin(kDevicesOwn), std::end(kDevicesOwn), [name](std::wstring_view own) {
+                return QuorvelFramework::CompareNoCase(name, own) == 0;
+            });
+        }
+        if (keeping) {
+            kept += line;
+        }
     }
-    const std::wstring_view scheme = from.substr(0, afterScheme);
-    std::wstring to;
-    if (location.starts_with(L"//")) {
-        to.append(scheme).append(location);
-    } else if (location.starts_with(L'/')) {
-        to.append(from.substr(0, from.find(L'/', afterScheme + 2))).append(location);
-    } else if (location.find(L':') == kNowhere || location.find(L':') > location.find_first_of(L"/?#")) {
-        const std::wstring_view asked = from.substr(0, from.find_first_of(L"?#"));
-        const size_t folderEnd = asked.rfind(L'/');
-        to.append(folderEnd < afterScheme + 2 ? std::wstring(asked) + L'/'
-                                              : std::wstring(asked.substr(0, folderEnd + 1)))
-            .append(location);
-    } else {
-        to = location;
-    }
-    const bool toSecure = StartsWithNoCase(to, kSecureScheme);
-    if (!(toSecure || StartsWithNoCase(to, kPlainScheme)) || (StartsWithNoCase(from, kSecureScheme) && !toSecure)) {
-        return std::nullopt;
-    }
-    return to;
+    return kept.erase(std::min(kept.size(), kept.find_last_not_of(L"\r\n") + 1));
 }
 
 HttpHeaderFields ParseHttpHeaders(std::wstring_view headers) {

@@ -41,10 +41,9 @@ bool IsRedirect(uint32_t statusCode);
 // Whether a request that is sent elsewhere goes there as a GET without a body, as browsers and WinHTTP do.
 bool RedirectAsGet(uint32_t statusCode, std::wstring_view method);
 
-// Where a Location header leads from the URL that was asked: a whole URL, one without its scheme, or a path from the
-// host or from the folder asked. Nothing for a scheme other than http and https, nor from https to http, which WinHTTP
-// doesn't follow either.
-std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location);
+// The caller's own request headers as they may go to a server other than the device: without its Authorization and
+// Cookie fields, which are the device's.
+std::wstring HeadersForAnotherServer(std::wstring_view headers);
 
 // Extends a text such as "a=1; b=2;".
 void AppendCookies(std::wstring& text, const std::vector<std::wstring>& cookies);

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <mutex>
 #include <new>
 
+#include "deviceiolib/ConnectionSlots.h"
 #include "deviceiolib/HttpBody.h"
+#include "deviceiolib/WebAddress.h"
 #include "platform/Bytes.h"
 #include "platform/GlobalMemory.h"
+#include "platform/Handle.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 
@@ -21,23 +23,11 @@ constexpr size_t kLongestPath = 1300;
 // As many as WinHTTP follows by itself.
 constexpr int kMostRedirects = 10;
 
-// A send left at its deadline keeps its thread and connection until WinHTTP's call returns, which a server that
-// trickles a TLS record can put off for hours. So one server, and all of them, can make a host keep only so many;
-// past that a send to that server fails at once.
-constexpr int kMostLeftSendsToOneHost = 4;
-constexpr int kMostLeftSends = 16;
-
-// Not every WinHTTP can split a URL whose host is an IPv6 literal, though all can connect to one. This gives the
-// literal with its brackets, if there is one, and leaves a plain name in its place.
-std::wstring TakeIPv6Literal(std::wstring& url) {
-    const size_t start = url.find(L'[');
-    const size_t end = url.find(L']', start);
-    if (end == url.npos || start != url.find(L'/') + std::wstring_view(L"//").size()) {
-        return {};
-    }
-    std::wstring literal = url.substr(start, end + 1 - start);
-    url.replace(start, literal.size(), L"literal");
-    return literal;
+// What is left of the time until a deadline, for a wait.
+DWORD MsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
 // Empty when the response has no such header.
@@ -74,77 +64,32 @@ std::wstring DecodeBody(const HttpResponse& response) {
     return platform::Decode(text.bytes, text.isUtf8 ? CP_UTF8 : CP_ACP);
 }
 
-// The name and port that a URL asks, which is what a left send is counted by.
-std::wstring HostOf(std::wstring_view url) {
-    const size_t start = std::min(url.size(), url.find(L"//") + 2);
-    return std::wstring(url.substr(start, url.find_first_of(L"/?#", start) - start));
-}
-
-class LeftSends {
-public:
-    static LeftSends& Instance() {
-        static LeftSends sends;
-        return sends;
-    }
-
-    bool HasRoom(const std::wstring& host) {
-        const std::scoped_lock lock(m_mutex);
-        const auto found = m_byHost.find(host);
-        return m_total < kMostLeftSends && (found == m_byHost.end() || found->second < kMostLeftSendsToOneHost);
-    }
-
-    void Add(const std::wstring& host) {
-        const std::scoped_lock lock(m_mutex);
-        ++m_byHost[host];
-        ++m_total;
-    }
-
-    void Remove(const std::wstring& host) {
-        const std::scoped_lock lock(m_mutex);
-        if (--m_byHost[host] == 0) {
-            m_byHost.erase(host);
-        }
-        --m_total;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<std::wstring, int> m_byHost;
-    int m_total = 0;
-};
-
 }  // namespace
 
 // One send with all that it needs, on a thread of its own. The client reads its outcome only once it has ended.
 class WinHttpClient::Sender {
 public:
-    explicit Sender(const WinHttpClient& client)
-        : m_settings(client.m_settings),
-          m_deadline(client.m_deadline),
-          m_postData(client.m_postData),
-          m_credentials(client.m_credentials),
-          m_session(client.m_session),
-          m_host(HostOf(client.m_settings.url)) {
-        cookies = client.m_responseCookies;
-    }
+    Sender(const WinHttpClient& client, WebTarget device, ConnectionSlot slot);
 
     void Run(std::wstring method);
 
     // The end of the thread's work, and the caller's leaving of it at the deadline: whichever comes second finds the
     // other. Leaving is false when the send has just ended after all.
     void Finish() {
-        if (m_state.exchange(State::Finished) == State::Left) {
-            LeftSends::Instance().Remove(m_host);
-        }
+        m_slot.Release();
+        m_state.exchange(State::Finished);
     }
     bool Leave() {
-        LeftSends::Instance().Add(m_host);
         if (m_state.exchange(State::Left) == State::Finished) {
-            LeftSends::Instance().Remove(m_host);
             return false;
         }
+        m_slot.Leave();
         return true;
     }
+
+    // Until the end or the deadline, on the caller's thread, which alone calls the caller's progress callback: so it
+    // never runs once the caller has gone. True at the end.
+    bool AwaitEnd(HANDLE thread, const std::function<void(double)>& progress);
 
     bool Check(BOOL succeeded) { return succeeded || Fail(GetLastError()); }
     bool Fail(DWORD error) {
@@ -171,28 +116,56 @@ private:
     enum class State { Running, Finished, Left };
     class Body;
 
-    bool SendTo(const std::wstring& url, const std::wstring& method, bool withBody);
+    static HttpSettings WithoutProgress(HttpSettings settings);
+
+    bool SendTo(const WebTarget& target, const std::wstring& method, bool withBody);
     void LimitSteps(HINTERNET request);
-    OpenRequest Open(const std::wstring& url, const std::wstring& method);
+    OpenRequest Open(const WebTarget& target, const std::wstring& method);
     void ApplyCredentials(HINTERNET request);
-    void AddHeadersAndProxy(HINTERNET request);
+    void AddHeadersAndProxy(HINTERNET request, bool toDevice);
     void SetTextOption(HINTERNET request, DWORD option, std::wstring text);
-    bool UseAutomaticProxy(HINTERNET request, const std::wstring& url);
-    bool Exchange(HINTERNET request, const std::wstring& url, bool isGet, bool withBody, bool loginFollows);
-    bool Send(HINTERNET request, const std::wstring& url, bool withBody);
+    bool UseAutomaticProxy(HINTERNET request, const WebTarget& target);
+    bool Exchange(HINTERNET request, const WebTarget& target, bool isGet, bool withBody, bool loginFollows);
+    bool Send(HINTERNET request, const WebTarget& target, bool withBody);
     void ReadHeaders(HINTERNET request);
     bool ReadBody(HINTERNET request);
-    void ReportProgress(size_t received) const;
+    void ReportProgress(size_t received);
+    std::optional<double> TakeProgress();
 
     const HttpSettings m_settings;
     const std::chrono::steady_clock::time_point m_deadline;
     const platform::Bytes m_postData;
     const std::optional<HttpCredentials> m_credentials;
     const std::shared_ptr<Internet> m_session;
-    const std::wstring m_host;
-    std::optional<std::wstring> m_redirect;
+    // The server that the caller asked, which alone gets the login and the caller's own headers.
+    const WebTarget m_device;
+    ConnectionSlot m_slot;
+    std::optional<WebTarget> m_redirect;
     std::atomic<State> m_state = State::Running;
+
+    // Set by the send's thread for the caller's, only when the caller has a progress callback.
+    const platform::Handle m_progressed;
+    std::mutex m_progressMutex;
+    std::optional<double> m_progress;
 };
+
+WinHttpClient::Sender::Sender(const WinHttpClient& client, WebTarget device, ConnectionSlot slot)
+    : m_settings(WithoutProgress(client.m_settings)),
+      m_deadline(client.m_deadline),
+      m_postData(client.m_postData),
+      m_credentials(client.m_credentials),
+      m_session(client.m_session),
+      m_device(std::move(device)),
+      m_slot(std::move(slot)),
+      m_progressed(client.m_settings.progress ? CreateEventW(nullptr, FALSE, FALSE, nullptr) : nullptr) {
+    cookies = client.m_responseCookies;
+}
+
+// The callback belongs to the caller, so a send that outlives the caller doesn't even have it.
+HttpSettings WinHttpClient::Sender::WithoutProgress(HttpSettings settings) {
+    settings.progress = nullptr;
+    return settings;
+}
 
 bool WinHttpClient::Fail(DWORD error) {
     m_lastError = error;
@@ -208,15 +181,21 @@ bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
     if (verb != L"GET" && verb != L"POST") {
         return Fail(ERROR_INVALID_PARAMETER);
     }
+    std::optional<WebTarget> device = ReadWebUrl(m_settings.url);
+    if (!device) {
+        return Fail(ERROR_WINHTTP_INVALID_URL);
+    }
     if (!OpenSession()) {
         return false;
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !LeftSends::Instance().HasRoom(HostOf(m_settings.url))) {
+    if (MsUntil(m_deadline) == 0) {
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
-    const auto sender = std::make_shared<Sender>(*this);
+    ConnectionSlot slot = ConnectionSlot::Take(*device, m_deadline);
+    if (!slot.IsHeld()) {
+        return Fail(ERROR_WINHTTP_TIMEOUT);
+    }
+    const auto sender = std::make_shared<Sender>(*this, std::move(*device), std::move(slot));
     platform::Thread thread(
         [sender, verb] {
             const struct Finished {
@@ -229,11 +208,27 @@ bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
     if (!thread) {
         return Fail(GetLastError());
     }
-    if (WaitForSingleObject(thread.Get(), static_cast<DWORD>(left.count())) != WAIT_OBJECT_0 && sender->Leave()) {
-        thread.Detach();
+    const auto leave = [&] {
+        const bool left = sender->Leave();
+        if (left) {
+            thread.Detach();
+        }
+        return left;
+    };
+    bool ended = false;
+    try {
+        ended = sender->AwaitEnd(thread.Get(), m_settings.progress);
+    } catch (...) {
+        leave();  // From the caller's own callback, whose exception it is.
+        thread.JoinWithoutMessages();
+        throw;
+    }
+    if (!ended && leave()) {
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
-    thread.Join();
+    // The send is done, or ends now, and the rest of its thread's work serves no window. This may be the host's own
+    // thread, where a message served here would run the host's code inside this call.
+    thread.JoinWithoutMessages();
     m_response = std::move(sender->response);
     m_responseCookies = std::move(sender->cookies);
     m_lastError = sender->lastError;
@@ -258,11 +253,11 @@ bool WinHttpClient::OpenSession() {
 }
 
 void WinHttpClient::Sender::Run(std::wstring method) {
-    std::wstring url = m_settings.url;
+    WebTarget target = m_device;
     bool withBody = true;
     for (int redirects = 0;; ++redirects) {
         m_redirect.reset();
-        answered = SendTo(url, method, withBody);
+        answered = SendTo(target, method, withBody);
         if (!answered || !m_redirect) {
             return;
         }
@@ -270,27 +265,33 @@ void WinHttpClient::Sender::Run(std::wstring method) {
             answered = Fail(ERROR_WINHTTP_REDIRECT_FAILED);
             return;
         }
+        // Another server is counted as any other that a send starts with.
+        if (!m_slot.MoveTo(*m_redirect, m_deadline)) {
+            answered = Fail(ERROR_WINHTTP_TIMEOUT);
+            return;
+        }
         if (RedirectAsGet(response.statusCode, method)) {
             method = L"GET";
             withBody = false;
         }
-        url = std::move(*m_redirect);
+        target = std::move(*m_redirect);
     }
 }
 
 // Each request is one of its own: sent again on the same handle, WinHTTP would first read the whole of the refusal.
-bool WinHttpClient::Sender::SendTo(const std::wstring& url, const std::wstring& method, bool withBody) {
+bool WinHttpClient::Sender::SendTo(const WebTarget& target, const std::wstring& method, bool withBody) {
+    // A redirect may lead to any server, which gets no login meant for the device.
+    const bool toDevice = IsSameServer(target, m_device);
     const auto attempt = [&](bool loginFollows) {
-        const OpenRequest opened = Open(url, method);
+        const OpenRequest opened = Open(target, method);
         if (!opened.handle) {
             return false;
         }
-        // A redirect may lead to any host, which gets no login meant for the device.
-        if (platform::EqualsNoCase(HostOf(url), m_host)) {
+        if (toDevice) {
             ApplyCredentials(opened.handle.Get());
         }
-        AddHeadersAndProxy(opened.handle.Get());
-        return Exchange(opened.handle.Get(), url, method == L"GET", withBody, loginFollows);
+        AddHeadersAndProxy(opened.handle.Get(), toDevice);
+        return Exchange(opened.handle.Get(), target, method == L"GET", withBody, loginFollows);
     };
     const bool first = attempt(true);
     if (response.statusCode != HTTP_STATUS_DENIED) {
@@ -316,30 +317,23 @@ void WinHttpClient::Sender::LimitSteps(HINTERNET request) {
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof(headersMs));
 }
 
-WinHttpClient::Sender::OpenRequest WinHttpClient::Sender::Open(const std::wstring& url, const std::wstring& method) {
-    wchar_t host[kLongestHostName + 1] = {};
-    wchar_t path[kLongestPath + 1] = {};
-    URL_COMPONENTS parts{.dwStructSize = sizeof(parts),
-                         .lpszHostName = host,
-                         .dwHostNameLength = std::size(host),
-                         .lpszUrlPath = path,
-                         .dwUrlPathLength = std::size(path)};
-    std::wstring plainUrl = url;
-    const std::wstring literal = TakeIPv6Literal(plainUrl);
+WinHttpClient::Sender::OpenRequest WinHttpClient::Sender::Open(const WebTarget& target, const std::wstring& method) {
     OpenRequest request;
-    if (!Check(WinHttpCrackUrl(plainUrl.c_str(), 0, 0, &parts))) {
+    if (target.host.size() > kLongestHostName || target.path.size() > kLongestPath) {
+        Fail(ERROR_INSUFFICIENT_BUFFER);
         return request;
     }
-    request.connection.Reset(
-        WinHttpConnect(m_session->Get(), literal.empty() ? host : literal.c_str(), parts.nPort, 0));
+    // Connected from the same reading of the address that decides who gets the login. WinHTTP's own may differ, and
+    // not every WinHTTP can split an address whose host is an IPv6 literal.
+    request.connection.Reset(WinHttpConnect(m_session->Get(), ConnectionHost(target).c_str(), target.port, 0));
     if (!Check(request.connection.Get() != nullptr)) {
         return request;
     }
 
-    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    const bool secure = target.secure;
     const wchar_t* acceptedTypes[] = {L"*/*", nullptr};
-    request.handle.Reset(WinHttpOpenRequest(request.connection.Get(), method.c_str(), path, nullptr, WINHTTP_NO_REFERER,
-                                            acceptedTypes, secure ? WINHTTP_FLAG_SECURE : 0));
+    request.handle.Reset(WinHttpOpenRequest(request.connection.Get(), method.c_str(), target.path.c_str(), nullptr,
+                                            WINHTTP_NO_REFERER, acceptedTypes, secure ? WINHTTP_FLAG_SECURE : 0));
     if (!Check(request.handle.Get() != nullptr)) {
         return request;
     }
@@ -353,6 +347,7 @@ WinHttpClient::Sender::OpenRequest WinHttpClient::Sender::Open(const std::wstrin
     }
     return request;
 }
+
 void WinHttpClient::Sender::ApplyCredentials(HINTERNET request) {
     if (m_credentials) {
         Check(WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
@@ -360,9 +355,12 @@ void WinHttpClient::Sender::ApplyCredentials(HINTERNET request) {
     }
 }
 
-void WinHttpClient::Sender::AddHeadersAndProxy(HINTERNET request) {
-    const std::wstring cookieHeader = m_settings.cookies.empty() ? L"" : L"Cookie: " + m_settings.cookies;
-    for (const std::wstring& headers : {m_settings.extraHeaders, cookieHeader}) {
+// The caller's headers may carry a login or a session of the device's, which another server doesn't get.
+void WinHttpClient::Sender::AddHeadersAndProxy(HINTERNET request, bool toDevice) {
+    const std::wstring cookieHeader = m_settings.cookies.empty() || !toDevice ? L"" : L"Cookie: " + m_settings.cookies;
+    const std::wstring extraHeaders =
+        toDevice ? m_settings.extraHeaders : HeadersForAnotherServer(m_settings.extraHeaders);
+    for (const std::wstring& headers : {extraHeaders, cookieHeader}) {
         if (!headers.empty()) {
             Check(WinHttpAddRequestHeaders(request, headers.c_str(), headers.size(),
                                            WINHTTP_ADDREQ_FLAG_COALESCE_WITH_SEMICOLON));
@@ -386,7 +384,7 @@ void WinHttpClient::Sender::SetTextOption(HINTERNET request, DWORD option, std::
 }
 
 // Only a configuration script is followed. A fixed proxy is the user's way to the Internet, not to a printer.
-bool WinHttpClient::Sender::UseAutomaticProxy(HINTERNET request, const std::wstring& url) {
+bool WinHttpClient::Sender::UseAutomaticProxy(HINTERNET request, const WebTarget& target) {
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
     if (!Check(WinHttpGetIEProxyConfigForCurrentUser(&user))) {
         return false;
@@ -402,7 +400,7 @@ bool WinHttpClient::Sender::UseAutomaticProxy(HINTERNET request, const std::wstr
                                       .lpszAutoConfigUrl = user.lpszAutoConfigUrl,
                                       .fAutoLogonIfChallenged = TRUE};
     WINHTTP_PROXY_INFO proxy{};
-    if (!Check(WinHttpGetProxyForUrl(m_session->Get(), url.c_str(), &options, &proxy))) {
+    if (!Check(WinHttpGetProxyForUrl(m_session->Get(), UrlOf(target).c_str(), &options, &proxy))) {
         return false;
     }
     const platform::GlobalBlock proxyTexts[] = {platform::GlobalBlock(proxy.lpszProxy),
@@ -412,14 +410,14 @@ bool WinHttpClient::Sender::UseAutomaticProxy(HINTERNET request, const std::wstr
 
 // The body of a redirect, and of a refusal that is answered with the login, is not read: a server may send it
 // without end or a byte at a time.
-bool WinHttpClient::Sender::Exchange(HINTERNET request, const std::wstring& url, bool isGet, bool withBody,
+bool WinHttpClient::Sender::Exchange(HINTERNET request, const WebTarget& target, bool isGet, bool withBody,
                                      bool loginFollows) {
     response = {};
     if (IsPastDeadline()) {
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
     LimitSteps(request);
-    if (!Send(request, url, withBody) || !Check(WinHttpReceiveResponse(request, nullptr))) {
+    if (!Send(request, target, withBody) || !Check(WinHttpReceiveResponse(request, nullptr))) {
         return false;
     }
     ReadHeaders(request);
@@ -427,7 +425,7 @@ bool WinHttpClient::Sender::Exchange(HINTERNET request, const std::wstring& url,
         return Fail(ERROR_WINHTTP_TIMEOUT);
     }
     if (IsRedirect(response.statusCode)) {
-        m_redirect = RedirectUrl(url, QueryHeader(request, WINHTTP_QUERY_LOCATION));
+        m_redirect = RedirectTarget(target, QueryHeader(request, WINHTTP_QUERY_LOCATION));
     }
     if (m_redirect || (loginFollows && response.statusCode == HTTP_STATUS_DENIED)) {
         return true;
@@ -446,13 +444,13 @@ bool WinHttpClient::Sender::Exchange(HINTERNET request, const std::wstring& url,
     return true;
 }
 
-bool WinHttpClient::Sender::Send(HINTERNET request, const std::wstring& url, bool withBody) {
+bool WinHttpClient::Sender::Send(HINTERNET request, const WebTarget& target, bool withBody) {
     const DWORD length = withBody ? m_postData.size() : 0;
     const auto sendHead = [&] {
         return Check(
             WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, length, 0));
     };
-    if (!sendHead() && !(UseAutomaticProxy(request, url) && sendHead())) {
+    if (!sendHead() && !(UseAutomaticProxy(request, target) && sendHead())) {
         return false;
     }
     // A server may answer before it has taken the whole body, so the response is awaited in any case.
@@ -517,10 +515,38 @@ bool WinHttpClient::Sender::ReadBody(HINTERNET request) {
     return false;  // The source has kept the error.
 }
 
-void WinHttpClient::Sender::ReportProgress(size_t received) const {
+void WinHttpClient::Sender::ReportProgress(size_t received) {
     constexpr double kPercent = 100;
-    if (m_settings.progress && response.fields.contentLength != 0) {
-        m_settings.progress(received * kPercent / response.fields.contentLength);
+    if (!m_progressed || response.fields.contentLength == 0) {
+        return;
+    }
+    {
+        const std::scoped_lock lock(m_progressMutex);
+        m_progress = received * kPercent / response.fields.contentLength;
+    }
+    SetEvent(m_progressed.Get());
+}
+
+std::optional<double> WinHttpClient::Sender::TakeProgress() {
+    const std::scoped_lock lock(m_progressMutex);
+    return std::exchange(m_progress, std::nullopt);
+}
+
+bool WinHttpClient::Sender::AwaitEnd(HANDLE thread, const std::function<void(double)>& progress) {
+    const HANDLE events[] = {thread, m_progressed.Get()};
+    const DWORD count = m_progressed ? std::size(events) : 1;
+    for (;;) {
+        const DWORD waited = WaitForMultipleObjects(count, events, FALSE, MsUntil(m_deadline));
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_OBJECT_0 + 1) {
+            return false;
+        }
+        // The last report of a send that has ended comes too.
+        if (const std::optional<double> percent = TakeProgress(); percent && progress) {
+            progress(*percent);
+        }
+        if (waited == WAIT_OBJECT_0) {
+            return true;
+        }
     }
 }
 

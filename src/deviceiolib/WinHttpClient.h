@@ -4,7 +4,8 @@
 // then: in a TLS handshake, in the headers, or in a body that WinHTTP reads by itself. Wine's WinHTTP goes on with such
 // a call when its handle is closed from another thread, and in its asynchronous mode too. So each send is made on a
 // thread of its own, which the caller leaves at the deadline, and the client follows redirects and logins on handles
-// of its own instead of letting WinHTTP read the old body first.
+// of its own instead of letting WinHTTP read the old body first. The sends to one server, and to all, that run at once
+// are bounded by the connection slots, which a send left at the deadline keeps until its thread ends.
 #pragma once
 
 #include <chrono>
@@ -47,7 +48,8 @@ struct HttpSettings {
     std::optional<std::wstring> forcedCharset;  // In place of the one that the response names.
     std::wstring proxy;                         // Empty for the system's default.
     HttpCredentials proxyCredentials;
-    std::function<void(double percent)> progress;  // Called on the thread that makes the send
+    // Called on the caller's thread while it waits for the body, so never once it has left a send at the deadline.
+    std::function<void(double percent)> progress;
 
     HttpLimits limits;
 };
@@ -64,7 +66,9 @@ public:
     void SetCredentials(std::optional<HttpCredentials> credentials) { m_credentials = std::move(credentials); }
 
     // GET or POST, in any letter case. True when a whole response was read, whatever its status. Returns by the
-    // deadline, though WinHTTP may still be busy with the send then.
+    // deadline, though WinHTTP may still be busy with the send then. The login, the caller's Authorization and Cookie
+    // headers and the request cookies go only to the server of the URL, by scheme, host and port; a redirect to a URL
+    // with a user-info part is not followed, and a fragment is never sent.
     bool SendHttpRequest(std::wstring_view method = L"GET");
 
     // Of the last send only.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
+#include "deviceiolib/ConnectionSlots.h"
 #include "deviceiolib/HttpMessages.h"
+#include "deviceiolib/WebAddress.h"
 #include "devicelist/DeviceFinder.h"
 #include "devicelist/ListLoading.h"
 #include "platform/Handle.h"
@@ -20,6 +23,8 @@ namespace devicelist {
 namespace {
 
 using Internet = platform::Unique<HINTERNET, InternetCloseHandle>;
+using deviceiolib::ConnectionSlot;
+using deviceiolib::WebTarget;
 using search::PrinterInfo;
 
 constexpr wchar_t kUserAgent[] = L"VOQ";
@@ -29,43 +34,21 @@ constexpr wchar_t kSolutionMark[] = L"CM3E00";
 
 constexpr DWORD kNoAnswer = 0;
 constexpr DWORD kProbeTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kProbeWait{kProbeTimeoutMs};
 
 // Wine's WinINet follows a redirect to the same page without end, so the probe follows them itself, as many as
 // WinHTTP does. It goes on to a page over plain http only: a printer's https has a certificate of its own making,
 // which WinINet refuses.
 constexpr int kMostRedirects = 10;
 
-struct Target {
-    std::wstring host;
-    INTERNET_PORT port = INTERNET_DEFAULT_HTTP_PORT;
-    std::wstring path;
-};
-
-std::wstring UrlOf(const Target& target) {
-    const bool isIPv6 = std::count(target.host.begin(), target.host.end(), L':') > 1;
-    return L"http://" + (isIPv6 ? L'[' + target.host + L']' : target.host) + L':' + std::to_wstring(target.port) +
-           target.path;
+// The printer's page, read as the web client reads its addresses. Nothing for an address that hides a user-info part.
+std::optional<WebTarget> PageOf(const std::wstring& host, const wchar_t* path) {
+    return deviceiolib::ReadWebUrl(L"http://" + deviceiolib::UrlHostPart(host) + path);
 }
 
-std::optional<Target> Follow(const Target& from, const std::wstring& location) {
-    if (location.starts_with(L'/') && !location.starts_with(L"//")) {
-        return Target{from.host, from.port, location};
-    }
-    const std::optional<std::wstring> url = deviceiolib::RedirectUrl(UrlOf(from), location);
-    wchar_t host[INTERNET_MAX_HOST_NAME_LENGTH] = {};
-    wchar_t path[INTERNET_MAX_PATH_LENGTH] = {};
-    wchar_t query[INTERNET_MAX_PATH_LENGTH] = {};
-    URL_COMPONENTSW parts{.dwStructSize = sizeof(parts),
-                          .lpszHostName = host,
-                          .dwHostNameLength = std::size(host),
-                          .lpszUrlPath = path,
-                          .dwUrlPathLength = std::size(path),
-                          .lpszExtraInfo = query,
-                          .dwExtraInfoLength = std::size(query)};
-    if (!url || !InternetCrackUrlW(url->c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTP) {
-        return std::nullopt;
-    }
-    return Target{host, parts.nPort, (path[0] == L'\0' ? L"/" : std::wstring(path)) + query};
+std::optional<WebTarget> Follow(const WebTarget& from, const std::wstring& location) {
+    std::optional<WebTarget> to = deviceiolib::RedirectTarget(from, location);
+    return to && !to->secure ? to : std::nullopt;
 }
 
 struct Answer {
@@ -73,7 +56,8 @@ struct Answer {
     std::wstring location;
 };
 
-Answer Ask(HINTERNET session, const Target& target, const wchar_t* verb, const std::wstring& header) {
+// WinINet is given the parts of the one reading, not an address to read again.
+Answer Ask(HINTERNET session, const WebTarget& target, const wchar_t* verb, const std::wstring& header) {
     const Internet connection(
         InternetConnectW(session, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     const Internet request(HttpOpenRequestW(connection.Get(), verb, target.path.c_str(), nullptr, nullptr, nullptr,
@@ -101,51 +85,70 @@ Answer Ask(HINTERNET session, const Target& target, const wchar_t* verb, const s
     return answer;
 }
 
+// What a probe and the caller that may leave it share.
+struct Outcome {
+    std::atomic<DWORD> status = kNoAnswer;
+    std::atomic<bool> left = false;
+    ConnectionSlot slot;
+};
+
 // The status that the page gives, after the redirects. One that leads nowhere to go is no answer.
-DWORD Probe(const Target& page, const std::wstring& header, const std::atomic<bool>& left) {
+DWORD Probe(const WebTarget& page, const std::wstring& header, ConnectionSlot::Deadline deadline, Outcome& outcome) {
     const Internet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    Target target = page;
+    WebTarget target = page;
     const wchar_t* verb = L"POST";
-    for (int redirects = 0; redirects <= kMostRedirects && !left; ++redirects) {
-        // The login is for the printer alone.
-        const Answer answer = Ask(session.Get(), target, verb, target.host == page.host ? header : L"");
+    for (int redirects = 0; redirects <= kMostRedirects && !outcome.left; ++redirects) {
+        // The login is for the printer's own server alone.
+        const Answer answer = Ask(session.Get(), target, verb, deviceiolib::IsSameServer(target, page) ? header : L"");
         if (!deviceiolib::IsRedirect(answer.status)) {
             return answer.status;
         }
-        const std::optional<Target> next = Follow(target, answer.location);
-        if (!next) {
+        std::optional<WebTarget> next = Follow(target, answer.location);
+        if (!next || !outcome.slot.MoveTo(*next, deadline)) {
             break;
         }
         if (deviceiolib::RedirectAsGet(answer.status, verb)) {
             verb = L"GET";
         }
-        target = *next;
+        target = std::move(*next);
     }
     return kNoAnswer;
 }
 
 // WinINet blocks, and under Wine even closing its handle from another thread doesn't end that. So the probe runs on a
-// thread of its own, with all that it uses, which this one leaves when it gives up.
+// thread of its own, with all that it uses, which this one leaves when it gives up. It holds a connection slot from
+// the start to the end of that thread, as a web send does, and one that gets none is no answer.
 DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& header, const std::stop_token& stop) {
-    if (host.empty() || stop.stop_requested()) {
+    const std::optional<WebTarget> page = PageOf(host, path);
+    if (!page || stop.stop_requested()) {
         return kNoAnswer;
     }
-    struct Outcome {
-        std::atomic<DWORD> status = kNoAnswer;
-        std::atomic<bool> left = false;
-    };
+    const auto deadline = std::chrono::steady_clock::now() + kProbeWait;
     const auto outcome = std::make_shared<Outcome>();
-    platform::Thread prober([outcome, page = Target{host, INTERNET_DEFAULT_HTTP_PORT, path},
-                             header] { outcome->status = Probe(page, header, outcome->left); },
-                            platform::kUsualStack);
+    outcome->slot.MoveTo(*page, deadline, stop);
+    if (!outcome->slot.IsHeld()) {
+        return kNoAnswer;
+    }
+    platform::Thread prober(
+        [outcome, page = *page, header, deadline] {
+            outcome->status = Probe(page, header, deadline, *outcome);
+            outcome->slot.Release();
+        },
+        platform::kUsualStack);
     const platform::Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
     const HANDLE events[] = {prober.Get(), stopped.Get()};
-    if (WaitForMultipleObjects(std::size(events), events, FALSE, kProbeTimeoutMs) != WAIT_OBJECT_0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const DWORD leftMs = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    if (WaitForMultipleObjects(std::size(events), events, FALSE, leftMs) != WAIT_OBJECT_0) {
         outcome->left = true;
+        outcome->slot.Leave();
         prober.Detach();
         return kNoAnswer;
     }
+    // The thread has ended: this serves no message, which on the host's thread would run its code inside the call.
+    prober.JoinWithoutMessages();
     return outcome->status;
 }
 

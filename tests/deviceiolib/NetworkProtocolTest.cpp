@@ -1,6 +1,11 @@
 // What the network protocol and its HTTP client do beyond the reach of the exports.
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "Cmn/LogCapture.h"
 #include "deviceiolib/DeviceProtocolNetwork.h"
 #include "deviceiolib/WinHttpClient.h"
@@ -190,6 +195,33 @@ TEST(HttpClient, KeepsNothingButCookiesOfAnEarlierResponse) {
     EXPECT_EQ(client.Response().text, L"\u00C3\u00A9");
     EXPECT_EQ(client.Response().fields.contentLength, 0u);
     EXPECT_EQ(client.ResponseCookies(), L"a=1; b=2;");
+}
+
+// The caller's progress callback runs on the caller's thread while it waits, so a send that is left at the deadline
+// and reads on by itself never calls it.
+TEST(HttpClient, ReportsProgressOnlyToTheWaitingCaller) {
+    const lab::Printer printer({.host = 18, .web = "http"});
+    printer.Serve("/slow", {.body = std::string(20, 'x'), .framing = "trickle"});
+    struct Seen {
+        const DWORD caller = GetCurrentThreadId();
+        std::atomic<bool> waiting = true;
+        std::atomic<int> calls = 0;
+        std::atomic<int> strays = 0;
+    };
+    const auto seen = std::make_shared<Seen>();
+    const auto progress = [seen](double) {
+        ++seen->calls;
+        if (GetCurrentThreadId() != seen->caller || !seen->waiting) {
+            ++seen->strays;
+        }
+    };
+    WinHttpClient client(
+        {.url = L"http://198.18.0.18/slow", .progress = progress, .limits = {.wholeCall = std::chrono::seconds(4)}});
+    EXPECT_FALSE(client.SendHttpRequest());
+    seen->waiting = false;
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_GT(seen->calls, 0);
+    EXPECT_EQ(seen->strays, 0);
 }
 
 TEST(HttpClient, DecodesByAForcedCharset) {

@@ -2,8 +2,14 @@
 
 #include "deviceiolib/Cache/TimeText.h"
 #include "deviceiolib/HttpMessages.h"
+#include "deviceiolib/WebAddress.h"
 
 namespace deviceiolib {
+
+void PrintTo(const WebTarget& target, std::ostream* out) {
+    *out << testing::PrintToString(UrlOf(target));
+}
+
 namespace {
 
 constexpr FileTime kSomeTime = 133'500'000'000'000'000;
@@ -85,6 +91,90 @@ TEST(HttpRedirects, LeadWhereABrowserWouldAndNeverDownToPlainHttp) {
     EXPECT_TRUE(RedirectAsGet(303, L"GET"));
     EXPECT_FALSE(RedirectAsGet(307, L"POST"));
     EXPECT_FALSE(IsRedirect(304));
+}
+
+// What is connected to, from one reading of the address: the server that gets the login, and the path that is asked.
+TEST(WebAddresses, ConnectToTheServerThatTheOneReadingFindsAndRefuseAUserInfoPart) {
+    const std::pair<const wchar_t*, std::optional<WebTarget>> cases[] = {
+        {L"http://printer", WebTarget{false, L"printer", 80, L"/"}},
+        {L"HTTPS://Printer:8443/a/b?c=1#top", WebTarget{true, L"Printer", 8443, L"/a/b?c=1"}},
+        {L"http://p:/a", WebTarget{false, L"p", 80, L"/a"}},
+        {L"http://p?q=1", WebTarget{false, L"p", 80, L"/?q=1"}},
+        {L"http://p/a?b=x@y", WebTarget{false, L"p", 80, L"/a?b=x@y"}},
+        {L"http://[fe80::1%4]:81/a", WebTarget{false, L"fe80::1%4", 81, L"/a"}},
+        {L"https://[2001:db8::1]", WebTarget{true, L"2001:db8::1", 443, L"/"}},
+        {L"http://printer?@other/x", std::nullopt},
+        {L"http://printer#@other/x", std::nullopt},
+        {L"http://admin:secret@printer/", std::nullopt},
+        {L"http://fd00::1/a", std::nullopt},
+        {L"http://[printer]/a", std::nullopt},
+        {L"http://[2001:db8::1]x/a", std::nullopt},
+        {L"http://p:0/", std::nullopt},
+        {L"http://p:65536/", std::nullopt},
+        {L"http://p:8o/", std::nullopt},
+        {L"http:///a", std::nullopt},
+        {L"http://p q/a", std::nullopt},
+        {L"http://other\\.p/a", std::nullopt},
+        {L"http:p/a", std::nullopt},
+        {L"ftp://p/a", std::nullopt},
+    };
+    for (const auto& [url, target] : cases) {
+        EXPECT_EQ(ReadWebUrl(url), target) << url;
+        if (target) {
+            EXPECT_EQ(ReadWebUrl(UrlOf(*target)), target) << "it reads back as itself: " << url;
+        }
+    }
+}
+
+// A redirect leads away from the device wherever scheme, host or port change, and nowhere through a user-info part,
+// however the device hides it.
+TEST(WebAddresses, ARedirectStaysWithTheDeviceOnlyOnItsOwnSchemeHostAndPort) {
+    const WebTarget device{false, L"printer", 80, L"/set"};
+    const WebTarget secure{true, L"printer", 443, L"/set"};
+    struct Case {
+        const WebTarget& from;
+        const wchar_t* location;
+        std::optional<std::wstring> to;  // Whole, with its port spelled out
+        bool toDevice = false;
+    };
+    const Case cases[] = {
+        {device, L"/x", L"http://printer:80/x", true},
+        {device, L"x#frag", L"http://printer:80/x", true},
+        {device, L"http://PRINTER:80/x#@other", L"http://PRINTER:80/x", true},
+        {device, L"https://printer/x", L"https://printer:443/x"},
+        {device, L"http://printer:8080/x", L"http://printer:8080/x"},
+        {device, L"http://other/x", L"http://other:80/x"},
+        {secure, L"//printer:443/x", L"https://printer:443/x", true},
+        {device, L"http://printer?@other/x", std::nullopt},
+        {device, L"http://printer#@other/x", std::nullopt},
+        {device, L"//printer?@other/x", std::nullopt},
+        {device, L"//printer#@other/x", std::nullopt},
+        {secure, L"https://printer?@other/x", std::nullopt},
+        {secure, L"//printer?@other/x", std::nullopt},
+        {device, L"http://admin@other/x", std::nullopt},
+        {secure, L"http://printer/x", std::nullopt},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.location);
+        const std::optional<WebTarget> to = RedirectTarget(each.from, each.location);
+        EXPECT_EQ(to ? std::optional(UrlOf(*to)) : std::nullopt, each.to);
+        EXPECT_EQ(to && IsSameServer(*to, each.from), each.toDevice);
+    }
+    EXPECT_EQ(ServerKey(*ReadWebUrl(L"http://Printer/")), ServerKey(*ReadWebUrl(L"https://printer:80/")));
+    EXPECT_NE(ServerKey(*ReadWebUrl(L"http://printer/")), ServerKey(*ReadWebUrl(L"https://printer/")));
+}
+
+TEST(HttpHeaders, TheCallersLoginAndCookiesStayWithTheDevice) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"X-One: 1\r\nAuthorization: Basic YTpi\r\nX-Two: 2", L"X-One: 1\r\nX-Two: 2"},
+        {L"cookie : s=1\r\n\tt=2\r\nX-One: 1\r\nAUTHORIZATION:x", L"X-One: 1"},
+        {L"X-Cookie: 1\nX-Authorization-Hint: 2", L"X-Cookie: 1\nX-Authorization-Hint: 2"},
+        {L"Cookie: s=1", L""},
+        {L"", L""},
+    };
+    for (const auto& [headers, kept] : cases) {
+        EXPECT_EQ(HeadersForAnotherServer(headers), kept) << headers;
+    }
 }
 
 }  // namespace

@@ -120,6 +120,11 @@ std::vector<WebRequest> Printer::WebRequests() const {
     return requests;
 }
 
+WebConnections Printer::CountWebConnections() const {
+    const Strings counts = Call({"printer_web_connections", m_key});
+    return {std::stoi(counts.at(0)), std::stoi(counts.at(1))};
+}
+
 Strings Printer::SnmpRequests() const {
     return Call({"printer_snmp_requests", m_key});
 }

@@ -64,6 +64,12 @@ struct WebRequest {
     std::string body;
 };
 
+// Connections to the printer's web server, counted by the server.
+struct WebConnections {
+    int open = 0;
+    int most = 0;  // Open at once, since the printer started
+};
+
 class Printer {
 public:
     // Returns when the printer answers.
@@ -90,6 +96,7 @@ public:
 
     void Serve(const std::string& path, const WebPage& page) const;
     std::vector<WebRequest> WebRequests() const;
+    WebConnections CountWebConnections() const;
 
     // What a scripted agent was asked, each as "v1 public getnext 1.3.6.1.2.1.43".
     Strings SnmpRequests() const;

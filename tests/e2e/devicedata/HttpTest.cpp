@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -91,10 +92,12 @@ TEST(HttpExports, FailOnAnAnswerThatIsCutShortOrLate) {
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.22", L"/chunked"), NoBytes(DEVICEPROTOCOL_TIMEOUT));
 }
 
-// The library's bounds on one call: its whole time, each step's wait, and the body that it keeps.
+// The library's bounds on one call: its whole time, each step's wait, and the body that it keeps; and the connections
+// that it holds to one server at once.
 constexpr auto kLongestCall = std::chrono::seconds(30);
 constexpr auto kLongestStep = std::chrono::seconds(3);
 constexpr size_t kLongestBody = 8 << 20;
+constexpr int kMostConnectionsToOneServer = 4;
 // For the lab's own pace, which may be an emulator's.
 constexpr auto kSlack = std::chrono::seconds(5);
 
@@ -149,9 +152,12 @@ BytesOutcome CachedCapabilities(const wchar_t* host) {
 // WinHTTP's asynchronous mode ends that call under Wine: a redirect whose body comes a byte a second, which WinHTTP
 // reads before it follows; a TLS handshake that does, with port 80 closed; headers that do; a refusal without end,
 // which WinHTTP reads before it sends the login again. They run side by side, as each may take the whole deadline.
+// Thirteen threads of the host ask the printer whose handshake trickles, by its name in three spellings of one server:
+// four at a time are connected, and the others wait their turn within the deadline.
 TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
-    const auto printers = lab::Printer::StartAll(
-        {{.host = 31, .web = "http"}, {.host = 32, .web = "stalled-https"}, {.host = 33, .web = "http"}});
+    const auto printers = lab::Printer::StartAll({{.host = 31, .web = "http"},
+                                                  {.host = 32, .hostName = "printer32", .web = "stalled-https"},
+                                                  {.host = 33, .web = "http"}});
     printers[0].Serve(
         "/moved", {.body = std::string(90, 'x'), .status = 302, .headers = "Location: /here", .framing = "trickle"});
     printers[0].Serve("/here", {.body = "here"});
@@ -166,22 +172,20 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
         std::function<BytesOutcome()> call;
         BytesOutcome expected;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"redirect", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/moved"); }, GotBytes("here")},
-        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
-         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
-        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
-         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
-        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
-         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
-        {"handshake", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); },
-         NoBytes(DEVICEPROTOCOL_TIMEOUT)},
         {"headers", [] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/head"); },
          NoBytes(DEVICEPROTOCOL_TIMEOUT)},
-        {"cached", [] { return CachedCapabilities(L"198.18.0.32"); }, {SCOUTWIN_NO_DEVICE_DATA, ""}},
+        {"cached", [] { return CachedCapabilities(L"printer32"); }, {SCOUTWIN_NO_DEVICE_DATA, ""}},
         {"login", [=] { return postAs(L"1111"); }, GotBytes("done")},
         {"wrong login", [=] { return postAs(L"wrong"); }, NoBytes(DEVICEPROTOCOL_TIMEOUT)},
     };
+    constexpr int kHandshakes = 12;
+    for (int each = 0; each < kHandshakes; ++each) {
+        const wchar_t* spelling = std::array{L"printer32", L"PRINTER32", L"Printer32:443"}[each % 3];
+        cases.push_back({"handshake", [spelling] { return CallForBytes(GetHTTPBinaryData, spelling, L"/page"); },
+                         NoBytes(DEVICEPROTOCOL_TIMEOUT)});
+    }
     // A call that is still held when the others are long done is left to run, so that the test can report it.
     struct Calls {
         std::mutex mutex;
@@ -191,7 +195,7 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     const auto calls = std::make_shared<Calls>();
     calls->watched.resize(std::size(cases));
     for (const Case& each : cases) {
-        std::thread([calls, call = each.call, index = &each - cases] {
+        std::thread([calls, call = each.call, index = &each - cases.data()] {
             auto watched = Watch(call);
             const std::scoped_lock lock(calls->mutex);
             calls->watched[index] = std::move(watched);
@@ -205,7 +209,7 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     });
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        const auto& watched = calls->watched[&each - cases];
+        const auto& watched = calls->watched[&each - cases.data()];
         if (!watched) {
             ADD_FAILURE() << "the call is still held";
             continue;
@@ -214,20 +218,24 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
         EXPECT_LT(watched->took, kLongestCall + kSlack);
     }
     lock.unlock();
+    const lab::WebConnections handshakes = printers[1].CountWebConnections();
+    EXPECT_GT(handshakes.most, 0);
+    EXPECT_LE(handshakes.most, kMostConnectionsToOneServer);
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
-    // The four sends left to the handshake hold their threads, and so a fifth is not made.
-    const auto fifth = Watch([] { return CallForBytes(GetHTTPBinaryData, L"198.18.0.32", L"/page"); });
-    EXPECT_EQ(fifth.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
-    EXPECT_LT(fifth.took, kLongestStep);
+    // The four sends left to the handshake hold their threads, and so another is not made.
+    const auto another = Watch([] { return CallForBytes(GetHTTPBinaryData, L"printer32", L"/page"); });
+    EXPECT_EQ(another.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(another.took, kLongestStep);
+    EXPECT_LE(printers[1].CountWebConnections().most, kMostConnectionsToOneServer);
 }
 
 // The library follows redirects itself, as WinHTTP would: a post goes on as a get after 302 and 303, and as itself
-// after 307; at most 10 of them; never from https to http, where the redirect is the answer.
+// after 307; at most 10 of them; never from https to http, where the redirect is the answer. A fragment is not sent.
 TEST(HttpExports, FollowRedirectsAsWinHttpWould) {
     const lab::Printer printer({.host = 34, .web = "http https"});
     printer.Serve("/a/moved", {.body = "moved", .status = 302, .headers = "Location: here"});
     printer.Serve("/a/here", {.body = "here"});
-    printer.Serve("/other", {.status = 303, .headers = "Location: //198.18.0.34/a/here"});
+    printer.Serve("/other", {.status = 303, .headers = "Location: //198.18.0.34/a/here#top"});
     printer.Serve("/again", {.status = 307, .headers = "Location: http://198.18.0.34/a/here"});
     printer.Serve("/loop", {.status = 302, .headers = "Location: /loop"});
     printer.Serve("/down", {.body = "moved", .status = 302, .headers = "Location: http://198.18.0.34/a/here"});
@@ -323,7 +331,8 @@ TEST(HttpExports, LogInWithBasicAuthentication) {
         EXPECT_EQ(request.body, "body");
     }
 
-    // The login is the device's: a redirect to another host, and a refusal there, don't get it.
+    // The login is the device's: a redirect to another host, and a refusal there, don't get it, nor the caller's own
+    // login and cookie.
     const lab::Printer elsewhere({.host = 35, .web = "http"});
     elsewhere.Serve("/set", {.body = "done", .login = "admin:1111"});
     printer.Serve("/moved", {.status = 307, .headers = "Location: http://198.18.0.35/set"});
@@ -331,10 +340,30 @@ TEST(HttpExports, LogInWithBasicAuthentication) {
     EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/moved", L"", MODE_HTTP_PLAIN,
                            platform::AsBytes("body").data(), 4, L"admin", L"1111"),
               GotBytes("Log in"));
-    ASSERT_FALSE(elsewhere.WebRequests().empty());
-    for (const lab::WebRequest& request : elsewhere.WebRequests()) {
-        EXPECT_THAT(request.headers, Not(HasSubstr("Authorization"))) << request.headers;
+    EXPECT_EQ(CallForBytes(SetHTTPData, L"198.18.0.27", L"/moved",
+                           L"Authorization: Basic YWRtaW46MTExMQ==\r\n"
+                           L"Cookie: session=1\r\nX-One: 1",
+                           MODE_HTTP_PLAIN, platform::AsBytes("body").data(), 4),
+              GotBytes("Log in"));
+    const std::vector<lab::WebRequest> redirected = elsewhere.WebRequests();
+    ASSERT_FALSE(redirected.empty());
+    EXPECT_THAT(redirected.back().headers, HasSubstr("X-One: 1"));
+    for (const lab::WebRequest& request : redirected) {
+        EXPECT_THAT(request.headers, AllOf(Not(HasSubstr("Authorization")), Not(HasSubstr("Cookie"))))
+            << request.headers;
     }
+
+    // Nor through an address that names the device and then, behind a user-info part, the other host: such a
+    // redirect is the answer.
+    for (const char* location : {"http://198.18.0.27?@198.18.0.35/set", "http://198.18.0.27#@198.18.0.35/set",
+                                 "//198.18.0.27?@198.18.0.35/set"}) {
+        SCOPED_TRACE(location);
+        printer.Serve("/hidden", {.body = "moved", .status = 302, .headers = std::string("Location: ") + location});
+        EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/hidden", L"", MODE_HTTP_PLAIN,
+                               platform::AsBytes("body").data(), 4, L"admin", L"1111"),
+                  GotBytes("moved"));
+    }
+    EXPECT_EQ(elsewhere.WebRequests().size(), redirected.size()) << "the other host is not asked";
     EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/here", L"", MODE_HTTP_PLAIN,
                            platform::AsBytes("body").data(), 4, L"admin", L"1111"),
               GotBytes("done"))

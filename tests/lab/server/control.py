@@ -117,6 +117,12 @@ def printer_web_requests(key):
 
 
 @command
+def printer_web_connections(key):
+    web = _objects[key].web
+    return [web.open_connections, web.most_connections]
+
+
+@command
 def printer_snmp_requests(key):
     return list(_objects[key].agent.requests)
 

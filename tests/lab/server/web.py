@@ -111,6 +111,9 @@ class WebServer:
         self.pages = {}
         self.requests = []
         self.listeners = []
+        self._connections = threading.Lock()
+        self.open_connections = 0
+        self.most_connections = 0
         for scheme in schemes:
             listener = socket.create_server(("::", PORTS[scheme]), family=socket.AF_INET6, dualstack_ipv6=True)
             self.listeners.append(listener)
@@ -121,7 +124,19 @@ class WebServer:
         with listener, contextlib.suppress(OSError):
             while True:
                 serve = self._stall_handshake if tls == "stalled" else self._serve
-                threading.Thread(target=serve, args=(*listener.accept(), tls), daemon=True).start()
+                threading.Thread(target=self._count, args=(serve, *listener.accept(), tls), daemon=True).start()
+
+    def _count(self, serve, connection, peer, tls):
+        """Serves one connection, counted while it is open, so that a test sees how many a client holds at once."""
+        with self._connections:
+            self.open_connections += 1
+            self.most_connections = max(self.most_connections, self.open_connections)
+        try:
+            serve(connection, peer, tls)
+        finally:
+            connection.close()
+            with self._connections:
+                self.open_connections -= 1
 
     @staticmethod
     def _stall_handshake(connection, peer, tls):

@@ -1,0 +1,138 @@
+#include "deviceiolib/ConnectionSlots.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace deviceiolib {
+namespace {
+
+struct Count {
+    int held = 0;
+    int left = 0;  // Of those held
+
+    bool IsFull(int most) const { return held >= most; }
+    // Full of requests that may hold on for hours.
+    bool IsStuck(int most) const { return IsFull(most) && left == held; }
+};
+
+class Slots {
+public:
+    static Slots& Instance() {
+        static Slots slots;
+        return slots;
+    }
+
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock(m_mutex); }
+
+    // False when the turn doesn't come by the deadline, or can't come.
+    bool Take(std::unique_lock<std::mutex>& lock, const std::wstring& key, ConnectionSlot::Deadline deadline,
+              std::stop_token stop) {
+        const auto decided = [&] { return HasRoom(key) || IsStuck(key); };
+        m_changed.wait_until(lock, std::move(stop), deadline, decided);
+        if (!HasRoom(key)) {
+            return false;
+        }
+        ++m_byServer[key].held;
+        ++m_all.held;
+        return true;
+    }
+
+    void Give(const std::wstring& key, bool left) {
+        const auto found = m_byServer.find(key);
+        for (Count* count : {&found->second, &m_all}) {
+            --count->held;
+            count->left -= left ? 1 : 0;
+        }
+        if (found->second.held == 0) {
+            m_byServer.erase(found);
+        }
+        m_changed.notify_all();
+    }
+
+    void Leave(const std::wstring& key) {
+        ++m_byServer.at(key).left;
+        ++m_all.left;
+        m_changed.notify_all();
+    }
+
+private:
+    bool HasRoom(const std::wstring& key) const {
+        const auto found = m_byServer.find(key);
+        return !m_all.IsFull(kMostConnections) &&
+               (found == m_byServer.end() || !found->second.IsFull(kMostConnectionsToOneServer));
+    }
+
+    bool IsStuck(const std::wstring& key) const {
+        const auto found = m_byServer.find(key);
+        return m_all.IsStuck(kMostConnections) ||
+               (found != m_byServer.end() && found->second.IsStuck(kMostConnectionsToOneServer));
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::map<std::wstring, Count> m_byServer;
+    Count m_all;
+};
+
+}  // namespace
+
+ConnectionSlot::ConnectionSlot(ConnectionSlot&& other) noexcept {
+    const auto lock = Slots::Instance().Lock();
+    m_key = std::move(other.m_key);
+    other.m_key.clear();
+    m_left = other.m_left;
+}
+
+ConnectionSlot ConnectionSlot::Take(const WebTarget& server, Deadline deadline, std::stop_token stop) {
+    ConnectionSlot slot;
+    slot.MoveTo(server, deadline, std::move(stop));
+    return slot;
+}
+
+bool ConnectionSlot::MoveTo(const WebTarget& server, Deadline deadline, std::stop_token stop) {
+    Slots& slots = Slots::Instance();
+    auto lock = slots.Lock();
+    std::wstring key = ServerKey(server);
+    if (key == m_key) {
+        return true;
+    }
+    // Given back first, so that no request holds one slot while it waits for another.
+    if (!m_key.empty()) {
+        slots.Give(std::exchange(m_key, {}), m_left);
+    }
+    if (!slots.Take(lock, key, deadline, std::move(stop))) {
+        return false;
+    }
+    m_key = std::move(key);
+    // The caller may have left while this waited.
+    if (m_left) {
+        slots.Leave(m_key);
+    }
+    return true;
+}
+
+void ConnectionSlot::Leave() {
+    Slots& slots = Slots::Instance();
+    const auto lock = slots.Lock();
+    if (!m_left && !m_key.empty()) {
+        slots.Leave(m_key);
+    }
+    m_left = true;
+}
+
+void ConnectionSlot::Release() {
+    Slots& slots = Slots::Instance();
+    const auto lock = slots.Lock();
+    if (!m_key.empty()) {
+        slots.Give(std::exchange(m_key, {}), m_left);
+    }
+}
+
+bool ConnectionSlot::IsHeld() const {
+    const auto lock = Slots::Instance().Lock();
+    return !m_key.empty();
+}
+
+}  // namespace deviceiolib
