@@ -165,6 +165,25 @@ TEST(NetworkProtocol, LogsBesideItsConfigurationOnceTheFolderExists) {
     std::filesystem::remove_all(folder);
 }
 
+// The path of the log is written into the user's own file only where the file is still read afterwards.
+TEST(NetworkProtocol, PointsNoConfigurationPastWhatIsReadAtItsLog) {
+    const std::filesystem::path folder = platform::SpecialFolder(CSIDL_APPDATA) / "DeviceIOLib";
+    const std::filesystem::path file = folder / "DeviceIOLibConfig.cfg";
+    const std::string section = "[ROLLFILE]\r\nlog4cplus.appender.file.File=old.log\r\n";
+    for (const size_t size : {size_t{4096}, QuorvelFramework::kMaxLoggingConfigurationBytes - 64,
+                              QuorvelFramework::kMaxLoggingConfigurationBytes}) {
+        SCOPED_TRACE(size);
+        const std::string comment = "#" + std::string(size - section.size() - 3, 'x') + "\r\n";
+        e2e::WriteBytes(file, comment + section);
+        DeviceProtocolNetwork(L"somehost", L"Quorvel", L"NARV", L"", 0, 0);
+        const std::string written = e2e::ReadBytes(file);
+        EXPECT_LE(written.size(), QuorvelFramework::kMaxLoggingConfigurationBytes);
+        EXPECT_EQ(written.find("old.log") == std::string::npos, size == 4096);
+    }
+    QuorvelFramework::ConfigureLogging(L"none");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HttpClient, RefusesWhatItCannotSend) {
     WinHttpClient client({});
     EXPECT_FALSE(client.SendHttpRequest());

@@ -4,6 +4,7 @@
 //     kNetLog.trace(L"[ERROR] NET SSocket::bindSocket: bind error: %d", error);
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #if __has_builtin(__builtin_source_location)
@@ -47,6 +48,9 @@ private:
 
 // Names are case-sensitive. The handle stays valid until the module is unloaded.
 SLogger GetLogger(std::wstring_view name) noexcept;
+
+// The most of a property file that is read: a larger one configures nothing.
+inline constexpr size_t kMaxLoggingConfigurationBytes = size_t{1} << 20;
 
 // Resets the configuration of all loggers and reads it anew from a property file; without the file nothing is logged.
 // Any thread may call it at any time, and it costs little when the file is the one in force and has not changed.

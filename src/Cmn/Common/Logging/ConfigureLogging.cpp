@@ -24,7 +24,6 @@ struct PropertyFile {
 };
 
 // A configuration of some dozens of lines takes a few kilobytes.
-constexpr size_t kMaxPropertyFileBytes = size_t{1} << 20;
 
 std::optional<PropertyFile> ReadPropertyFile(std::wstring_view name) {
     // No name is no file, not the current directory.
@@ -33,7 +32,7 @@ std::optional<PropertyFile> ReadPropertyFile(std::wstring_view name) {
     }
     std::error_code error;
     auto path = std::filesystem::absolute(name, error);
-    auto contents = platform::ReadWholeFile(path, kMaxPropertyFileBytes);
+    auto contents = platform::ReadWholeFile(path, kMaxLoggingConfigurationBytes);
     if (!contents) {
         return std::nullopt;
     }
