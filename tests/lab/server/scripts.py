@@ -181,6 +181,7 @@ def floods(agent, request, milliseconds, seconds):
 
 _LARGEST_DATAGRAM = 65507  # of UDP over IPv4
 _IF_PHYS_ADDRESS_1 = codec.parse_oid("1.3.6.1.2.1.2.2.1.6.1")
+_PRT_GENERAL_CONFIG_CHANGES = codec.parse_oid("1.3.6.1.2.1.43.5.1.1.1.1")
 
 
 def _long_texts(length):
@@ -214,6 +215,9 @@ def answers_from_with_long_texts(agent, request, count, milliseconds, length):
     if getattr(agent, "floods", None) is None:
         if _is_probe(request):
             agent.mib.update(_long_texts(length))
+            # The first object of the Printer-MIB is a number, as on a real printer, so that the answers to the probe
+            # are small enough for the asking host to take in a hundred at once.
+            agent.mib[_PRT_GENERAL_CONFIG_CHANGES] = codec.value_element("counter", 0)
             _flood(agent, request, count, milliseconds)
         return None
     destination = agent.destination.ipv4_mapped if agent.destination is not None else None
