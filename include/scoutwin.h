@@ -212,7 +212,7 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
  * the calling thread reads details too. It handles no messages meanwhile: nothing sent to the calling thread's windows
  * runs inside the call.
  *
- * The search holds at most about 380 MiB at once, where all 8192 agents answer with every text at its bound; a hundred
+ * The search holds at most about 400 MiB at once, where all 8192 agents answer with every text at its bound; a hundred
  * such agents beside ordinary printers took it to 50 MiB in the lab. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
