@@ -188,6 +188,9 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
  *               location, comment, userlocation, ipaddress, status, macaddress, deviceid, ext, ipv6address,
  *               systemdescription, serialnumber, iotype, devicepath, port, drivername, printername, listedprintername,
  *               mode, iodetail, vid, pid, vendor, productname, scannerport, systemdevicename, hostname.
+ *               Of each text that a device tells of itself 255 characters are kept, of deviceid 4095, cut between
+ *               characters. A list, here or from a dialog, holds at most 32 MiB of text: past that the devices with
+ *               the longest texts are left out, which only devices whose texts are many times the usual make.
  * communityKey  Not the SNMP community, but the name of the registry value that holds it, under
  *               HKEY_CURRENT_USER\Software\<vendor>\SNMPCommunityName. NULL names the key's default value. Without a
  *               stored community it is "public". The vendor is "Quorvel" unless an option document names another.
@@ -208,7 +211,10 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
  * The details are read on up to 32 threads of the library's own, each with a stack of 256 KiB whatever the host's
  * program asks for, and at most 64 of them in the process for all the calls that run at once; where they run short,
  * the calling thread reads details too. It handles no messages meanwhile: nothing sent to the calling thread's windows
- * runs inside the call. */
+ * runs inside the call.
+ *
+ * The search holds at most about 400 MiB at once, where all 8192 agents answer with every text at its bound; a hundred
+ * such agents beside ordinary printers took it to 50 MiB in the lab. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
 /* Every printer on USB. */

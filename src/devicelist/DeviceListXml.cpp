@@ -1,7 +1,10 @@
 #include "devicelist/DeviceListXml.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <span>
+#include <vector>
 
 namespace devicelist {
 namespace {
@@ -60,6 +63,62 @@ constexpr DeviceField kDeviceFields[] = {
 constexpr size_t kIoTypeField = 13;
 static_assert(kDeviceFields[kIoTypeField].text == &PrinterInfo::iotype);
 
+// How long a text can be once the library has escaped it, whichever of these characters it escapes where.
+size_t EscapedLength(std::wstring_view text) {
+    constexpr size_t kLongestReference = 6;  // "&quot;"
+    const size_t escaped = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](wchar_t character) {
+        return std::wstring_view(L"&<>\"'\r\n\t").find(character) != std::wstring_view::npos;
+    }));
+    return text.size() + escaped * (kLongestReference - 1);
+}
+
+size_t ElementLength(std::wstring_view name, size_t contentLength) {
+    return 2 * name.size() + std::char_traits<wchar_t>::length(L"<></>") + contentLength;
+}
+
+size_t DeviceLength(const PrinterInfo& record, std::wstring_view element) {
+    size_t length = 0;
+    for (const DeviceField& field : kDeviceFields) {
+        length += ElementLength(field.element, field.kind == FieldKind::Mode ? std::to_wstring(record.mode).size()
+                                                                             : EscapedLength(record.*field.text));
+    }
+    return ElementLength(element, length);
+}
+
+// The declaration, the root's tags and its attributes, generously.
+size_t RootLength(const std::optional<ProfileAttributes>& profile) {
+    constexpr size_t kFixedPart = 256;
+    return kFixedPart +
+           (profile ? EscapedLength(profile->loginId) + EscapedLength(profile->loginPassword.value_or(L"")) : 0);
+}
+
+bool IsSelected(const PrinterInfo& record, const std::wstring& selectedAddress) {
+    return !selectedAddress.empty() && (record.ipaddress == selectedAddress || record.column3 == selectedAddress);
+}
+
+// All of them when they fit; otherwise all but the largest, as only devices that tell long texts of themselves are.
+std::vector<bool> DevicesThatFit(const search::PrinterList& devices, const std::optional<ProfileAttributes>& profile,
+                                 const std::wstring& selectedAddress, size_t longestText) {
+    std::vector<size_t> lengths;
+    size_t total = RootLength(profile);
+    for (const PrinterInfo& record : devices) {
+        const size_t length = DeviceLength(record, L"device") +
+                              (IsSelected(record, selectedAddress) ? DeviceLength(record, L"selecteddevice") : 0);
+        lengths.push_back(length);
+        total += length;
+    }
+    std::vector<bool> fits(lengths.size(), true);
+    std::vector<size_t> largestFirst(lengths.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), size_t{0});
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](size_t left, size_t right) { return lengths[left] > lengths[right]; });
+    for (auto index = largestFirst.begin(); total > longestText && index != largestFirst.end(); ++index) {
+        fits[*index] = false;
+        total -= lengths[*index];
+    }
+    return fits;
+}
+
 void SetProfileAttributes(const XmlElement& root, const ProfileAttributes& profile) {
     root.SetAttribute(L"update", profile.update ? L"1" : L"0");
     root.SetAttribute(L"saveid", std::to_wstring(profile.saveId));
@@ -88,21 +147,28 @@ void AppendOptionDeviceFields(const XmlElement& device, const PrinterInfo& recor
     device.AppendTextElement(kDeviceFields[kIoTypeField].element, record.iotype);
 }
 
-void BuildDeviceList(XmlDocument& document, const search::PrinterList& devices,
-                     const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress) {
+size_t BuildDeviceList(XmlDocument& document, const search::PrinterList& devices,
+                       const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress,
+                       size_t longestText) {
+    const std::vector<bool> fits = DevicesThatFit(devices, profile, selectedAddress, longestText);
     const XmlElement root = document.CreateRoot(L"devicelist");
     root.SetAttribute(L"version", kDeviceListVersion);
     if (profile) {
         SetProfileAttributes(root, *profile);
     }
+    auto fitting = fits.begin();
     for (const PrinterInfo& record : devices) {
-        AppendDeviceFields(root.AppendElement(L"device"), record);
+        if (*fitting++) {
+            AppendDeviceFields(root.AppendElement(L"device"), record);
+        }
     }
+    fitting = fits.begin();
     for (const PrinterInfo& record : devices) {
-        if (!selectedAddress.empty() && (record.ipaddress == selectedAddress || record.column3 == selectedAddress)) {
+        if (*fitting++ && IsSelected(record, selectedAddress)) {
             AppendDeviceFields(root.AppendElement(L"selecteddevice"), record);
         }
     }
+    return static_cast<size_t>(std::count(fits.begin(), fits.end(), true));
 }
 
 const std::wstring& LocationColumn(const PrinterInfo& record, const Options& options) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,9 +49,18 @@ void AppendDeviceFields(const platform::XmlElement& device, const search::Printe
 // Gives `device` the 19 children that a device has in an option document.
 void AppendOptionDeviceFields(const platform::XmlElement& device, const search::PrinterInfo& record);
 
-// Fills an empty document. Every record at `selectedAddress` is repeated as a selecteddevice element.
-void BuildDeviceList(platform::XmlDocument& document, const search::PrinterList& devices,
-                     const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress = {});
+// The most text that a document for a host holds, in UTF-16 units: 32 MiB. Some 8192 printers with texts of the
+// usual lengths, about 1,500 units each, fit. A device with every text at its bound takes about 8,900, and up to
+// 42,000 where every character is one that the library escapes. The system's library needs several times a
+// document's size to build and write it.
+inline constexpr size_t kLongestDeviceListText = size_t{16} << 20;
+
+// Fills an empty document. Every record at `selectedAddress` is repeated as a selecteddevice element. When the document
+// would have more than `longestText` units, the largest devices are left out until it has no more. Gives the number of
+// devices written.
+size_t BuildDeviceList(platform::XmlDocument& document, const search::PrinterList& devices,
+                       const std::optional<ProfileAttributes>& profile, const std::wstring& selectedAddress = {},
+                       size_t longestText = SIZE_MAX);
 
 // The user's text where the user can edit it, and otherwise the device's own.
 const std::wstring& LocationColumn(const search::PrinterInfo& record, const Options& options);

@@ -23,8 +23,12 @@ void Session::WriteDeviceListXml(const search::PrinterList& devices, bool save) 
         return;
     }
     platform::XmlDocument document;
-    BuildDeviceList(document, devices, Profile(*this, options.loginPassword), save ? selectedAddress : L"");
+    const size_t written = BuildDeviceList(document, devices, Profile(*this, options.loginPassword),
+                                           save ? selectedAddress : L"", kLongestDeviceListText);
     resultXml.Set(document.Xml());
+    if (!save) {
+        resultDeviceCount = static_cast<int>(written);
+    }
 }
 
 bool Session::WriteDeviceListFile(const search::PrinterList& devices) {

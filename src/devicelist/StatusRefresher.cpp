@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "devicelist/DeviceListXml.h"
 #include "devicelist/HostMutexes.h"
 #include "devicelist/SameDevice.h"
@@ -72,7 +73,9 @@ std::wstring ModelFromDeviceId(std::wstring_view deviceId) {
     if (end == std::wstring_view::npos) {
         return {};
     }
-    return std::wstring(deviceId.substr(0, end).substr(key + kKey.size()));
+    // As long as a record keeps it, so that a long model still matches its own record.
+    return std::wstring(QuorvelFramework::Common::FirstUnits(deviceId.substr(0, end).substr(key + kKey.size()),
+                                                             QuorvelFramework::Common::kLongestDeviceText));
 }
 
 StatusRefresher::StatusRefresher(Options options, StatusTexts texts, const std::stop_token& stop)

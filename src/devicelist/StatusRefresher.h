@@ -37,7 +37,7 @@ enum class NetworkCheck {
     Full,      // If it is, its current data too
 };
 
-// The text between "MDL:" and the next semicolon; empty without either.
+// The text between "MDL:" and the next semicolon, as much of it as a record keeps; empty without either.
 std::wstring ModelFromDeviceId(std::wstring_view deviceId);
 
 class StatusRefresher {

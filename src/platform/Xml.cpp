@@ -1,5 +1,6 @@
 #include "platform/Xml.h"
 
+#include <new>
 #include <system_error>
 
 #include "platform/Files.h"
@@ -23,6 +24,15 @@ void Check(HRESULT result) {
     }
 }
 
+// A string that can't be allocated would pass for an empty one, and its text would be lost from the document.
+Bstr LibraryText(std::wstring_view text) {
+    Bstr value(text);
+    if (!value) {
+        throw std::bad_alloc();
+    }
+    return value;
+}
+
 ComPtr<IXMLDOMElement> AsElement(const ComPtr<IXMLDOMNode>& node) {
     ComPtr<IXMLDOMElement> element;
     if (node) {
@@ -34,7 +44,7 @@ ComPtr<IXMLDOMElement> AsElement(const ComPtr<IXMLDOMNode>& node) {
 ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* parent, std::wstring_view name) {
     Check(parent != nullptr ? S_OK : E_POINTER);
     ComPtr<IXMLDOMElement> element;
-    Check(document->createElement(Bstr(name).Get(), element.Put()));
+    Check(document->createElement(LibraryText(name).Get(), element.Put()));
     Check(parent->appendChild(element.Get(), nullptr));
     return element;
 }
@@ -72,6 +82,11 @@ std::wstring XmlElement::Xml() const {
     Bstr markup;
     if (m_element) {
         Check(m_element->get_xml(markup.Put()));
+        // Where memory runs short while it writes, Wine's library gives no markup at all, and success. An element
+        // always has some, and a document without it is none.
+        if (SysStringLen(markup.Get()) == 0) {
+            throw std::system_error(ERROR_OUTOFMEMORY, std::system_category(), "XML markup");
+        }
     }
     return markup.Text();
 }
@@ -114,13 +129,16 @@ void XmlElement::AppendTextElement(std::wstring_view name, std::wstring_view tex
     const XmlElement element = AppendElement(name);
     // An empty text gets a node too, so that hosts which search the markup always find an end tag.
     ComPtr<IXMLDOMText> content;
-    Check(m_document->createTextNode(Bstr(WithoutForbiddenXmlCharacters(text)).Get(), content.Put()));
+    Check(m_document->createTextNode(LibraryText(WithoutForbiddenXmlCharacters(text)).Get(), content.Put()));
     Check(element.m_element->appendChild(content.Get(), nullptr));
 }
 
 void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) const {
     const Variant value(WithoutForbiddenXmlCharacters(text));
-    Check(m_element ? m_element->setAttribute(Bstr(name).Get(), value.Get()) : E_POINTER);
+    if (value.Get().bstrVal == nullptr) {
+        throw std::bad_alloc();
+    }
+    Check(m_element ? m_element->setAttribute(LibraryText(name).Get(), value.Get()) : E_POINTER);
 }
 
 XmlDocument::XmlDocument() {

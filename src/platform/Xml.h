@@ -1,7 +1,8 @@
 // XML documents over the system's DOM. Nothing that a document names is ever opened: one with a document type
 // declaration, the only place for such names, counts as malformed.
 //
-// A document that can't be loaded is an empty one. A failure while building one is thrown as std::system_error.
+// A document that can't be loaded is an empty one. A failure while building or writing one is thrown as
+// std::system_error, or std::bad_alloc where memory runs short.
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "Cmn/Common/SString.h"
 
 namespace search {
@@ -86,9 +87,9 @@ bool DeviceIdValueContains(std::string_view identifier, std::string_view key, st
 }
 
 DeviceNames ParseDeviceId(std::wstring_view identifier) {
-    constexpr size_t kLongestIdentifier = 4095;
     DeviceNames names;
-    std::wstring_view rest = WithoutLengthPrefix(identifier.substr(0, kLongestIdentifier));
+    std::wstring_view rest = WithoutLengthPrefix(
+        QuorvelFramework::Common::FirstUnits(identifier, QuorvelFramework::Common::kLongestDeviceId));
     while (!rest.empty()) {
         const std::wstring_view field = rest.substr(0, rest.find(L';'));
         ReadNameField(field, names);

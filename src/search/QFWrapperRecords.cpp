@@ -3,6 +3,7 @@
 #include <exception>
 #include <iterator>
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/USB/SUSBDeviceInfo.h"
 #include "platform/Text.h"
@@ -17,6 +18,9 @@ namespace search {
 namespace {
 
 namespace usb = QuorvelFramework::USBSDK;
+using QuorvelFramework::Common::KeepFirstUnits;
+using QuorvelFramework::Common::kLongestDeviceId;
+using QuorvelFramework::Common::kLongestDeviceText;
 
 constexpr int kPrinterMode = 1;
 
@@ -63,8 +67,25 @@ DeviceNames NamesOf(const SUSBDeviceInfo& device) {
     return names;
 }
 
+struct DeviceTextField {
+    std::wstring PrinterInfo::*text;
+    size_t longest;
+};
+
+// What a device tells of itself, and how much of it a record keeps. The members that repeat them are made from these.
+constexpr DeviceTextField kDeviceTextFields[] = {
+    {&PrinterInfo::devicename, kLongestDeviceText},       {&PrinterInfo::modelname, kLongestDeviceText},
+    {&PrinterInfo::vendor, kLongestDeviceText},           {&PrinterInfo::location, kLongestDeviceText},
+    {&PrinterInfo::deviceid, kLongestDeviceId},           {&PrinterInfo::ext, kLongestDeviceText},
+    {&PrinterInfo::serialnumber, kLongestDeviceText},     {&PrinterInfo::systemdescription, kLongestDeviceText},
+    {&PrinterInfo::systemdevicename, kLongestDeviceText},
+};
+
 // Fills in the members that only repeat or combine others.
 void CompleteRecord(PrinterInfo& record) {
+    for (const DeviceTextField& field : kDeviceTextFields) {
+        KeepFirstUnits(record.*field.text, field.longest);
+    }
     record.iodetail = L"printer";
     record.mode = kPrinterMode;
     record.modeltext = record.modelname;
@@ -186,6 +207,7 @@ bool QFWrapper::GetExtendedDeviceId(std::wstring& out, SnmpConversation& device)
     const std::optional<snmp::SSNMPValue> value = ReadObject(OidOf(DataKind::ExtendedDeviceId), device);
     if (value) {
         out = value->asString();
+        KeepFirstUnits(out, kLongestDeviceText);
     }
     return value.has_value();
 }

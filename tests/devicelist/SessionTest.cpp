@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "devicelist/DeviceListXml.h"
 #include "devicelist/SavedList.h"
 #include "e2e/support/Document.h"
 #include "e2e/support/Profile.h"
@@ -58,6 +59,27 @@ TEST_F(DeviceLists, EveryFieldSurvivesReadingAndWriting) {
     }
     EXPECT_EQ(m_session.resultDeviceCount, 2);
     EXPECT_EQ(GlobalSize(m_result), (TextOfBlock(m_result).size() + 1) * sizeof(wchar_t));
+}
+
+// Only a device that tells long texts of itself makes a document long, so those are what its bound leaves out first,
+// and the rest keep their order. The characters that the library escapes take several times their own room.
+TEST_F(DeviceLists, ADocumentPastItsBoundLeavesOutTheLargestDevices) {
+    constexpr size_t kLongestText = 12'000;
+    const std::pair<const wchar_t*, size_t> ampersandsAt[] = {{L"a", 0},    {L"b", 5000}, {L"c", 0},
+                                                              {L"d", 1000}, {L"e", 2000}, {L"f", 0}};
+    search::PrinterList devices;
+    for (const auto& [address, ampersands] : ampersandsAt) {
+        devices.push_back(At(address));
+        devices.back().location.assign(ampersands, L'&');
+    }
+    platform::XmlDocument document;
+    EXPECT_EQ(BuildDeviceList(document, devices, std::nullopt, {}, kLongestText), 4u);
+    const std::wstring text = document.Xml();
+    EXPECT_LE(text.size(), kLongestText);
+    EXPECT_THAT(e2e::ParseDocument(text).Each("device", "ipaddress"), ElementsAre("a", "c", "d", "f"));
+
+    platform::XmlDocument whole;
+    EXPECT_EQ(BuildDeviceList(whole, devices, std::nullopt), devices.size());
 }
 
 TEST_F(DeviceLists, ColumnsAreFilledFromTheBestTextAtHand) {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "e2e/support/Profile.h"
 #include "e2e/support/XmlParser.h"
 #include "lab/Printer.h"
+#include "lab/ProcessCounters.h"
 #include "platform/Com.h"
 
 extern "C" int ListPrintersFromC(wchar_t* text, int size);
@@ -137,6 +139,73 @@ TEST(ConnectedDevices, AFloodThatFallsSilentAfterDiscoveryEndsTheSearchInTimeWit
     EXPECT_THAT(printersOfTheLab,
                 UnorderedElementsAre("198.18.0.10|00005E00530A|Normal", "198.18.0.11|00005E00530B|Normal"));
     EXPECT_EQ(flood, kFloodAddresses);
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int time = 0; time < times; ++time) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+// A neighbour that answers from a hundred addresses as printers, each of whose texts is as long as a datagram holds,
+// takes no more than its bounds: the printers beside it are listed, it is listed with what each text's bound keeps,
+// and the search holds a small part of what the texts would take whole. Without the bounds it held 575 MiB here, and
+// a host that had less than that got a document of nothing but its declaration.
+TEST(ConnectedDevices, PrintersWithEndlessTextsAreListedWithinTheBoundsBesideTheOthers) {
+    constexpr size_t kLongTextPrinters = 100;
+    constexpr size_t kMostMemory = 96 << 20;  // It holds about 50 MiB, and 575 MiB without the bounds.
+    // The neighbour repeats this in every text: 7 bytes, and 4 UTF-16 units, of which the last two are one character.
+    // Neither bound is a multiple of 4, so each cut falls before that character, one unit short of the bound.
+    const std::string kPattern = "&\u00E9\U0001F5A8";
+    const std::string kText = Repeated(kPattern, 63) + "&\u00E9";                                         // 254 units
+    const std::string kDeviceId = "MFG:Quorvel;CMD:PCL,EXT;MDL:" + Repeated(kPattern, 1016) + "&\u00E9";  // 4094
+    const std::map<std::string, std::string> expected = {
+        {"devicename", kText},   {"hostname", kText},         {"modelname", kText},
+        {"drivername", kText},   {"printername", kText},      {"location", kText},
+        {"userlocation", kText}, {"serialnumber", kText},     {"systemdescription", kText},
+        {"ext", kText},          {"systemdevicename", kText}, {"productname", "Quorvel " + kText},
+        {"deviceid", kDeviceId}, {"vendor", "Quorvel"},
+    };
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 10; host < 15; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false});
+    }
+    descriptions.push_back(
+        {.host = 20,
+         .hasIPv6 = false,
+         .script = "answers_from_with_long_texts " + std::to_string(kLongTextPrinters) + " 100 60000"});
+    const auto printers = Printer::StartAll(descriptions);
+
+    Block list;
+    size_t held = 0;
+    {
+        const lab::MemoryPeak peak;
+        ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+        held = peak.MostGrowth();
+    }
+    EXPECT_LT(held, kMostMemory);
+
+    std::set<std::string> ordinary;
+    std::set<std::string> macs;
+    for (const e2e::Element& device : list.Document().children) {
+        const std::string& address = device["ipaddress"];
+        if (address.starts_with("198.18.0.")) {
+            ordinary.insert(address);
+            continue;
+        }
+        SCOPED_TRACE(address);  // One of the neighbour's, from 198.18.3.232 on
+        for (const auto& [field, text] : expected) {
+            // Without the bounds a text is thousands of characters long, which would fill the log.
+            EXPECT_TRUE(device[field] == text) << field << " has " << device[field].size() << " bytes";
+        }
+        macs.insert(device["macaddress"]);
+    }
+    EXPECT_THAT(ordinary,
+                UnorderedElementsAre("198.18.0.10", "198.18.0.11", "198.18.0.12", "198.18.0.13", "198.18.0.14"));
+    // A busy lab may lose an answer or two of a flood, which costs a device its follow-ups.
+    EXPECT_GE(macs.size(), kLongTextPrinters * 9 / 10);
 }
 
 std::atomic<bool> g_searching = false;

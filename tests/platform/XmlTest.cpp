@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "e2e/support/Document.h"
@@ -46,6 +48,20 @@ TEST(Xml, WritesTextsThatAnotherParserAndItselfReadBack) {
     for (size_t index = 0; index < std::size(cases); ++index) {
         EXPECT_EQ(theirs.children.at(index).text, ToUtf8(cases[index].kept));
         EXPECT_EQ(ours.SelectAll(L"/texts/text").at(index).Text(), cases[index].kept);
+    }
+}
+
+// Where memory runs short while it writes the markup, Wine's library gives none, and success: a document of only its
+// declaration, which a host would take for an empty list. Either step may run short first, but both are errors.
+TEST(Xml, MarkupThatCantBeWrittenIsAnError) {
+    constexpr size_t kAmpersands = size_t{80} << 20;  // 400 MiB of markup, in a process of 2 GiB
+    XmlDocument document;
+    document.CreateRoot(L"texts").AppendTextElement(L"text", std::wstring(kAmpersands, L'&'));
+    try {
+        EXPECT_GT(document.Xml().size(), kAmpersands);
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), ERROR_OUTOFMEMORY);
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -205,3 +205,51 @@ def floods(agent, request, milliseconds, seconds):
         threading.Thread(target=_flood_of_strays, args=(agent, request, agent.peer, milliseconds, seconds),
                          daemon=True).start()
     return None
+
+
+_LARGEST_DATAGRAM = 65507  # of UDP over IPv4
+_IF_PHYS_ADDRESS_1 = codec.parse_oid("1.3.6.1.2.1.2.2.1.6.1")
+_PRT_GENERAL_CONFIG_CHANGES = codec.parse_oid("1.3.6.1.2.1.43.5.1.1.1.1")
+
+
+def _long_texts(length):
+    """Every text that a printer tells of itself, each `length` bytes long or a little less. The model comes last in
+    its device identifier, after the maker and the commands, which name the extended identifier."""
+    text = "&é\U0001F5A8" * (int(length) // 7)  # 7 bytes, 4 UTF-16 units
+    maker = "1.3.6.1.4.1.587.11.5"
+    oids = ["1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.6.0", "1.3.6.1.2.1.25.3.2.1.3.1",
+            "1.3.6.1.2.1.43.5.1.1.17.1", f"{maker}.1.1.1.4.0", f"{maker}.11.53.33.4.1.2.1.1",
+            f"{maker}.11.53.31.1.120.0"]
+    texts = {oid: text for oid in oids}
+    texts[f"{maker}.1.1.1.26.0"] = "MFG:Quorvel;CMD:PCL,EXT;MDL:" + text
+    return {codec.parse_oid(oid): codec.value_element("text", each) for oid, each in texts.items()}
+
+
+def _answer_that_fits(agent, request):
+    """An answer past what a datagram holds is refused as tooBig, as an agent does."""
+    with contextlib.suppress(OverflowError):  # a length past what the codec's two bytes hold
+        if len(answer := agent.answer(request)) <= _LARGEST_DATAGRAM:
+            return answer
+    return request.error(codec.TOO_BIG)
+
+
+def answers_from_with_long_texts(agent, request, count, milliseconds, length):
+    """Answers the first probe late from this many more addresses of its own, as a printer each, and then every
+    request at each of them, as a printer whose texts are all about `length` bytes long. Each address has a MAC
+    address of its own.
+
+    Host numbers from 1000 on are left to it; the asking host must have room for as many neighbours.
+    """
+    if getattr(agent, "floods", None) is None:
+        if _is_probe(request):
+            agent.mib.update(_long_texts(length))
+            # The first object of the Printer-MIB is a number, as on a real printer, so that the answers to the probe
+            # are small enough for the asking host to take in a hundred at once.
+            agent.mib[_PRT_GENERAL_CONFIG_CHANGES] = codec.value_element("counter", 0)
+            _flood(agent, request, count, milliseconds)
+        return None
+    destination = agent.destination.ipv4_mapped if agent.destination is not None else None
+    if destination is not None and str(destination) in agent.floods:
+        agent.mib[_IF_PHYS_ADDRESS_1] = codec.value_element("hex", "00005E01" + destination.packed[2:].hex())
+        _send_from(agent, _answer_that_fits(agent, request), agent.destination)
+    return None

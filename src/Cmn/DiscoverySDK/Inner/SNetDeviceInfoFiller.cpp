@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "Cmn/Common/SLogger.h"
 #include "Cmn/DiscoverySDK/Inner/ManufacturerNames.h"
 #include "Cmn/SNMPSDK2/SSNMPValueText.h"
@@ -11,6 +12,9 @@
 namespace QuorvelFramework::DiscoverySDK::Inner {
 namespace {
 
+using Common::KeepFirstUnits;
+using Common::kLongestDeviceId;
+using Common::kLongestDeviceText;
 using SNMPSDK2::SSNMPOid;
 using SNMPSDK2::SSNMPPdu;
 using SNMPSDK2::SSNMPSimpleGetNextHandler;
@@ -40,6 +44,18 @@ void TakeFirst(const SSNMPSimpleGetNextHandler& handler, Convert convert, Field&
     if (!handler.values().empty()) {
         field = std::invoke(convert, handler.values().front());
     }
+}
+
+template <class Convert>
+void TakeFirstText(const SSNMPSimpleGetNextHandler& handler, Convert convert, SString& field) {
+    TakeFirst(handler, convert, field);
+    KeepFirstUnits(field, kLongestDeviceText);
+}
+
+SString BoundedText(const SSNMPValue& value, std::size_t longest) {
+    SString text = SNMPSDK2::SNMPValueToText(value);
+    KeepFirstUnits(text, longest);
+    return text;
 }
 
 }  // namespace
@@ -120,18 +136,21 @@ bool SNetDeviceInfoFiller::getDeviceInfo(SNetDeviceInfo& out) const {
 // What identifies a device is kept when the base has it already.
 void SNetDeviceInfoFiller::fillIdentity(SNetDeviceInfo& out) const {
     for (const SSNMPValue& value : m_deviceIdHandler.values()) {
-        const SString text = SNMPValueToText(value);
+        // The model and the manufacturer are read from what is kept of the identifier, as later readers of it do.
+        const SString text = BoundedText(value, kLongestDeviceId);
         SString model;
         SString manufacturer;
         if (out.deviceId.empty() && ParseModelAndManufacturer(text, model, manufacturer)) {
             out.deviceId = text;
             out.model = model;
             out.manufacturer = manufacturer;
+            KeepFirstUnits(out.model, kLongestDeviceText);
+            KeepFirstUnits(out.manufacturer, kLongestDeviceText);
         }
     }
     for (const SSNMPValue& value : m_serialHandler.values()) {
         if (out.serialNumber.empty()) {
-            out.serialNumber = SNMPValueToText(value);
+            out.serialNumber = BoundedText(value, kLongestDeviceText);
         }
     }
     if (out.macAddress.empty()) {
@@ -140,10 +159,10 @@ void SNetDeviceInfoFiller::fillIdentity(SNetDeviceInfo& out) const {
 }
 
 void SNetDeviceInfoFiller::fillSystemItems(SNetDeviceInfo& out) const {
-    TakeFirst(m_extDeviceIdHandler, SNMPSDK2::SNMPValueToText, out.extDeviceId);
-    TakeFirst(m_descriptionHandler, SNMPSDK2::SNMPValueToText, out.description);
-    TakeFirst(m_nameHandler, SNMPSDK2::SNMPValueToText, out.name);
-    TakeFirst(m_locationHandler, &SSNMPValue::asString, out.location);
+    TakeFirstText(m_extDeviceIdHandler, SNMPSDK2::SNMPValueToText, out.extDeviceId);
+    TakeFirstText(m_descriptionHandler, SNMPSDK2::SNMPValueToText, out.description);
+    TakeFirstText(m_nameHandler, SNMPSDK2::SNMPValueToText, out.name);
+    TakeFirstText(m_locationHandler, &SSNMPValue::asString, out.location);
     TakeFirst(m_interfaceCountHandler, &SSNMPValue::asUInt32, out.interfaceCount);
 }
 

@@ -1,0 +1,29 @@
+#include "Cmn/Common/DeviceTextBounds.h"
+
+#include <gtest/gtest.h>
+
+namespace QuorvelFramework::Common {
+namespace {
+
+// A printer sign is one character of two UTF-16 units, which a cut must keep or leave out whole.
+TEST(DeviceTextBounds, CutsATextBetweenCharacters) {
+    const std::wstring sign = {wchar_t{0xD83D}, wchar_t{0xDDA8}};
+    const struct {
+        std::wstring text;
+        std::size_t longest;
+        std::wstring kept;
+    } cases[] = {
+        {L"Laser", 5, L"Laser"},  {L"Laser", 9, L"Laser"},
+        {L"Laser", 3, L"Las"},    {L"ab" + sign, 4, L"ab" + sign},
+        {L"ab" + sign, 3, L"ab"}, {L"ab" + sign + L"c", 4, L"ab" + sign},
+        {sign, 1, L""},           {L"Laser", 0, L""},
+    };
+    for (const auto& [text, longest, kept] : cases) {
+        std::wstring cut = text;
+        KeepFirstUnits(cut, longest);
+        EXPECT_EQ(cut, kept) << longest;
+    }
+}
+
+}  // namespace
+}  // namespace QuorvelFramework::Common
