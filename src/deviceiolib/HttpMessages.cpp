@@ -71,8 +71,10 @@ std::wstring HeadersForAnotherServer(std::wstring_view headers) {
     std::wstring kept;
     bool keeping = true;
     while (!headers.empty()) {
-        const size_t end = headers.find(L'\n');
-        const std::wstring_view line = headers.substr(0, end == kNowhere ? headers.size() : end + 1);
+        // A line ends at a CR as well as at an LF: WinHTTP under Wine takes LF CR for CR LF, and servers take a lone
+        // CR for the end of a line, so the field after either is one of its own there.
+        const size_t end = headers.find_first_not_of(L"\r\n", std::min(headers.size(), headers.find_first_of(L"\r\n")));
+        const std::wstring_view line = headers.substr(0, end);
         headers.remove_prefix(line.size());
         // A line that starts with a blank goes on with the field before it.
         if (!line.starts_with(L' ') && !line.starts_with(L'\t')) {

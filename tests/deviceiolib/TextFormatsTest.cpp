@@ -169,6 +169,8 @@ TEST(HttpHeaders, TheCallersLoginAndCookiesStayWithTheDevice) {
         {L"X-One: 1\r\nAuthorization: Basic YTpi\r\nX-Two: 2", L"X-One: 1\r\nX-Two: 2"},
         {L"cookie : s=1\r\n\tt=2\r\nX-One: 1\r\nAUTHORIZATION:x", L"X-One: 1"},
         {L"X-Cookie: 1\nX-Authorization-Hint: 2", L"X-Cookie: 1\nX-Authorization-Hint: 2"},
+        {L"X-One: 1\n\rAuthorization: Basic YTpi\n\rX-Two: 2", L"X-One: 1\n\rX-Two: 2"},
+        {L"X-One: 1\rCookie: s=1\rX-Two: 2", L"X-One: 1\rX-Two: 2"},
         {L"Cookie: s=1", L""},
         {L"", L""},
     };

@@ -340,14 +340,18 @@ TEST(HttpExports, LogInWithBasicAuthentication) {
     EXPECT_EQ(CallForBytes(SetHTTPDataWithAuth, L"198.18.0.27", L"/moved", L"", MODE_HTTP_PLAIN,
                            platform::AsBytes("body").data(), 4, L"admin", L"1111"),
               GotBytes("Log in"));
-    EXPECT_EQ(CallForBytes(SetHTTPData, L"198.18.0.27", L"/moved",
-                           L"Authorization: Basic YWRtaW46MTExMQ==\r\n"
-                           L"Cookie: session=1\r\nX-One: 1",
-                           MODE_HTTP_PLAIN, platform::AsBytes("body").data(), 4),
-              GotBytes("Log in"));
+    // However the caller ends its lines: WinHTTP under Wine takes LF CR for the end of one, and the server a lone CR.
+    for (const wchar_t* headers : {L"Authorization: Basic YWRtaW46MTExMQ==\r\nCookie: session=1\r\nX-One: 1",
+                                   L"X-One: 1\n\rAuthorization: Basic YWRtaW46MTExMQ==\n\rCookie: session=1",
+                                   L"X-One: 1\rAuthorization: Basic YWRtaW46MTExMQ==\rCookie: session=1"}) {
+        EXPECT_EQ(CallForBytes(SetHTTPData, L"198.18.0.27", L"/moved", headers, MODE_HTTP_PLAIN,
+                               platform::AsBytes("body").data(), 4),
+                  GotBytes("Log in"));
+        const std::vector<lab::WebRequest> there = elsewhere.WebRequests();
+        ASSERT_FALSE(there.empty());
+        EXPECT_THAT(there.back().headers, HasSubstr("X-One: 1"));
+    }
     const std::vector<lab::WebRequest> redirected = elsewhere.WebRequests();
-    ASSERT_FALSE(redirected.empty());
-    EXPECT_THAT(redirected.back().headers, HasSubstr("X-One: 1"));
     for (const lab::WebRequest& request : redirected) {
         EXPECT_THAT(request.headers, AllOf(Not(HasSubstr("Authorization")), Not(HasSubstr("Cookie"))))
             << request.headers;
