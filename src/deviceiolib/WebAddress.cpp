@@ -107,9 +107,10 @@ std::wstring ConnectionHost(const WebTarget& target) {
     return target.IsIPv6Literal() ? L'[' + target.host + L']' : target.host;
 }
 
+// Host names are folded as ASCII, whatever locale the host's runtime is in: elsewhere a letter such as U+0130 could
+// make another server the device's own.
 bool IsSameServer(const WebTarget& one, const WebTarget& other) {
-    return one.secure == other.secure && one.port == other.port &&
-           QuorvelFramework::CompareNoCase(one.host, other.host) == 0;
+    return one.secure == other.secure && ServerKey(one) == ServerKey(other);
 }
 
 std::wstring ServerKey(const WebTarget& target) {
