@@ -2,6 +2,9 @@
 // and among 200 printers, each 20 ms and then 50 ms late, gives the cost of one more printer, and from it the count
 // that fits in the bound. Printers that answer at once are followed up while the probe still waits for answers, so
 // that the cost of one more of them says nothing of the bound.
+//
+// Then how many of thousands of printers that answer each try of the broadcast at once, from a network behind one
+// host, are listed and how soon; and what a neighbour that floods the broadcast's port costs a search among 1,000.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -22,6 +25,22 @@ constexpr double kBoundSeconds = 30;  // of a broadcast's discovery
 constexpr int kDelaysMs[] = {20, 50};
 constexpr size_t kFewer = 100;
 constexpr size_t kMore = 200;
+
+// Printers of a network behind one host, and the fewest of them that a search must list, within the time.
+struct Crowd {
+    int printers;
+    int fewestListed;
+};
+constexpr Crowd kCrowds[] = {{1'000, 1'000}, {2'000, 2'000}, {4'000, 3'990}, {8'000, 7'415}};
+constexpr double kLongestCrowdSearchSeconds = 15;
+constexpr int kNetworkHost = 2;
+constexpr int kFloodedPrinters = 1'000;
+// It floods each port that asks it, from a quarter of a second on, for longer than the search takes.
+constexpr const char* kFlood = "floods 250 60";
+// A flood may cost the search at most as long again, and a second.
+constexpr double kFloodedRatio = 2;
+constexpr double kFloodedExtraSeconds = 1;
+constexpr double kFloodedNoise = 0.3;
 
 class Count : public DiscoverySDK::ISNetForEachFunctor {
 public:
@@ -60,6 +79,46 @@ double Measure(std::vector<lab::Printer>& printers, int delayMs) {
     return seconds;
 }
 
+lab::Printer StartNetwork(int printers) {
+    return lab::Printer({.host = kNetworkHost, .hasIPv6 = false, .script = "network_behind " + std::to_string(printers)});
+}
+
+// One search, as the search service makes it; gives how long it took.
+double DiscoverOnce(size_t& listed) {
+    return bench::MedianSeconds(1, [&] { listed = Discover(); });
+}
+
+void MeasureCrowds() {
+    for (const Crowd& crowd : kCrowds) {
+        const lab::Printer network = StartNetwork(crowd.printers);
+        size_t listed = 0;
+        const double seconds = DiscoverOnce(listed);
+        const bool met = listed >= static_cast<size_t>(crowd.fewestListed) && seconds <= kLongestCrowdSearchSeconds;
+        std::printf("discovery: %5d printers behind one host, at once: %5zu listed in %6.2f s (at least %d in %.0f s: "
+                    "%s)\n",
+                    crowd.printers, listed, seconds, crowd.fewestListed, kLongestCrowdSearchSeconds,
+                    met ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+}
+
+void MeasureFlood() {
+    const lab::Printer network = StartNetwork(kFloodedPrinters);
+    size_t quietListed = 0;
+    const double quiet = DiscoverOnce(quietListed);
+    size_t floodedListed = 0;
+    double flooded = 0;
+    {
+        const lab::Printer neighbour({.host = kNetworkHost + 1, .hasIPv6 = false, .script = kFlood});
+        flooded = DiscoverOnce(floodedListed);
+    }
+    std::printf("discovery: %d printers behind one host, listed %zu quiet and %zu flooded (all: %s)\n",
+                kFloodedPrinters, quietListed, floodedListed,
+                quietListed == kFloodedPrinters && floodedListed == kFloodedPrinters ? "met" : "MISSED");
+    bench::ReportRatio("discovery: a flood at the broadcast's port, to none", flooded, quiet,
+                       {.target = kFloodedRatio + kFloodedExtraSeconds / quiet, .noise = kFloodedNoise});
+}
+
 }  // namespace
 
 int main() {
@@ -68,6 +127,9 @@ int main() {
     if (!framework.initialize()) {
         return 1;
     }
+    MeasureCrowds();
+    MeasureFlood();
+
     const double emptySeconds = bench::MedianSeconds(kRuns, Discover);
     std::printf("discovery: no printer: %9.3f ms\n", emptySeconds * 1000);
 

@@ -71,6 +71,13 @@ void* OpenWithHook(snmp_session& parameters, bool broadcast) {
         CloseTransport(transport);
         return nullptr;
     }
+    // The reactor reads a socket until the library finds it empty, where a blocking one would wait.
+    u_long doesntBlock = 1;
+    if (ioctlsocket(static_cast<SOCKET>(transport->sock), FIONBIO, &doesntBlock) != 0) {
+        parameters.s_snmp_errno = SNMPERR_GENERR;
+        CloseTransport(transport);
+        return nullptr;
+    }
     return snmp_sess_add_ex(&parameters, transport, nullptr, nullptr, AfterParse, nullptr, nullptr, nullptr, nullptr);
 }
 
