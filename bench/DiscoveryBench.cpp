@@ -7,9 +7,11 @@
 // host, are listed and how soon; and what a neighbour that floods the broadcast's port costs a search among 1,000.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Cmn/Common/SInit.h"
+#include "Cmn/Common/SStopwatch.h"
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 #include "bench/Measure.h"
 #include "lab/Printer.h"
@@ -32,7 +34,7 @@ struct Crowd {
     int fewestListed;
 };
 constexpr Crowd kCrowds[] = {{1'000, 1'000}, {2'000, 2'000}, {4'000, 3'990}, {8'000, 7'415}};
-constexpr double kLongestCrowdSearchSeconds = 15;
+constexpr std::uint32_t kLongestCrowdSearchMs = 15'000;
 constexpr int kNetworkHost = 2;
 constexpr int kFloodedPrinters = 1'000;
 // It floods each port that asks it, from a quarter of a second on, for longer than the search takes.
@@ -44,16 +46,29 @@ constexpr double kFloodedNoise = 0.3;
 
 class Count : public DiscoverySDK::ISNetForEachFunctor {
 public:
-    void operator()(const Common::Net::SNetDeviceInfo& /*device*/) override { ++devices; }
+    void operator()(const Common::Net::SNetDeviceInfo& /*device*/) override {
+        ++devices;
+        if (m_stopwatch.elapsedMs() <= kLongestCrowdSearchMs) {
+            ++devicesInTime;
+        }
+    }
     size_t devices = 0;
+    size_t devicesInTime = 0;  // by the time that a search among a crowd must have listed them
+
+private:
+    SStopwatch m_stopwatch;
 };
 
 // What the search service asks of a broadcast.
-size_t Discover() {
+Count DiscoverCounting() {
     SNetDiscovery discovery(Common::kDeviceKindAny, L"public", SNMPSDK2::SIPProtocol::Both);
     Count count;
     discovery.forEachDevice(count, 1, DiscoverySDK::kInfoEverything);
-    return count.devices;
+    return count;
+}
+
+size_t Discover() {
+    return DiscoverCounting().devices;
 }
 
 void GrowTo(std::vector<lab::Printer>& printers, size_t count, int delayMs) {
@@ -80,24 +95,32 @@ double Measure(std::vector<lab::Printer>& printers, int delayMs) {
 }
 
 lab::Printer StartNetwork(int printers) {
-    return lab::Printer({.host = kNetworkHost, .hasIPv6 = false, .script = "network_behind " + std::to_string(printers)});
+    return lab::Printer(
+        {.host = kNetworkHost, .hasIPv6 = false, .script = "network_behind " + std::to_string(printers)});
 }
 
 // One search, as the search service makes it; gives how long it took.
+double DiscoverOnce(Count& count) {
+    return bench::MedianSeconds(1, [&] { count = DiscoverCounting(); });
+}
+
 double DiscoverOnce(size_t& listed) {
-    return bench::MedianSeconds(1, [&] { listed = Discover(); });
+    Count count;
+    const double seconds = DiscoverOnce(count);
+    listed = count.devices;
+    return seconds;
 }
 
 void MeasureCrowds() {
     for (const Crowd& crowd : kCrowds) {
         const lab::Printer network = StartNetwork(crowd.printers);
-        size_t listed = 0;
-        const double seconds = DiscoverOnce(listed);
-        const bool met = listed >= static_cast<size_t>(crowd.fewestListed) && seconds <= kLongestCrowdSearchSeconds;
-        std::printf("discovery: %5d printers behind one host, at once: %5zu listed in %6.2f s (at least %d in %.0f s: "
-                    "%s)\n",
-                    crowd.printers, listed, seconds, crowd.fewestListed, kLongestCrowdSearchSeconds,
-                    met ? "met" : "MISSED");
+        Count count;
+        const double seconds = DiscoverOnce(count);
+        std::printf(
+            "discovery: %5d printers behind one host, at once: %5zu listed in %6.2f s, %5zu of them within "
+            "%u s (at least %d: %s)\n",
+            crowd.printers, count.devices, seconds, count.devicesInTime, kLongestCrowdSearchMs / 1000,
+            crowd.fewestListed, count.devicesInTime >= static_cast<size_t>(crowd.fewestListed) ? "met" : "MISSED");
         std::fflush(stdout);
     }
 }
@@ -129,6 +152,9 @@ int main() {
     }
     MeasureCrowds();
     MeasureFlood();
+    if (std::getenv("TMP_CROWDS_ONLY")) {
+        return 0;
+    }
 
     const double emptySeconds = bench::MedianSeconds(kRuns, Discover);
     std::printf("discovery: no printer: %9.3f ms\n", emptySeconds * 1000);

@@ -101,15 +101,14 @@ void SSNMPReactorImpl::dispatch(const Round& round, bool isReadable) {
         }
         owners.push_back(session);
         // What a callback threw comes out before the library goes on with the session.
-        served.push_back({.handle = session->getHandle(),
-                          .socket = SocketOf(session->getHandle()),
-                          .isServed = [this, session] {
-                              if (!sessions.contains(session)) {
-                                  return false;
-                              }
-                              session->rethrowCallbackException();
-                              return session->isOpen();
-                          }});
+        served.push_back(
+            {.handle = session->getHandle(), .socket = SocketOf(session->getHandle()), .isServed = [this, session] {
+                 if (!sessions.contains(session)) {
+                     return false;
+                 }
+                 session->rethrowCallbackException();
+                 return session->isOpen();
+             }});
     }
     if (isReadable) {
         ReadInTurns(served, round.sockets);
@@ -132,7 +131,7 @@ SSNMPReactor::~SSNMPReactor() = default;
 
 void SSNMPReactor::addSession(SSNMPSession& session) {
     if (getSessionCount() < getMaxSessions()) {
-        m_impl->sessions.try_emplace(&session);
+        m_impl->sessions.try_emplace(&session, Inner::LongestHeldTimeOutMs(session.getReceiveBufferSize()));
     }
 }
 

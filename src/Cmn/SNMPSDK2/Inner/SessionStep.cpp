@@ -34,7 +34,7 @@ bool STimeOutGate::mayTimeOut(bool isDrained) {
         m_heldSince.emplace();
         return false;
     }
-    if (m_heldSince->elapsedMs() < kLongestHeldTimeOutMs) {
+    if (m_heldSince->elapsedMs() < m_longestHoldMs) {
         return false;
     }
     m_heldSince.emplace();  // the next time-out is held as long again, while what came meanwhile is read

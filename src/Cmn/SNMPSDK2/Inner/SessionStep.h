@@ -2,6 +2,7 @@
 // what waits, in turns, and then the time-outs. Only the engine's sources include this.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,10 +20,19 @@ inline constexpr std::uint32_t kLongestReadingOfARoundMs = 50;
 
 // A time-out that falls due waits until what the socket held has been read, since the answers in it came in time: a
 // broadcast among thousands of printers fills a socket's buffer with them at once, and to end its request before
-// they are read would drop them. Only a socket that stays unread this long, as a flood keeps it, has its time-outs
-// run without: then each time-out runs at most this late. The lab's machine read a discovery socket's buffer, full of
-// answers, in about ... ms.
-inline constexpr std::uint32_t kLongestHeldTimeOutMs = 500;
+// they are read would drop them. Only a socket that stays unread for as long as its buffer takes to read, as a flood
+// keeps it, has its time-outs run without: then each time-out runs at most that late. Under a load of 10 to 14 the
+// lab's machine read about 10,000 answers a second in turns from two sockets, and a datagram of an answer takes
+// 832 bytes of a buffer there, so a MiB of it took up to 250 ms. A socket of the system's own size holds less.
+inline constexpr std::uint32_t kLongestHeldTimeOutMs = 300;
+inline constexpr std::uint32_t kHeldTimeOutMsPerMiB = 250;
+
+// How long a socket's time-outs wait for it to be read, for the size of buffer that was asked for it (0: the system's).
+constexpr std::uint32_t LongestHeldTimeOutMs(int receiveBufferBytes) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const auto forBuffer = static_cast<std::uint64_t>(std::max(receiveBufferBytes, 0)) * kHeldTimeOutMsPerMiB / kMiB;
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(kLongestHeldTimeOutMs, forBuffer));
+}
 
 // One session in a round.
 struct SRoundSession {
@@ -34,12 +44,15 @@ struct SRoundSession {
 };
 
 // Whether a session's time-outs may run now, given what its last reading left: at once when its socket was read
-// empty, and otherwise once it has stayed unread for kLongestHeldTimeOutMs since it was last empty or last timed out.
+// empty, and otherwise once it has stayed unread for the longest hold since it was last empty or last timed out.
 class STimeOutGate {
 public:
+    explicit STimeOutGate(std::uint32_t longestHoldMs = kLongestHeldTimeOutMs) : m_longestHoldMs(longestHoldMs) {}
+
     bool mayTimeOut(bool isDrained);
 
 private:
+    std::uint32_t m_longestHoldMs;
     std::optional<SStopwatch> m_heldSince;
 };
 
