@@ -71,13 +71,6 @@ void* OpenWithHook(snmp_session& parameters, bool broadcast) {
         CloseTransport(transport);
         return nullptr;
     }
-    // The reactor reads a socket until the library finds it empty, where a blocking one would wait.
-    u_long doesntBlock = 1;
-    if (ioctlsocket(static_cast<SOCKET>(transport->sock), FIONBIO, &doesntBlock) != 0) {
-        parameters.s_snmp_errno = SNMPERR_GENERR;
-        CloseTransport(transport);
-        return nullptr;
-    }
     return snmp_sess_add_ex(&parameters, transport, nullptr, nullptr, AfterParse, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -122,6 +115,16 @@ SSNMPResult ReplaceSocket(void* handle, const SEndpoint& local) {
     return SSNMPResult::Success;
 }
 
+// A session's socket is read until the library finds it empty, where a blocking one would wait for ever.
+SSNMPResult StopBlocking(void* handle) {
+    u_long doesntBlock = 1;
+    if (ioctlsocket(static_cast<SOCKET>(snmp_sess_transport(handle)->sock), FIONBIO, &doesntBlock) != 0) {
+        kSnmpLog.trace(L"[ERROR] SessionOpen error: the socket blocks: %d", WSAGetLastError());
+        return SSNMPResult::IoError;
+    }
+    return SSNMPResult::Success;
+}
+
 SSNMPResult BindTransport(void* handle, const SEndpoint& remote, const SEndpoint& local) {
     if (snmp_sess_transport(handle) == nullptr) {
         return SSNMPResult::Unknown;
@@ -153,7 +156,11 @@ SSNMPResult SessionOpen(snmp_session parameters, const SEndpoint& remote, const 
         kSnmpLog.trace(L"[ERROR] SessionOpen error: %d, '%s'", error, snmp_api_errstring(error));
         return MapSnmpError(error);
     }
-    const SSNMPResult result = BindTransport(opened.Get(), remote, local);
+    // Binding may replace the socket.
+    SSNMPResult result = BindTransport(opened.Get(), remote, local);
+    if (result == SSNMPResult::Success) {
+        result = StopBlocking(opened.Get());
+    }
     if (result == SSNMPResult::Success) {
         handle = opened.Release();
     }
