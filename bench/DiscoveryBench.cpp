@@ -7,7 +7,6 @@
 // host, are listed and how soon; and what a neighbour that floods the broadcast's port costs a search among 1,000.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "Cmn/Common/SInit.h"
@@ -152,9 +151,6 @@ int main() {
     }
     MeasureCrowds();
     MeasureFlood();
-    if (std::getenv("TMP_CROWDS_ONLY")) {
-        return 0;
-    }
 
     const double emptySeconds = bench::MedianSeconds(kRuns, Discover);
     std::printf("discovery: no printer: %9.3f ms\n", emptySeconds * 1000);

@@ -15,7 +15,7 @@ namespace QuorvelFramework::SNMPSDK2::Inner {
 
 // One round reads its sockets, all of them together, for no longer than this, so that a host that floods one faster
 // than it is read can't keep the round from the time-outs and the other sessions from their turns. The lab's machine
-// read 370 to 600 datagrams of a flood in as long.
+// read 150 to 1,100 datagrams in as long, from one socket or from a dozen in turns.
 inline constexpr std::uint32_t kLongestReadingOfARoundMs = 50;
 
 // A time-out that falls due waits until what the socket held has been read, since the answers in it came in time: a
