@@ -2,11 +2,15 @@
 // and among 200 printers, each 20 ms and then 50 ms late, gives the cost of one more printer, and from it the count
 // that fits in the bound. Printers that answer at once are followed up while the probe still waits for answers, so
 // that the cost of one more of them says nothing of the bound.
+//
+// Then how many of thousands of printers that answer each try of the broadcast at once, from a network behind one
+// host, are listed and how soon; and what a neighbour that floods the broadcast's port costs a search among 1,000.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "Cmn/Common/SInit.h"
+#include "Cmn/Common/SStopwatch.h"
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 #include "bench/Measure.h"
 #include "lab/Printer.h"
@@ -23,18 +27,47 @@ constexpr int kDelaysMs[] = {20, 50};
 constexpr size_t kFewer = 100;
 constexpr size_t kMore = 200;
 
+// Printers of a network behind one host, and the fewest of them that a search must list, within the time.
+struct Crowd {
+    int printers;
+    int fewestListed;
+};
+constexpr Crowd kCrowds[] = {{1'000, 1'000}, {2'000, 2'000}, {4'000, 3'990}, {8'000, 7'415}};
+constexpr std::uint32_t kLongestCrowdSearchMs = 15'000;
+constexpr int kNetworkHost = 2;
+constexpr int kFloodedPrinters = 1'000;
+// It floods each port that asks it, from a quarter of a second on, for longer than the search takes.
+constexpr const char* kFlood = "floods 250 60";
+// A flood may cost the search at most as long again, and a second.
+constexpr double kFloodedRatio = 2;
+constexpr double kFloodedExtraSeconds = 1;
+constexpr double kFloodedNoise = 0.3;
+
 class Count : public DiscoverySDK::ISNetForEachFunctor {
 public:
-    void operator()(const Common::Net::SNetDeviceInfo& /*device*/) override { ++devices; }
+    void operator()(const Common::Net::SNetDeviceInfo& /*device*/) override {
+        ++devices;
+        if (m_stopwatch.elapsedMs() <= kLongestCrowdSearchMs) {
+            ++devicesInTime;
+        }
+    }
     size_t devices = 0;
+    size_t devicesInTime = 0;  // by the time that a search among a crowd must have listed them
+
+private:
+    SStopwatch m_stopwatch;
 };
 
 // What the search service asks of a broadcast.
-size_t Discover() {
+Count DiscoverCounting() {
     SNetDiscovery discovery(Common::kDeviceKindAny, L"public", SNMPSDK2::SIPProtocol::Both);
     Count count;
     discovery.forEachDevice(count, 1, DiscoverySDK::kInfoEverything);
-    return count.devices;
+    return count;
+}
+
+size_t Discover() {
+    return DiscoverCounting().devices;
 }
 
 void GrowTo(std::vector<lab::Printer>& printers, size_t count, int delayMs) {
@@ -60,6 +93,54 @@ double Measure(std::vector<lab::Printer>& printers, int delayMs) {
     return seconds;
 }
 
+lab::Printer StartNetwork(int printers) {
+    return lab::Printer(
+        {.host = kNetworkHost, .hasIPv6 = false, .script = "network_behind " + std::to_string(printers)});
+}
+
+// One search, as the search service makes it; gives how long it took.
+double DiscoverOnce(Count& count) {
+    return bench::MedianSeconds(1, [&] { count = DiscoverCounting(); });
+}
+
+double DiscoverOnce(size_t& listed) {
+    Count count;
+    const double seconds = DiscoverOnce(count);
+    listed = count.devices;
+    return seconds;
+}
+
+void MeasureCrowds() {
+    for (const Crowd& crowd : kCrowds) {
+        const lab::Printer network = StartNetwork(crowd.printers);
+        Count count;
+        const double seconds = DiscoverOnce(count);
+        std::printf(
+            "discovery: %5d printers behind one host, at once: %5zu listed in %6.2f s, %5zu of them within "
+            "%u s (at least %d: %s)\n",
+            crowd.printers, count.devices, seconds, count.devicesInTime, kLongestCrowdSearchMs / 1000,
+            crowd.fewestListed, count.devicesInTime >= static_cast<size_t>(crowd.fewestListed) ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+}
+
+void MeasureFlood() {
+    const lab::Printer network = StartNetwork(kFloodedPrinters);
+    size_t quietListed = 0;
+    const double quiet = DiscoverOnce(quietListed);
+    size_t floodedListed = 0;
+    double flooded = 0;
+    {
+        const lab::Printer neighbour({.host = kNetworkHost + 1, .hasIPv6 = false, .script = kFlood});
+        flooded = DiscoverOnce(floodedListed);
+    }
+    std::printf("discovery: %d printers behind one host, listed %zu quiet and %zu flooded (all: %s)\n",
+                kFloodedPrinters, quietListed, floodedListed,
+                quietListed == kFloodedPrinters && floodedListed == kFloodedPrinters ? "met" : "MISSED");
+    bench::ReportRatio("discovery: a flood at the broadcast's port, to none", flooded, quiet,
+                       {.target = kFloodedRatio + kFloodedExtraSeconds / quiet, .noise = kFloodedNoise});
+}
+
 }  // namespace
 
 int main() {
@@ -68,6 +149,9 @@ int main() {
     if (!framework.initialize()) {
         return 1;
     }
+    MeasureCrowds();
+    MeasureFlood();
+
     const double emptySeconds = bench::MedianSeconds(kRuns, Discover);
     std::printf("discovery: no printer: %9.3f ms\n", emptySeconds * 1000);
 

@@ -203,10 +203,10 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
 /* Every printer that answers a broadcast. One that has both IPv4 and IPv6 is listed at each address, as two agents.
  * The broadcast hears at most 8192 answering agents, and the search among them ends within 30 s however many answer.
  * It asks each agent that answers as a printer what it is, ten at a time, and an agent still waiting for that when the
- * search ends is not listed: the 30 s hold all 8192 agents where they answer at once, but about 3700 that answer 20 ms
- * late and about 1800 that answer 50 ms late (3590 to 3845 and 1789 to 1810 in two runs). The details of the printers
- * found are read after it, for at most 30 s more, and a printer whose details were not read by then is listed with
- * what the search found.
+ * search ends is not listed: the 30 s hold all 8192 agents where they answer at once (8000 took 13 to 14 s), but about
+ * 3700 that answer 20 ms late and about 1800 that answer 50 ms late (3590 to 3845 and 1789 to 1810 in two runs). The
+ * details of the printers found are read after it, for at most 30 s more, and a printer whose details were not read
+ * by then is listed with what the search found.
  *
  * The details are read on up to 32 threads of the library's own, each with a stack of 256 KiB whatever the host's
  * program asks for, and at most 64 of them in the process for all the calls that run at once; where they run short,

@@ -13,7 +13,7 @@ using NetSDK::SIPAddress;
 constexpr wchar_t kLogName[] = L"SSNMPDiscovery";
 
 // Every agent answers at the same moment, and what doesn't fit is lost.
-constexpr int kReceiveBufferSize = 1024 * 1024;
+constexpr int kReceiveBufferSize = 4 * 1024 * 1024;
 
 // For IPv6 this is ff02::1, with the scope that picks the local address's interface.
 SIPAddress EveryHostFrom(const SIPAddress& local) {

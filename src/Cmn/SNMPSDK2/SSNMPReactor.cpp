@@ -1,6 +1,8 @@
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
 
-#include <set>
+#include <algorithm>
+#include <cstddef>
+#include <map>
 #include <vector>
 
 #include "Cmn/Common/SLogger.h"
@@ -19,7 +21,8 @@ class SSNMPReactorImpl {
 public:
     bool run(std::uint32_t timeoutMs);
 
-    std::set<SSNMPSession*> sessions;
+    // Each with what holds its time-outs while its socket is read.
+    std::map<SSNMPSession*, STimeOutGate> sessions;
 
 private:
     struct Round {
@@ -29,7 +32,7 @@ private:
     };
 
     bool prepare(Round& round) const;
-    void dispatch(Round& round, bool isReadable) const;
+    void dispatch(const Round& round, bool isReadable);
 };
 
 bool SSNMPReactorImpl::run(std::uint32_t timeoutMs) {
@@ -53,22 +56,30 @@ bool SSNMPReactorImpl::run(std::uint32_t timeoutMs) {
     return true;
 }
 
-// Collects the sockets, and shortens the wait to the next retransmission. False when every session is idle.
+// Collects the sockets of the sessions that wait for something, and shortens the wait to the next retransmission.
+// A session whose requests have all ended has nothing to read: what a host sends it stays in its socket's buffer,
+// which the system bounds, and costs the round nothing. False when every session is idle.
 bool SSNMPReactorImpl::prepare(Round& round) const {
     bool isAnyWaiting = false;
     const SNetSnmpLock lock;
-    for (const SSNMPSession* const session : sessions) {
+    for (const auto& [session, gate] : sessions) {
         if (!session->isOpen()) {
             continue;
         }
+        fd_set own{};
+        int ownLimit = 0;
         timeval wait = round.wait;
         int isIdle = 0;
-        snmp_sess_select_info_flags(session->getHandle(), &round.socketLimit, &round.sockets, &wait, &isIdle,
-                                    NETSNMP_SELECT_NOALARMS);
-        if (isIdle == 0) {
-            isAnyWaiting = true;
-            round.wait = wait;
+        snmp_sess_select_info_flags(session->getHandle(), &ownLimit, &own, &wait, &isIdle, NETSNMP_SELECT_NOALARMS);
+        if (isIdle != 0) {
+            continue;
         }
+        isAnyWaiting = true;
+        round.wait = wait;
+        for (u_int index = 0; index < own.fd_count; ++index) {
+            FD_SET(own.fd_array[index], &round.sockets);
+        }
+        round.socketLimit = std::max(round.socketLimit, ownLimit);
     }
     // The library calls a request due one tick of the clock before it times it out. Don't spin through that tick.
     constexpr long kShortestWaitMicroseconds = 1000;
@@ -78,23 +89,37 @@ bool SSNMPReactorImpl::prepare(Round& round) const {
     return isAnyWaiting;
 }
 
-// Every round times out what is due, after reading what came: a host that keeps a socket readable stops no time-out.
-void SSNMPReactorImpl::dispatch(Round& round, bool isReadable) const {
-    const std::vector<SSNMPSession*> snapshot(sessions.begin(), sessions.end());
-    for (SSNMPSession* const session : snapshot) {
-        if (!sessions.contains(session) || !session->isOpen()) {
+// Reads what came, all sockets in turns within one budget, and then times out what is due where a socket has been
+// read empty, or has stayed unread too long: a host that keeps a socket readable stops no time-out, and one that
+// floods a socket costs the others at most a round's reading.
+void SSNMPReactorImpl::dispatch(const Round& round, bool isReadable) {
+    std::vector<SRoundSession> served;
+    std::vector<SSNMPSession*> owners;
+    for (const auto& [session, gate] : sessions) {
+        if (!session->isOpen()) {
             continue;
         }
+        owners.push_back(session);
         // What a callback threw comes out before the library goes on with the session.
-        const auto isServed = [&] {
-            if (!sessions.contains(session)) {
-                return false;
-            }
-            session->rethrowCallbackException();
-            return session->isOpen();
-        };
-        ServeSession(session->getHandle(), isReadable ? &round.sockets : nullptr, isServed);
-        isServed();
+        served.push_back(
+            {.handle = session->getHandle(), .socket = SocketOf(session->getHandle()), .isServed = [this, session] {
+                 if (!sessions.contains(session)) {
+                     return false;
+                 }
+                 session->rethrowCallbackException();
+                 return session->isOpen();
+             }});
+    }
+    if (isReadable) {
+        ReadInTurns(served, round.sockets);
+    }
+    for (std::size_t index = 0; index < served.size(); ++index) {
+        SRoundSession& each = served[index];
+        // Still held, as isServed finds.
+        if (each.isServed() && sessions.at(owners[index]).mayTimeOut(each.isDrained)) {
+            TimeOut(each.handle);
+            each.isServed();
+        }
     }
 }
 
@@ -106,7 +131,7 @@ SSNMPReactor::~SSNMPReactor() = default;
 
 void SSNMPReactor::addSession(SSNMPSession& session) {
     if (getSessionCount() < getMaxSessions()) {
-        m_impl->sessions.insert(&session);
+        m_impl->sessions.try_emplace(&session, Inner::LongestHeldTimeOutMs(session.getReceiveBufferSize()));
     }
 }
 

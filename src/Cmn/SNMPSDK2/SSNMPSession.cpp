@@ -292,6 +292,7 @@ SEndpoint SSNMPSession::getLocalEndpoint() const {
 void SSNMPSession::setReceiveBufferSize(int bytes) {
     if (isOpen()) {
         Inner::SBorrowedSocket(m_handle).setSockOptRaw(SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+        m_receiveBufferBytes = bytes;
     }
 }
 

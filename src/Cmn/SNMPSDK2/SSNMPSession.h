@@ -78,6 +78,8 @@ public:
 
     // For a session that many agents answer at once. The system may grant less.
     void setReceiveBufferSize(int bytes);
+    // What was asked of the system; 0 for its default.
+    int getReceiveBufferSize() const { return m_receiveBufferBytes; }
 
     // For the reactor: the library's handle, and what a callback threw while the library was being driven.
     void* getHandle() const { return m_handle; }
@@ -105,6 +107,7 @@ private:
     void* m_handle = nullptr;
     NetSDK::SEndpoint m_remote;
     bool m_broadcast = false;
+    int m_receiveBufferBytes = 0;
     Caller m_caller = Caller::Listening;
     std::list<SPendingRequest> m_pending;  // the library points at these until it forgets their requests
     std::exception_ptr m_callbackException;

@@ -101,6 +101,11 @@ def unplug(port):
     _switch.ip(f"link set {port} down nomaster")
 
 
+def route(text, delete=False):
+    """Adds a route of the test's machine, or takes it away."""
+    _machine.ip(f"route {'del' if delete else 'replace'} {text}")
+
+
 def forget_neighbours():
     _machine.ip("neighbour flush all")
 

@@ -24,6 +24,8 @@ class ScriptedAgent:
     def __init__(self, description, address=("::", 161)):
         name, *self.arguments = description.script.split()
         self.script = getattr(scripts, name)
+        # A script may have a part to run at the start, in the agent's namespace, which gives what undoes it.
+        prepare = getattr(scripts, f"prepare_{name}", None)
         self.community = description.community.encode()
         self.mib = {codec.parse_oid(oid): codec.value_element(*entry) for oid, entry in description.mib().items()}
         self.requests = []
@@ -33,6 +35,7 @@ class ScriptedAgent:
         self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
         self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_RECVPKTINFO, 1)
         self.socket.bind(address)
+        self._undo = prepare(self, description, *self.arguments) if prepare else None
         threading.Thread(target=self._serve, daemon=True).start()
 
     def look_up(self, request, oid):
@@ -70,6 +73,8 @@ class ScriptedAgent:
         pass
 
     def stop(self):
+        if self._undo:
+            self._undo()
         # On a datagram socket this reports an error, but it does wake the reader.
         with contextlib.suppress(OSError):
             self.socket.shutdown(socket.SHUT_RD)

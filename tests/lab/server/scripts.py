@@ -12,6 +12,7 @@ import threading
 import time
 
 from . import network
+from . import routed_network
 from . import snmp_codec as codec
 from .system import call
 
@@ -253,3 +254,16 @@ def answers_from_with_long_texts(agent, request, count, milliseconds, length):
         agent.mib[_IF_PHYS_ADDRESS_1] = codec.value_element("hex", "00005E01" + destination.packed[2:].hex())
         _send_from(agent, _answer_that_fits(agent, request), agent.destination)
     return None
+
+
+def prepare_network_behind(agent, description, count):
+    """Makes the agent the host of a network of this many printers behind it (see routed_network.py)."""
+    own_address = network.address(int(description.link), int(description.host))
+    agent.network = routed_network.RoutedNetwork(agent, count, own_address)
+    return agent.network.close
+
+
+def network_behind(agent, request, count):
+    """Answers as the printers of its network: a broadcast at once from every one of them, in a new order each time,
+    and each request to one of them from there. It answers nothing for itself."""
+    agent.network.serve(request, agent.destination)

@@ -1,5 +1,6 @@
 """SNMPv1 and SNMPv2c messages in BER, written apart from the library that the product uses."""
 
+import functools
 import socket
 from dataclasses import dataclass
 
@@ -27,6 +28,7 @@ def number(value, tag=INTEGER):
     return element(tag, value.to_bytes(max(value, ~value).bit_length() // 8 + 1, "big", signed=True))
 
 
+@functools.lru_cache(maxsize=4096)  # a network of thousands of printers is asked the same names over and over
 def oid_element(oid):
     content = bytearray()
     for part in (oid[0] * 40 + oid[1], *oid[2:]):

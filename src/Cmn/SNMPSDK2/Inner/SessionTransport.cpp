@@ -117,6 +117,16 @@ SSNMPResult ReplaceSocket(void* handle, const SEndpoint& local) {
     return SSNMPResult::Success;
 }
 
+// A session's socket is read until the library finds it empty, where a blocking one would wait for ever.
+SSNMPResult StopBlocking(void* handle) {
+    u_long doesntBlock = 1;
+    if (ioctlsocket(static_cast<SOCKET>(snmp_sess_transport(handle)->sock), FIONBIO, &doesntBlock) != 0) {
+        kSnmpLog.trace(L"[ERROR] SessionOpen error: the socket blocks: %d", WSAGetLastError());
+        return SSNMPResult::IoError;
+    }
+    return SSNMPResult::Success;
+}
+
 SSNMPResult BindTransport(void* handle, const SEndpoint& remote, const SEndpoint& local) {
     if (snmp_sess_transport(handle) == nullptr) {
         return SSNMPResult::Unknown;
@@ -148,7 +158,11 @@ SSNMPResult SessionOpen(snmp_session parameters, const SEndpoint& remote, const 
         kSnmpLog.trace(L"[ERROR] SessionOpen error: %d, '%s'", error, snmp_api_errstring(error));
         return MapSnmpError(error);
     }
-    const SSNMPResult result = BindTransport(opened.Get(), remote, local);
+    // Binding may replace the socket.
+    SSNMPResult result = BindTransport(opened.Get(), remote, local);
+    if (result == SSNMPResult::Success) {
+        result = StopBlocking(opened.Get());
+    }
     if (result == SSNMPResult::Success) {
         handle = opened.Release();
     }

@@ -52,7 +52,7 @@ int OnEvent(int operation, snmp_session* session, int /*requestId*/, snmp_pdu* p
 
 // Waits for a packet or the next retransmission, without the library's lock, and lets the library take in what came.
 // False when there is nothing to wait for, or no way to.
-bool ServeNextEvent(void* handle) {
+bool ServeNextEvent(void* handle, STimeOutGate& gate) {
     fd_set sockets{};
     int socketLimit = 0;
     timeval wait{};
@@ -68,7 +68,13 @@ bool ServeNextEvent(void* handle) {
     if (readable == SOCKET_ERROR) {
         return false;
     }
-    ServeSession(handle, readable > 0 ? &sockets : nullptr, [] { return true; });
+    SRoundSession session{.handle = handle, .socket = SocketOf(handle), .isServed = [] { return true; }};
+    if (readable > 0) {
+        ReadInTurns({&session, 1}, sockets);
+    }
+    if (gate.mayTimeOut(session.isDrained)) {
+        TimeOut(handle);
+    }
     return true;
 }
 
@@ -95,7 +101,8 @@ int ExchangeSynchronously(void* handle, LibraryPdu request, LibraryPdu& answer) 
         }
     }
     static_cast<void>(request.Release());
-    while (!exchange.outcome && ServeNextEvent(handle)) {
+    STimeOutGate gate;
+    while (!exchange.outcome && ServeNextEvent(handle, gate)) {
     }
     return exchange.outcome.value_or(SNMPERR_GENERR);
 }
