@@ -301,7 +301,12 @@ void TimeRecordingsAtAnOlderIndex() {
     const std::string before = ReadIndex();
     DeleteFileA(IndexPath().c_str());
     ReadCapabilities(kAddress);
-    const std::string own = ReadIndex();
+    // Older builds wrote no file sizes.
+    std::string own = ReadIndex();
+    const size_t fileSize = own.find(" filesize=\"");
+    if (fileSize != std::string::npos) {
+        own.erase(fileSize, own.find('"', fileSize + 11) + 1 - fileSize);
+    }
     size_t fillers = 0;
     const std::string older = FullIndex(own, 0, kReadBounds, &fillers);
     const struct {

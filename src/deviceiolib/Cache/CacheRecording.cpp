@@ -166,7 +166,7 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
     store.MeasureItemFiles(std::span(&entry, 1));
     store.MeasureItemFiles(*devices);
     if (!store.SaveIndexWith(std::move(*devices), entry, duplicates) && !known) {
-        // A user who may read the index but not replace it would otherwise leave a new folder with every request.
+        // An index that someone took since it was found replaceable would otherwise leave a new folder behind.
         // Anyone may swap the folder for a link meanwhile, which the delete neither follows nor removes.
         store.DeleteItemFiles(entry);
     }
