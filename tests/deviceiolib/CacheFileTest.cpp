@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "deviceiolib/Cache/CacheDataStore.h"
@@ -455,6 +456,24 @@ TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
 std::atomic<bool> g_indexIsAnothers = false;
 std::atomic<int> g_temporaryFiles = 0;
 std::atomic<int> g_renamesOverIndex = 0;
+// The machine's mutex of the cache, and how many files were deleted while someone held it.
+std::wstring g_machineMutex;
+std::atomic<int> g_deletedUnderLock = 0;
+
+bool IsHeldByAnyone(const std::wstring& name) {
+    return std::async(
+               std::launch::async,
+               [&name] {
+                   const platform::Handle mutex(OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str()));
+                   const DWORD waited = mutex ? WaitForSingleObject(mutex.Get(), 0) : WAIT_FAILED;
+                   if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+                       ReleaseMutex(mutex.Get());
+                       return false;
+                   }
+                   return waited == WAIT_TIMEOUT;
+               })
+        .get();
+}
 
 bool NamesIndex(std::wstring_view path) {
     return platform::ToUpper(path).ends_with(L"\\CACHEDATA.XML");
@@ -475,6 +494,9 @@ HANDLE WINAPI CreateFileAsUser(const wchar_t* name, DWORD access, DWORD sharing,
 BOOL WINAPI SetFileInformationAsUser(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD size) {
     static const auto set = reinterpret_cast<decltype(&SetFileInformationByHandle)>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+    if (kind == FileDispositionInfo && !g_machineMutex.empty() && IsHeldByAnyone(g_machineMutex)) {
+        ++g_deletedUnderLock;
+    }
     if (kind == FileRenameInfo) {
         const auto* rename = static_cast<const FILE_RENAME_INFO*>(information);
         if (NamesIndex({rename->FileName, rename->FileNameLength / sizeof(wchar_t)})) {
@@ -517,6 +539,25 @@ TEST_F(CacheStore, DoesNoWorkForAnIndexThatItCannotReplace) {
     RecordItem(m_store, known, CacheItemType::CapXml, AsBytes("<new/>"), "2~2");
     EXPECT_EQ(g_renamesOverIndex, 1) << "one that can be replaced is, at once";
     EXPECT_EQ(e2e::ReadBytes(file), "<new/>");
+}
+
+// Thousands may go at once, as when an older build's index is cut, which takes seconds that every reader of the
+// machine would wait. Here the files of a second entry for the device.
+TEST_F(CacheStore, DeletesTheFilesOfWhatGoesOnceTheLockIsReleased) {
+    std::vector<CacheDevice> twice = {FillerDevice(1), FillerDevice(2)};
+    twice[1].macAddress = twice[0].macAddress;
+    e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(twice)));
+    ASSERT_TRUE(m_store.WriteItemFile(twice[1], CacheItemType::CapXml, AsBytes("<cap/>")));
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(SetFileInformationByHandle)>("SetFileInformationByHandle", SetFileInformationAsUser);
+    g_machineMutex =
+        L"Global\\" + platform::ToUpper(platform::MutexNameOf(m_store.GetCacheFilePath().native() + L"_mutex"));
+    g_deletedUnderLock = 0;
+    RecordItem(m_store, {.address = "host", .serialNumber = "ZX1", .macAddress = twice[0].macAddress},
+               CacheItemType::DeviceId, AsBytes("id"), "1~2");
+    g_machineMutex.clear();
+    EXPECT_FALSE(std::filesystem::exists(m_store.GetDeviceFolder(twice[1])));
+    EXPECT_EQ(g_deletedUnderLock, 0);
 }
 
 // Anyone may put a link in the cache's folder under the name of a device, and that device in the index.

@@ -126,19 +126,27 @@ bool CacheDataStore::WriteItemFile(const CacheDevice& device, CacheItemType type
 }
 
 bool CacheDataStore::AddDevice(const CacheDevice& device) const {
-    const CacheLock lock = LockForWriting();
-    auto devices = lock ? LoadIndex() : std::nullopt;
-    return devices && SaveIndexWith(std::move(*devices), device);
+    const auto gone = [&]() -> std::optional<std::vector<CacheDevice>> {
+        const CacheLock lock = LockForWriting();
+        auto devices = lock ? LoadIndex() : std::nullopt;
+        return devices ? SaveIndexWith(std::move(*devices), device) : std::nullopt;
+    }();
+    DeleteItemFiles(gone.value_or(std::vector<CacheDevice>()));
+    return gone.has_value();
 }
 
 bool CacheDataStore::UpdateDevice(const CacheDevice& device) const {
-    const CacheLock lock = LockForWriting();
-    auto devices = lock ? LoadIndex() : std::nullopt;
-    if (!devices || devices->empty()) {
-        return false;
-    }
-    std::erase_if(*devices, [&device](const CacheDevice& other) { return other.guid == device.guid; });
-    return SaveIndexWith(std::move(*devices), device);
+    const auto gone = [&]() -> std::optional<std::vector<CacheDevice>> {
+        const CacheLock lock = LockForWriting();
+        auto devices = lock ? LoadIndex() : std::nullopt;
+        if (!devices || devices->empty()) {
+            return std::nullopt;
+        }
+        std::erase_if(*devices, [&device](const CacheDevice& other) { return other.guid == device.guid; });
+        return SaveIndexWith(std::move(*devices), device);
+    }();
+    DeleteItemFiles(gone.value_or(std::vector<CacheDevice>()));
+    return gone.has_value();
 }
 
 std::filesystem::path CacheDataStore::GetCacheFilePath() const {
@@ -162,8 +170,9 @@ std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
     return contents ? ParseCacheIndex(contents.bytes) : std::nullopt;
 }
 
-bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device,
-                                   const std::vector<CacheDevice>& dropped) const {
+std::optional<std::vector<CacheDevice>> CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others,
+                                                                      const CacheDevice& device,
+                                                                      std::vector<CacheDevice> dropped) const {
     for (CacheDevice& other : others) {
         if (MatchesKey(other, CacheKeyType::PortName, device.portName)) {
             other.portName.clear();
@@ -175,23 +184,21 @@ bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheD
     // entries that were recorded longest ago make room, with their files.
     std::optional<BoundedIndex> index = PrintBoundedCacheIndex(others);
     if (!index || !Save(GetCacheFilePath(), index->file)) {
-        return false;
+        return std::nullopt;
     }
     const std::span<const CacheDevice> kept = std::span(others).subspan(index->leftOut.size());
     std::vector<CacheDevice> gone = std::move(index->leftOut);
-    gone.insert(gone.end(), dropped.begin(), dropped.end());
+    gone.insert(gone.end(), std::make_move_iterator(dropped.begin()), std::make_move_iterator(dropped.end()));
     // Anyone may write the index, so an entry that goes may share its folder with one that stays.
     std::erase_if(gone, [&](const CacheDevice& each) {
         return std::ranges::any_of(kept, [&](const CacheDevice& keptOne) { return keptOne.guid == each.guid; });
     });
-    for (const CacheDevice& each : gone) {
-        DeleteItemFiles(each);
-    }
-    return true;
+    return gone;
 }
 
-// Under Wine a file's size takes up to half a millisecond, and an older build's index may name thousands of files:
-// their sizes are written with the index, so that they are known from then on. Until then they count as empty.
+// An older build's index may name thousands of files, and each size is a call to the file system while every process
+// of the machine waits. The sizes are written with the index, so that each is measured once; until then they count as
+// empty.
 void CacheDataStore::MeasureItemFiles(std::span<CacheDevice> devices) const {
     constexpr size_t kMostMeasuredAtOnce = 64;
     size_t measured = 0;
@@ -208,6 +215,12 @@ void CacheDataStore::MeasureItemFiles(std::span<CacheDevice> devices) const {
                                  ? (uint64_t{file.nFileSizeHigh} << 32) + file.nFileSizeLow
                                  : 0;
         }
+    }
+}
+
+void CacheDataStore::DeleteItemFiles(std::span<const CacheDevice> devices) const {
+    for (const CacheDevice& each : devices) {
+        DeleteItemFiles(each);
     }
 }
 

@@ -70,11 +70,14 @@ public:
     // there takes nothing.
     void MeasureItemFiles(std::span<CacheDevice> devices) const;
     // Puts the device after the others, which give up its port, and leaves out what the index and the disk have no
-    // room for. The files of `dropped`, entries that the others no longer hold, go with those left out.
-    bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device,
-                       const std::vector<CacheDevice>& dropped = {}) const;
-    // The item files that this library writes there, and then the folder if that empties it.
+    // room for. Gives the entries whose files are to go once the lock is released: those left out, and those of
+    // `dropped`, which the others no longer hold. Nothing when the index could not be saved.
+    std::optional<std::vector<CacheDevice>> SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device,
+                                                          std::vector<CacheDevice> dropped = {}) const;
+    // The item files that this library writes there, and then the folder if that empties it. Nobody who holds the
+    // lock does this for entries that the index no longer names: thousands of them take seconds.
     void DeleteItemFiles(const CacheDevice& device) const;
+    void DeleteItemFiles(std::span<const CacheDevice> devices) const;
 
     const std::filesystem::path& GetCacheFolder() const { return m_folder; }
     std::filesystem::path GetCacheFilePath() const;

@@ -117,22 +117,19 @@ bool AreOtherDevices(const std::optional<std::string>& serialNumber, const std::
     return !model.empty() && !otherModel.empty() && model != otherModel;
 }
 
-void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemType type, platform::ByteView contents,
-                const std::string& readTime) {
+namespace {
+
+// Gives the entries whose files are to go, once the lock is released.
+std::vector<CacheDevice> RecordUnderLock(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type,
+                                         platform::ByteView contents, const std::string& readTime) {
     const bool inFile = !ItemFileName(type).empty();
-    // What a reader would refuse is left out: the caller has it, and the next read asks the device again.
-    if (contents.size() > (inFile ? kMaxItemFileBytes : kMaxInlineValueBytes) ||
-        given.address.size() > kMaxIdentityBytes) {
-        return;
-    }
-    const DeviceIdentity identity = Bounded(given);
     // From the look-up to the write, or two first reads of a device would each add an entry. The index is parsed
     // once, and not at all when it can't be replaced, since every process of the machine waits meanwhile.
     const CacheLock lock = store.LockForWriting();
     std::optional<std::vector<CacheDevice>> devices =
         lock && store.CanReplaceIndex() ? store.LoadIndex() : std::nullopt;
     if (!devices) {
-        return;
+        return {};
     }
     const std::vector<size_t> own = FindOwnEntries(*devices, identity);
     const bool known = !own.empty();
@@ -151,7 +148,7 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
 
     // The file comes first, so that the index never calls an old file fresh.
     if (entry.guid.empty() || (inFile && !store.WriteItemFile(entry, type, contents))) {
-        return;
+        return {};
     }
     entry.items[type] = {
         .itemtype = std::string(ItemTypeName(type)),
@@ -165,11 +162,26 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
     std::erase_if(*devices, [&entry](const CacheDevice& other) { return other.guid == entry.guid; });
     store.MeasureItemFiles(std::span(&entry, 1));
     store.MeasureItemFiles(*devices);
-    if (!store.SaveIndexWith(std::move(*devices), entry, duplicates) && !known) {
+    std::optional<std::vector<CacheDevice>> gone = store.SaveIndexWith(std::move(*devices), entry, duplicates);
+    if (!gone && !known) {
         // An index that someone took since it was found replaceable would otherwise leave a new folder behind.
         // Anyone may swap the folder for a link meanwhile, which the delete neither follows nor removes.
-        store.DeleteItemFiles(entry);
+        return {entry};
     }
+    return gone.value_or(std::vector<CacheDevice>());
+}
+
+}  // namespace
+
+void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemType type, platform::ByteView contents,
+                const std::string& readTime) {
+    // What a reader would refuse is left out: the caller has it, and the next read asks the device again.
+    if (contents.size() > (ItemFileName(type).empty() ? kMaxInlineValueBytes : kMaxItemFileBytes) ||
+        given.address.size() > kMaxIdentityBytes) {
+        return;
+    }
+    // The index no longer names them, so no reader looks for them.
+    store.DeleteItemFiles(RecordUnderLock(store, Bounded(given), type, contents, readTime));
 }
 
 }  // namespace deviceiolib
