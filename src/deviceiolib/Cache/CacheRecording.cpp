@@ -162,7 +162,8 @@ std::vector<CacheDevice> RecordUnderLock(CacheDataStore& store, const DeviceIden
     std::erase_if(*devices, [&entry](const CacheDevice& other) { return other.guid == entry.guid; });
     store.MeasureItemFiles(std::span(&entry, 1));
     store.MeasureItemFiles(*devices);
-    std::optional<std::vector<CacheDevice>> gone = store.SaveIndexWith(std::move(*devices), entry, duplicates);
+    std::optional<std::vector<CacheDevice>> gone =
+        store.SaveIndexWith(std::move(*devices), entry, std::move(duplicates));
     if (!gone && !known) {
         // An index that someone took since it was found replaceable would otherwise leave a new folder behind.
         // Anyone may swap the folder for a link meanwhile, which the delete neither follows nor removes.
