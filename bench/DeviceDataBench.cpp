@@ -1,6 +1,7 @@
 // What a host pays for one SNMP value through the DLL, against net-snmp used directly, for a read of the cache
-// whose index is the worst that readers take, how long a recording in the largest index that the writer leaves
-// holds the cache's lock, and what an update of the address cache costs at its bound.
+// whose index is the worst that readers take, how long a recording in the largest index that the writer leaves, or
+// in one that an older build left and that may not be replaced, holds the cache's lock, and what an update of the
+// address cache costs at its bound.
 #include <scoutwin.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "bench/Measure.h"
 #include "deviceiolib/Cache/CacheIndex.h"
+#include "deviceiolib/DeviceLimits.h"
 #include "lab/Printer.h"
 
 #include <psapi.h>
@@ -185,27 +187,44 @@ double LongestHoldSeconds(Work&& work) {
     return longest;
 }
 
-// The printer's entry again and again under other names, before it, up to the bounds that the writer keeps: each of
-// the size of the printer's own, or padded to `entryBytes` in its device identifier, which is kept inline.
-std::string FullIndex(const std::string& index, size_t entryBytes) {
-    using namespace deviceiolib;
+// The GUID of the filler entry with this number.
+std::string FillerGuid(size_t number) {
+    const std::string digits = std::to_string(number);
+    return "00000000-0000-0000-0000-" + std::string(12 - digits.size(), '0') + digits;
+}
+
+struct IndexBounds {
+    size_t bytes;
+    size_t nodes;
+};
+
+// The bounds that the writer keeps, and those that readers take, up to which an older build may have written.
+constexpr IndexBounds kWrittenBounds{deviceiolib::kMaxWrittenIndexBytes, deviceiolib::kMaxWrittenIndexNodes};
+constexpr IndexBounds kReadBounds{deviceiolib::kMaxIndexBytes, deviceiolib::kMaxIndexNodes};
+
+// The printer's entry again and again under other names, before it, up to the bounds: each of the size of the
+// printer's own, or padded to `entryBytes` in its first item's value. The number of those others is `count`.
+std::string FullIndex(const std::string& index, size_t entryBytes, IndexBounds bounds = kWrittenBounds,
+                      size_t* count = nullptr) {
     const size_t start = index.find("    <CacheDevice");
     const std::string device = index.substr(start, index.find("</CacheDeviceList>") - start);
     const size_t valueAt = device.find("value=\"") + 7;
     const size_t padding = entryBytes > device.size() ? entryBytes - device.size() : 0;
     const size_t nodes = device.find("<CacheItem ") != std::string::npos ? 10 : 9;
-    const size_t count = std::min((kMaxWrittenIndexNodes - 3) / nodes,
-                                  (kMaxWrittenIndexBytes - index.size()) / (device.size() + padding));
+    const size_t most = std::min((bounds.nodes - 3) / nodes, (bounds.bytes - index.size()) / (device.size() + padding));
     std::string filler;
-    for (size_t number = 0; number + 1 < count; ++number) {
+    for (size_t number = 0; number + 1 < most; ++number) {
         std::string other = device;
         other.insert(valueAt, padding, 'x');
         const size_t guid = other.find("GUID=\"") + 6;
+        other.replace(guid, 36, FillerGuid(number));
         const std::string digits = std::to_string(number);
-        other.replace(guid + 24, 12, std::string(12 - digits.size(), '0') + digits);
         const size_t mac = other.find("<MACAddress Value=\"") + 19;
         other.replace(mac, 12, "AA" + std::string(10 - digits.size(), '0') + digits);
         filler += other;
+    }
+    if (count != nullptr) {
+        *count = most > 0 ? most - 1 : 0;
     }
     return index.substr(0, start) + filler + index.substr(start);
 }
@@ -245,6 +264,88 @@ void TimeRecordingsAtFullIndexes() {
         std::fflush(stdout);
     }
     WriteIndex(index);
+}
+
+std::string CacheFolder() {
+    const std::string index = IndexPath();
+    return index.substr(0, index.rfind('\\'));
+}
+
+// A folder for each of the filler entries, with its capabilities, as the build that wrote them left them.
+void PlaceDeviceFolders(size_t count) {
+    for (size_t number = 0; number < count; ++number) {
+        const std::string folder = CacheFolder() + "\\" + FillerGuid(number);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        std::ofstream(folder + "\\cap.xml", std::ios::binary | std::ios::trunc) << "<cap/>";
+    }
+}
+
+void ReadCapabilities(const wchar_t* address) {
+    HGLOBAL text = nullptr;
+    Require(GetStringDataviaNetwork(SCOUTWIN_ITEM_CAP_XML, address, SCOUTWIN_KEY_PORT_NAME, address,
+                                    SCOUTWIN_POLICY_DEVICE_ONLY, 0, L"Bench", L"public", 0, kTimeoutMs, 0,
+                                    &text) == SCOUTWIN_OK);
+    FreeData(&text);
+}
+
+// A printer whose capabilities are as large as the cache keeps, recorded in an index that an older build left at what
+// readers take, of entries with their capabilities in the folders beside it. By a user who may not replace the index:
+// under Wine another's handle stands for that, as the rename fails with the same error. Then by one who may, whose
+// recording leaves out the older entries past the writer's bounds, with their folders: that happens once, and its
+// figure is given without a bound.
+void TimeRecordingsAtAnOlderIndex() {
+    constexpr int kRecordingRuns = 5;
+    constexpr double kReadersWaitSeconds = 0.5;
+    constexpr double kMostSeconds = kReadersWaitSeconds / 2;
+    constexpr wchar_t kAddress[] = L"198.18.0.13";
+    const std::string before = ReadIndex();
+    DeleteFileA(IndexPath().c_str());
+    ReadCapabilities(kAddress);
+    // Older builds wrote no file sizes.
+    std::string own = ReadIndex();
+    const size_t fileSize = own.find(" filesize=\"");
+    if (fileSize != std::string::npos) {
+        own.erase(fileSize, own.find('"', fileSize + 11) + 1 - fileSize);
+    }
+    size_t fillers = 0;
+    const std::string older = FullIndex(own, 0, kReadBounds, &fillers);
+    const struct {
+        const char* what;
+        bool replaceable;
+    } cases[] = {
+        {"an older build's index, another's", false},
+        {"an older build's index, its own", true},
+    };
+    for (const auto& each : cases) {
+        std::vector<double> holds;
+        bool unchanged = true;
+        for (int run = 0; run < kRecordingRuns; ++run) {
+            WriteIndex(older);
+            PlaceDeviceFolders(fillers);
+            const HANDLE holder = each.replaceable ? INVALID_HANDLE_VALUE
+                                                   : CreateFileA(IndexPath().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                                 nullptr, OPEN_EXISTING, 0, nullptr);
+            holds.push_back(LongestHoldSeconds([&] { ReadCapabilities(kAddress); }));
+            if (holder != INVALID_HANDLE_VALUE) {
+                CloseHandle(holder);
+            }
+            unchanged = unchanged && ReadIndex() == older;
+        }
+        const bool asExpected = each.replaceable != unchanged;
+        std::sort(holds.begin(), holds.end());
+        char verdict[64];
+        if (each.replaceable) {
+            std::snprintf(verdict, sizeof(verdict), "recorded: %s", asExpected ? "met" : "MISSED");
+        } else {
+            std::snprintf(verdict, sizeof(verdict), "at most %g ms: %s", kMostSeconds * 1000,
+                          asExpected && holds.back() <= kMostSeconds ? "met" : "MISSED");
+        }
+        std::printf("%-58s %9.3f ms, longest %.3f ms (%zu entries in 4 MiB; %s)\n",
+                    (std::string("Recording's lock: ") + each.what).c_str(), holds[holds.size() / 2] * 1000,
+                    holds.back() * 1000, fillers + 1, verdict);
+        std::fflush(stdout);
+    }
+    WriteIndex(before);
 }
 
 // The address cache at its bound of 1,024 entries, written as the DLL writes it: of the usual texts, and of the
@@ -303,6 +404,9 @@ int main() {
     const lab::Printer printer({.host = 10});
     const lab::Printer counting({.host = 11, .script = "healthy"});
     const lab::Printer recorded({.host = 12});
+    const lab::Printer largest({.host = 13, .web = "http"});
+    // As large as a device may send, which the cache keeps whole.
+    largest.Serve("/IDS/CAP.XML", {.body = std::string(deviceiolib::kLongestDeviceData, 'x')});
 
     const double exported = bench::MedianSeconds(kRuns, ExportGet);
     // The DLL has started the sockets; this starts the program's own copy of net-snmp.
@@ -318,6 +422,7 @@ int main() {
                 sent == 0 ? "met" : "MISSED");
     TimeWorstIndexes();
     TimeRecordingsAtFullIndexes();
+    TimeRecordingsAtAnOlderIndex();
     TimeAddressCacheUpdates();
     return 0;
 }

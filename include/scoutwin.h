@@ -468,7 +468,8 @@ DEVICEPROTOCOL_RESULT WINAPI GetUSBBulkData(const wchar_t* port, int bulkType, U
 /* -- Items through the cache --
  *
  * Whatever these read from a device is kept in <common application data>\<vendor>\PrinterData, which all users share.
- * The vendor of a process's first call fixes that folder for the later ones.
+ * The vendor of a process's first call fixes that folder for the later ones. It takes at most 256 MiB: the devices
+ * recorded longest ago make room.
  *
  * keyType, key  Which device's items to look for in the cache; letter case does not count.
  * timeoutMs     0 stands for 5000.

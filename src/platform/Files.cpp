@@ -115,10 +115,12 @@ DWORD WriteAll(HANDLE file, ByteView bytes) {
     return written == bytes.size() ? ERROR_SUCCESS : ERROR_DISK_FULL;
 }
 
-// A reader or a virus scanner that has the old file open makes the rename fail for a moment.
-DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to) {
-    constexpr int kAttempts = 10;
+// A reader or a virus scanner that has the old file open makes the rename fail for a moment. So does a user who may
+// not replace the file: both give ERROR_ACCESS_DENIED.
+DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to, IfInUse ifInUse) {
+    constexpr int kAttemptsWhileInUse = 10;
     constexpr DWORD kPauseMs = 20;
+    const int attempts = ifInUse == IfInUse::Wait ? kAttemptsWhileInUse : 1;
     const std::wstring& name = to.native();
     std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -129,7 +131,7 @@ DWORD RenameOpenFile(HANDLE file, const std::filesystem::path& to) {
     for (int attempt = 1; !SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
          ++attempt) {
         const DWORD error = GetLastError();
-        if (attempt == kAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+        if (attempt >= attempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
             return error;
         }
         Sleep(kPauseMs);
@@ -152,9 +154,15 @@ FileHandle CreateTemporaryFile(const std::filesystem::path& path, std::filesyste
     return FileHandle();
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Gives a Win32 error number.
-DWORD WriteAndRename(const std::filesystem::path& path, ByteView bytes) {
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+DWORD WriteAndRename(const std::filesystem::path& path, ByteView bytes, IfInUse ifInUse) {
+    if (ifInUse == IfInUse::Fail) {
+        if (const DWORD refused = CheckReplaceable(path); refused != ERROR_SUCCESS) {
+            return refused;
+        }
+    }
     std::filesystem::path temporary;
     FileHandle writer = CreateTemporaryFile(path, temporary);
     if (!writer) {
@@ -171,7 +179,7 @@ DWORD WriteAndRename(const std::filesystem::path& path, ByteView bytes) {
     }
     writer.Reset();
     if (error == ERROR_SUCCESS) {
-        error = RenameOpenFile(renamer.Get(), path);
+        error = RenameOpenFile(renamer.Get(), path, ifInUse);
     }
     if (error != ERROR_SUCCESS) {
         DeleteOnClose(renamer.Get());
@@ -213,12 +221,22 @@ FileContents ReadWholeFile(const std::filesystem::path& path, size_t maxBytes) {
     return {.bytes = std::move(bytes)};
 }
 
-DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes) {
-    const DWORD error = WriteAndRename(path, bytes);
+DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes, IfInUse ifInUse) {
+    const DWORD error = WriteAndRename(path, bytes, ifInUse);
     if (error == ERROR_SUCCESS) {
         DeleteLeftTemporaryFiles(path);
     }
     return error;
+}
+
+DWORD CheckReplaceable(const std::filesystem::path& path) {
+    const FileHandle file(
+        CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file) {
+        return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ERROR_SUCCESS : error;
 }
 
 namespace {

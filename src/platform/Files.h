@@ -26,9 +26,23 @@ struct FileContents {
 // gives the most that it can afford to hold and to work through.
 FileContents ReadWholeFile(const std::filesystem::path& path, size_t maxBytes);
 
+// What a replacement does about an old file that someone has open: a reader or a virus scanner lets it go in a moment.
+enum class IfInUse {
+    Wait,
+    // For a writer that holds a lock that others wait for: it tries the rename once, and checks first whether the
+    // file can be replaced at all, so that a refusal costs no temporary file.
+    Fail,
+};
+
 // Writes a temporary file beside `path` and renames it, so that a failure or a crash leaves the old file whole. Once it
 // has succeeded, no temporary file of `path` is left but those that other writers are writing at that moment.
-[[nodiscard]] DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes);
+[[nodiscard]] DWORD ReplaceWholeFile(const std::filesystem::path& path, ByteView bytes,
+                                     IfInUse ifInUse = IfInUse::Wait);
+
+// Whether the file can be replaced now, which only its opening for deletion tells: a missing one can. Gives
+// ERROR_ACCESS_DENIED where the user may not delete it, such as another user's file in a shared folder, and
+// ERROR_SHARING_VIOLATION while someone has it open without sharing its deletion.
+[[nodiscard]] DWORD CheckReplaceable(const std::filesystem::path& path);
 
 // The folder, held so that nobody can rename or replace it while the handle is open. Invalid when it is a link or
 // can't be opened: what is written below a link lands wherever the link points.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "deviceiolib/Cache/CacheDataStore.h"
@@ -9,6 +10,9 @@
 #include "deviceiolib/Texts.h"
 #include "e2e/support/Document.h"
 #include "e2e/support/Profile.h"
+#include "lab/ImportRedirection.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace deviceiolib {
 namespace {
@@ -189,6 +193,21 @@ protected:
         return entries;
     }
 
+    // The names of the device folders that no entry of the index names.
+    lab::Strings FoldersWithoutEntry() const {
+        const auto devices = ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath())));
+        lab::Strings folders;
+        for (const auto& each : std::filesystem::directory_iterator(m_store.GetCacheFolder())) {
+            const std::string name = each.path().filename().string();
+            if (each.is_directory() &&
+                std::ranges::none_of(devices.value_or(std::vector<CacheDevice>()),
+                                     [&](const CacheDevice& device) { return device.guid == name; })) {
+                folders.push_back(name);
+            }
+        }
+        return folders;
+    }
+
     CacheDataStore m_store{L"StoreTest"};
 };
 
@@ -340,6 +359,207 @@ TEST_F(CacheStore, MakesRoomRatherThanWriteAnIndexThatItsReadersRefuse) {
     EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), index) << "a text over its bound is not recorded";
 }
 
+CacheDevice FillerDevice(size_t number) {
+    CacheDevice device = SampleDevice();
+    device.guid =
+        "00000000-0000-0000-0000-" + std::string(12 - std::to_string(number).size(), '0') + std::to_string(number);
+    device.macAddress = "M" + std::to_string(number);
+    device.portName = "host" + std::to_string(number);
+    return device;
+}
+
+// Up to their share, entries whose files are at their bound, as the index says. The first is an older build's, which
+// doesn't say, and whose file is as large on disk.
+TEST_F(CacheStore, KeepsTheFilesWithinTheirShareOfTheDisk) {
+    const size_t fitting = kMaxKeptItemFilesBytes / kMaxItemFileBytes;
+    std::vector<CacheDevice> full;
+    for (size_t number = 0; number < fitting; ++number) {
+        full.push_back(FillerDevice(number));
+        full.back().items.at(CacheItemType::CapXml).fileBytes = kMaxItemFileBytes;
+    }
+    full.front().items.at(CacheItemType::CapXml).fileBytes.reset();
+    e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(full)));
+    ASSERT_EQ(platform::CreateFolders(m_store.GetDeviceFolder(full.front())), 0U);
+    lab::Output({"truncate", "-s", std::to_string(kMaxItemFileBytes),
+                 lab::UnixPath(m_store.GetDeviceFolder(full.front()) / "cap.xml")});
+
+    // One byte more than the room that is left.
+    const std::string document(kMaxKeptItemFilesBytes - fitting * kMaxItemFileBytes + 1, 'x');
+    RecordItem(m_store, {.address = "new", .macAddress = "N1"}, CacheItemType::CapXml, AsBytes(document), "1~2");
+    auto entries = ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath()))).value();
+    ASSERT_EQ(entries.size(), fitting);
+    EXPECT_EQ(entries.front().guid, full[1].guid) << "the first made room, and only it";
+    EXPECT_FALSE(std::filesystem::exists(m_store.GetDeviceFolder(full.front()))) << "with its file";
+    EXPECT_EQ(entries.back().items.at(CacheItemType::CapXml).fileBytes.value_or(0), document.size())
+        << "counted as written";
+
+    RecordItem(m_store, {.address = "newer", .macAddress = "N2"}, CacheItemType::CapXml, AsBytes("<cap/>"), "1~2");
+    entries = ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath()))).value();
+    EXPECT_EQ(entries.size(), fitting + 1) << "there was room for a small one";
+    EXPECT_EQ(entries.front().guid, full[1].guid);
+}
+
+// An older build, or another writer, may have left more than one entry for a device, and readers take the first.
+TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
+    const auto entry = [](size_t number, const std::string& serial, const std::string& mac, const std::string& port) {
+        CacheDevice device = FillerDevice(number);
+        device.serialNumber = serial;
+        device.macAddress = mac;
+        device.portName = port;
+        return device;
+    };
+    const struct {
+        const char* what;
+        std::vector<CacheDevice> index;
+        DeviceIdentity identity;
+        lab::Strings entries;
+    } cases[] = {
+        {"twice under its MAC address",
+         {entry(1, "S", "M", "host"), entry(2, "S", "m", "old"), entry(3, "T", "N", "other")},
+         {.address = "host", .serialNumber = "S", .macAddress = "M"},
+         {"T/N/other:1", "S/M/host:2"}},
+        {"twice from reads that gave no MAC address",
+         {entry(1, "S", "", "host"), entry(2, "S", "", "host")},
+         {.address = "host", .serialNumber = "S", .macAddress = "M"},
+         {"S/M/host:2"}},
+        {"twice without a MAC address",
+         {entry(1, "S", "", "old"), entry(2, "S", "", "host")},
+         {.address = "host", .serialNumber = "S"},
+         {"S//host:2"}},
+        {"twice on USB",
+         {entry(1, "S", "", "USB001"), entry(2, "S", "", "USB001")},
+         {.isUsb = true, .address = "USB001", .serialNumber = "S"},
+         {"S//USB001:2"}},
+        {"and another device that was at its port before",
+         {entry(1, "S", "", "USB001"), entry(2, "T", "", "USB001")},
+         {.isUsb = true, .address = "USB001", .serialNumber = "S"},
+         {"T//:1", "S//USB001:2"}},
+    };
+    for (const auto& each : cases) {
+        std::filesystem::remove_all(m_store.GetCacheFolder());
+        e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(each.index)));
+        for (const CacheDevice& device : each.index) {
+            ASSERT_TRUE(m_store.WriteItemFile(device, CacheItemType::CapXml, AsBytes("<old/>")));
+        }
+        RecordItem(m_store, each.identity, CacheItemType::DeviceId, AsBytes("fresh"), "1~2");
+        EXPECT_EQ(Entries(), each.entries) << each.what;
+        ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"S")) << each.what;
+        EXPECT_EQ(m_store.CurrentDevice().guid, each.index.front().guid) << each.what;
+        EXPECT_EQ(m_store.GetItem(CacheItemType::DeviceId).value().value, "fresh") << each.what;
+        EXPECT_THAT(FoldersWithoutEntry(), IsEmpty()) << each.what << ": the files of the other stayed";
+    }
+}
+
+// Another user's index can't be replaced: Windows refuses its opening for deletion and the rename over it, and so
+// does the double below, since under Wine everyone may. There another's handle that doesn't share its deletion stands
+// for that, as the rename fails with the same error.
+std::atomic<bool> g_indexIsAnothers = false;
+std::atomic<int> g_temporaryFiles = 0;
+std::atomic<int> g_renamesOverIndex = 0;
+// The machine's mutex of the cache, and how many files were deleted while someone held it.
+std::wstring g_machineMutex;
+std::atomic<int> g_deletedUnderLock = 0;
+
+bool IsHeldByAnyone(const std::wstring& name) {
+    return std::async(
+               std::launch::async,
+               [&name] {
+                   const platform::Handle mutex(OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str()));
+                   const DWORD waited = mutex ? WaitForSingleObject(mutex.Get(), 0) : WAIT_FAILED;
+                   if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+                       ReleaseMutex(mutex.Get());
+                       return false;
+                   }
+                   return waited == WAIT_TIMEOUT;
+               })
+        .get();
+}
+
+bool NamesIndex(std::wstring_view path) {
+    return platform::ToUpper(path).ends_with(L"\\CACHEDATA.XML");
+}
+
+HANDLE WINAPI CreateFileAsUser(const wchar_t* name, DWORD access, DWORD sharing, SECURITY_ATTRIBUTES* security,
+                               DWORD disposition, DWORD flags, HANDLE model) {
+    static const auto create = reinterpret_cast<decltype(&CreateFileW)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateFileW")));
+    g_temporaryFiles += disposition == CREATE_NEW ? 1 : 0;
+    if (g_indexIsAnothers && (access & DELETE) != 0 && NamesIndex(name)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return create(name, access, sharing, security, disposition, flags, model);
+}
+
+BOOL WINAPI SetFileInformationAsUser(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD size) {
+    static const auto set = reinterpret_cast<decltype(&SetFileInformationByHandle)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+    if (kind == FileDispositionInfo && !g_machineMutex.empty() && IsHeldByAnyone(g_machineMutex)) {
+        ++g_deletedUnderLock;
+    }
+    if (kind == FileRenameInfo) {
+        const auto* rename = static_cast<const FILE_RENAME_INFO*>(information);
+        if (NamesIndex({rename->FileName, rename->FileNameLength / sizeof(wchar_t)})) {
+            ++g_renamesOverIndex;
+            if (g_indexIsAnothers) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return FALSE;
+            }
+        }
+    }
+    return set(file, kind, information, size);
+}
+
+TEST_F(CacheStore, DoesNoWorkForAnIndexThatItCannotReplace) {
+    const DeviceIdentity known{.address = "host", .serialNumber = "S"};
+    RecordItem(m_store, known, CacheItemType::CapXml, AsBytes("<old/>"), "1~1");
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::PortName, L"host"));
+    const std::filesystem::path file = m_store.GetDeviceFolder(m_store.CurrentDevice()) / "cap.xml";
+    const std::string index = e2e::ReadBytes(m_store.GetCacheFilePath());
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(CreateFileW)>("CreateFileW", CreateFileAsUser);
+    imports.Redirect<decltype(SetFileInformationByHandle)>("SetFileInformationByHandle", SetFileInformationAsUser);
+
+    for (const bool anothers : {true, false}) {
+        std::optional<platform::FileHandle> held;
+        if (!anothers) {
+            held = e2e::LockAgainstWriters(m_store.GetCacheFilePath());
+        }
+        g_indexIsAnothers = anothers;
+        g_temporaryFiles = 0;
+        g_renamesOverIndex = 0;
+        RecordItem(m_store, known, CacheItemType::CapXml, AsBytes("<new/>"), "2~2");
+        RecordItem(m_store, {.address = "other", .serialNumber = "T"}, CacheItemType::CapXml, AsBytes("<cap/>"), "2~2");
+        g_indexIsAnothers = false;
+        EXPECT_EQ(g_temporaryFiles, 0) << anothers;
+        EXPECT_EQ(g_renamesOverIndex, 0) << anothers;
+        EXPECT_EQ(e2e::ReadBytes(file), "<old/>") << anothers;
+        EXPECT_EQ(e2e::ReadBytes(m_store.GetCacheFilePath()), index) << anothers;
+    }
+    RecordItem(m_store, known, CacheItemType::CapXml, AsBytes("<new/>"), "2~2");
+    EXPECT_EQ(g_renamesOverIndex, 1) << "one that can be replaced is, at once";
+    EXPECT_EQ(e2e::ReadBytes(file), "<new/>");
+}
+
+// Thousands may go at once, as when an older build's index is cut, which takes seconds that every reader of the
+// machine would wait. Here the files of a second entry for the device.
+TEST_F(CacheStore, DeletesTheFilesOfWhatGoesOnceTheLockIsReleased) {
+    std::vector<CacheDevice> twice = {FillerDevice(1), FillerDevice(2)};
+    twice[1].macAddress = twice[0].macAddress;
+    e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(twice)));
+    ASSERT_TRUE(m_store.WriteItemFile(twice[1], CacheItemType::CapXml, AsBytes("<cap/>")));
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(SetFileInformationByHandle)>("SetFileInformationByHandle", SetFileInformationAsUser);
+    g_machineMutex =
+        L"Global\\" + platform::ToUpper(platform::MutexNameOf(m_store.GetCacheFilePath().native() + L"_mutex"));
+    g_deletedUnderLock = 0;
+    RecordItem(m_store, {.address = "host", .serialNumber = "ZX1", .macAddress = twice[0].macAddress},
+               CacheItemType::DeviceId, AsBytes("id"), "1~2");
+    g_machineMutex.clear();
+    EXPECT_FALSE(std::filesystem::exists(m_store.GetDeviceFolder(twice[1])));
+    EXPECT_EQ(g_deletedUnderLock, 0);
+}
+
 // Anyone may put a link in the cache's folder under the name of a device, and that device in the index.
 TEST_F(CacheStore, WritesNoFileBelowADeviceFolderThatIsALink) {
     ASSERT_TRUE(m_store.AddDevice(SampleDevice()));
@@ -378,8 +598,8 @@ TEST_F(CacheStore, LeavesNoFolderForADeviceThatItCouldNotEnter) {
 }
 
 // Whoever may rename entries in the cache's folder can swap a new device's folder for a link once its file is written
-// and before the entry fails to go into an index that can't be replaced. The file is then deleted through the folder
-// that was written, which is no longer there, and nothing that the link points to.
+// and before the entry fails to go into an index that can't be replaced by then. The file is then deleted through the
+// folder that was written, which is no longer there, and nothing that the link points to.
 TEST_F(CacheStore, DeletesNothingThroughALinkPutInPlaceOfANewDevicesFolder) {
     std::filesystem::remove_all(m_store.GetCacheFolder());
     // Large enough that its print leaves the swap time to happen first.
@@ -395,11 +615,11 @@ TEST_F(CacheStore, DeletesNothingThroughALinkPutInPlaceOfANewDevicesFolder) {
     e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(others)));
     const std::filesystem::path elsewhere = lab::NewFolder();
     e2e::WriteBytes(elsewhere / "cap.xml", "kept");
-    const auto locked = e2e::LockAgainstWriters(m_store.GetCacheFilePath());
 
-    // Once the new folder holds its file, it goes aside and a link takes its name.
+    // Once the new folder holds its file, the index is held, the folder goes aside and a link takes its name.
     std::atomic<bool> recorded = false;
     std::filesystem::path swapped;
+    std::optional<platform::FileHandle> locked;
     bool inTime = false;
     std::thread swapper([&] {
         while (!recorded && swapped.empty()) {
@@ -407,6 +627,7 @@ TEST_F(CacheStore, DeletesNothingThroughALinkPutInPlaceOfANewDevicesFolder) {
                 const std::filesystem::path folder = each.path();
                 if (folder.filename().native().size() == SampleDevice().guid.size() &&
                     std::filesystem::exists(folder / "cap.xml")) {
+                    locked = e2e::LockAgainstWriters(m_store.GetCacheFilePath());
                     const std::filesystem::path aside = folder.native() + L".aside";
                     while (!recorded && !MoveFileW(folder.c_str(), aside.c_str())) {
                     }

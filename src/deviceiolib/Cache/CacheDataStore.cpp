@@ -33,9 +33,10 @@ const std::filesystem::path& CacheFolderOfProcess(const std::wstring& firstFolde
     return folder;
 }
 
+// Under the lock, which every process of the machine waits for: a file in use is not waited for.
 bool Save(const std::filesystem::path& file, platform::ByteView contents) {
     return platform::CreateFolders(file.parent_path()) == ERROR_SUCCESS &&
-           platform::ReplaceWholeFile(file, contents) == ERROR_SUCCESS;
+           platform::ReplaceWholeFile(file, contents, platform::IfInUse::Fail) == ERROR_SUCCESS;
 }
 
 // Every user of the machine may wait for the machine's mutex and release it; only the system and administrators
@@ -120,23 +121,32 @@ bool CacheDataStore::WriteItemFile(const CacheDevice& device, CacheItemType type
         return false;
     }
     const platform::FileHandle held = platform::HoldPlainFolder(folder);
-    return held && platform::ReplaceWholeFile(folder / ItemFileName(type), contents) == ERROR_SUCCESS;
+    return held &&
+           platform::ReplaceWholeFile(folder / ItemFileName(type), contents, platform::IfInUse::Fail) == ERROR_SUCCESS;
 }
 
 bool CacheDataStore::AddDevice(const CacheDevice& device) const {
-    const CacheLock lock = LockForWriting();
-    auto devices = lock ? LoadIndex() : std::nullopt;
-    return devices && SaveIndexWith(std::move(*devices), device);
+    const auto gone = [&]() -> std::optional<std::vector<CacheDevice>> {
+        const CacheLock lock = LockForWriting();
+        auto devices = lock ? LoadIndex() : std::nullopt;
+        return devices ? SaveIndexWith(std::move(*devices), device) : std::nullopt;
+    }();
+    DeleteItemFiles(gone.value_or(std::vector<CacheDevice>()));
+    return gone.has_value();
 }
 
 bool CacheDataStore::UpdateDevice(const CacheDevice& device) const {
-    const CacheLock lock = LockForWriting();
-    auto devices = lock ? LoadIndex() : std::nullopt;
-    if (!devices || devices->empty()) {
-        return false;
-    }
-    std::erase_if(*devices, [&device](const CacheDevice& other) { return other.guid == device.guid; });
-    return SaveIndexWith(std::move(*devices), device);
+    const auto gone = [&]() -> std::optional<std::vector<CacheDevice>> {
+        const CacheLock lock = LockForWriting();
+        auto devices = lock ? LoadIndex() : std::nullopt;
+        if (!devices || devices->empty()) {
+            return std::nullopt;
+        }
+        std::erase_if(*devices, [&device](const CacheDevice& other) { return other.guid == device.guid; });
+        return SaveIndexWith(std::move(*devices), device);
+    }();
+    DeleteItemFiles(gone.value_or(std::vector<CacheDevice>()));
+    return gone.has_value();
 }
 
 std::filesystem::path CacheDataStore::GetCacheFilePath() const {
@@ -145,6 +155,10 @@ std::filesystem::path CacheDataStore::GetCacheFilePath() const {
 
 std::filesystem::path CacheDataStore::GetDeviceFolder(const CacheDevice& device) const {
     return m_folder / device.guid;
+}
+
+bool CacheDataStore::CanReplaceIndex() const {
+    return platform::CheckReplaceable(GetCacheFilePath()) == ERROR_SUCCESS;
 }
 
 std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
@@ -156,7 +170,9 @@ std::optional<std::vector<CacheDevice>> CacheDataStore::LoadIndex() const {
     return contents ? ParseCacheIndex(contents.bytes) : std::nullopt;
 }
 
-bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const {
+std::optional<std::vector<CacheDevice>> CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others,
+                                                                      const CacheDevice& device,
+                                                                      std::vector<CacheDevice> dropped) const {
     for (CacheDevice& other : others) {
         if (MatchesKey(other, CacheKeyType::PortName, device.portName)) {
             other.portName.clear();
@@ -164,20 +180,48 @@ bool CacheDataStore::SaveIndexWith(std::vector<CacheDevice> others, const CacheD
     }
     others.push_back(device);
     // The index stays within what every reader takes, or one device that gives a new MAC address at each read would
-    // put the cache out of use for all. The entries that were recorded longest ago make room, with their files.
+    // put the cache out of use for all, and its files within their share of the disk, which all users share. The
+    // entries that were recorded longest ago make room, with their files.
     std::optional<BoundedIndex> index = PrintBoundedCacheIndex(others);
     if (!index || !Save(GetCacheFilePath(), index->file)) {
-        return false;
+        return std::nullopt;
     }
-    // Anyone may write the index, so an entry that is left out may share its folder with one that stays.
     const std::span<const CacheDevice> kept = std::span(others).subspan(index->leftOut.size());
-    std::erase_if(index->leftOut, [&](const CacheDevice& leftOut) {
-        return std::ranges::any_of(kept, [&](const CacheDevice& each) { return each.guid == leftOut.guid; });
+    std::vector<CacheDevice> gone = std::move(index->leftOut);
+    gone.insert(gone.end(), std::make_move_iterator(dropped.begin()), std::make_move_iterator(dropped.end()));
+    // Anyone may write the index, so an entry that goes may share its folder with one that stays.
+    std::erase_if(gone, [&](const CacheDevice& each) {
+        return std::ranges::any_of(kept, [&](const CacheDevice& keptOne) { return keptOne.guid == each.guid; });
     });
-    for (const CacheDevice& leftOut : index->leftOut) {
-        DeleteItemFiles(leftOut);
+    return gone;
+}
+
+// An older build's index may name thousands of files, and each size is a call to the file system while every process
+// of the machine waits. The sizes are written with the index, so that each is measured once; until then they count as
+// empty.
+void CacheDataStore::MeasureItemFiles(std::span<CacheDevice> devices) const {
+    constexpr size_t kMostMeasuredAtOnce = 64;
+    size_t measured = 0;
+    for (auto device = devices.rbegin(); device != devices.rend() && measured < kMostMeasuredAtOnce; ++device) {
+        for (auto& [type, item] : device->items) {
+            if (item.file.empty() || item.fileBytes || measured == kMostMeasuredAtOnce) {
+                continue;
+            }
+            ++measured;
+            // A file that isn't there takes nothing, and its item is read from the device again.
+            WIN32_FILE_ATTRIBUTE_DATA file{};
+            item.fileBytes = GetFileAttributesExW((GetDeviceFolder(*device) / ItemFileName(type)).c_str(),
+                                                  GetFileExInfoStandard, &file)
+                                 ? (uint64_t{file.nFileSizeHigh} << 32) + file.nFileSizeLow
+                                 : 0;
+        }
     }
-    return true;
+}
+
+void CacheDataStore::DeleteItemFiles(std::span<const CacheDevice> devices) const {
+    for (const CacheDevice& each : devices) {
+        DeleteItemFiles(each);
+    }
 }
 
 void CacheDataStore::DeleteItemFiles(const CacheDevice& device) const {

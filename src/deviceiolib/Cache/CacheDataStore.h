@@ -5,17 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 
-#include "deviceiolib/Cache/CacheTypes.h"
-#include "deviceiolib/DeviceLimits.h"
+#include "deviceiolib/Cache/CacheIndex.h"
 #include "platform/Bytes.h"
 #include "platform/NamedMutex.h"
 
 namespace deviceiolib {
-
-// The most of an item's file that is read back: as much as a device's answer may hold, so that whatever a device was
-// allowed to send can also be kept.
-constexpr size_t kMaxItemFileBytes = kLongestDeviceData;
 
 // The cache's turn: the machine's mutex, which processes of every session share, and then the session's of the same
 // name, which older processes of the session take alone. A mutex that the system refuses to make, such as a name
@@ -53,6 +49,7 @@ public:
 
     // Nothing unless the current device has the item, and its file can be read.
     std::optional<platform::Bytes> ReadItemFile(CacheItemType type) const;
+    // For one who holds the lock: a file that is in use, or that the user may not replace, is left as it is at once.
     bool WriteItemFile(const CacheDevice& device, CacheItemType type, platform::ByteView contents) const;
 
     // Both put the entry last, and take its port from any other entry: only one device can be there. A missing or
@@ -60,14 +57,27 @@ public:
     bool AddDevice(const CacheDevice& device) const;
     bool UpdateDevice(const CacheDevice& device) const;
 
+    // For one who holds the lock, before the work of a step that changes the index: false for an index that the user
+    // may not replace, such as another user's, or that someone holds open without sharing its deletion.
+    bool CanReplaceIndex() const;
     // For one who holds the lock and makes a step of reading the index, changing it and saving it, which parses it
     // once. Nothing for an index that is there but can't be opened or is damaged, which must be left alone; none for
     // a missing one.
     std::optional<std::vector<CacheDevice>> LoadIndex() const;
-    // Puts the device after the others, which give up its port, and leaves out what the index has no room for.
-    bool SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device) const;
-    // The item files that this library writes there, and then the folder if that empties it.
+    // For one who holds the lock, before a recording saves the index: the sizes of item files that the index doesn't
+    // give, as in entries of older builds, from the disk. Only some at a time, those of the last and newest devices
+    // first, which are the last to make room, since every process of the machine waits meanwhile. A file that isn't
+    // there takes nothing.
+    void MeasureItemFiles(std::span<CacheDevice> devices) const;
+    // Puts the device after the others, which give up its port, and leaves out what the index and the disk have no
+    // room for. Gives the entries whose files are to go once the lock is released: those left out, and those of
+    // `dropped`, which the others no longer hold. Nothing when the index could not be saved.
+    std::optional<std::vector<CacheDevice>> SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device,
+                                                          std::vector<CacheDevice> dropped = {}) const;
+    // The item files that this library writes there, and then the folder if that empties it. Nobody who holds the
+    // lock does this for entries that the index no longer names: thousands of them take seconds.
     void DeleteItemFiles(const CacheDevice& device) const;
+    void DeleteItemFiles(std::span<const CacheDevice> devices) const;
 
     const std::filesystem::path& GetCacheFolder() const { return m_folder; }
     std::filesystem::path GetCacheFilePath() const;

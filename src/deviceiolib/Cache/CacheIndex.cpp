@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "deviceiolib/Texts.h"
 #include "platform/Unicode.h"
@@ -19,6 +20,8 @@ constexpr char kItemElement[] = "CacheItem";
 constexpr char kSerialNumberElement[] = "SerialNumber";
 constexpr char kGuidAttribute[] = "GUID";
 constexpr char kValueAttribute[] = "Value";
+// Only on an item kept in a file, after the others: readers that don't know it pass it over.
+constexpr char kFileBytesAttribute[] = "filesize";
 
 constexpr platform::XmlLimits kIndexLimits{
     .nodes = kMaxIndexNodes,
@@ -76,6 +79,22 @@ std::optional<std::string> SerialNumberOf(const TiXmlElement& device) {
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
 }
 
+// Anything but a decimal number is measured anew.
+std::optional<uint64_t> FileBytesOf(const TiXmlElement& item) {
+    const std::string text = AttributeOf(&item, kFileBytesAttribute);
+    uint64_t bytes = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Anyone may write the index, sizes too.
+uint64_t AddUpTo(uint64_t sum, uint64_t more) {
+    return more > UINT64_MAX - sum ? UINT64_MAX : sum + more;
+}
+
 CacheDevice ParseDevice(const TiXmlElement& element) {
     CacheDevice device{.guid = AttributeOf(&element, kGuidAttribute), .serialNumber = SerialNumberOf(element)};
     for (const auto& child : kDeviceChildren) {
@@ -86,6 +105,9 @@ CacheDevice ParseDevice(const TiXmlElement& element) {
         CacheItem item;
         for (const auto& attribute : kItemAttributes) {
             item.*attribute.text = AttributeOf(each, attribute.name);
+        }
+        if (!item.file.empty()) {
+            item.fileBytes = FileBytesOf(*each);
         }
         const CacheItemType type = ItemTypeOfName(item.itemtype);
         if (item.file.empty() || item.file == ItemFileName(type)) {
@@ -114,6 +136,9 @@ void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
         TiXmlElement& itemElement = AppendElement(itemList, kItemElement);
         for (const auto& attribute : kItemAttributes) {
             itemElement.SetAttribute(attribute.name, item.*attribute.text);
+        }
+        if (item.fileBytes && !item.file.empty()) {
+            itemElement.SetAttribute(kFileBytesAttribute, std::to_string(*item.fileBytes));
         }
     }
 }
@@ -183,8 +208,11 @@ IndexCost CountOf(const CacheDevice& device) {
     constexpr size_t kOwnNodes = 9;
     constexpr size_t kOwnAttributes = 5;
     const size_t items = device.items.size();
+    const auto sized = std::ranges::count_if(
+        device.items, [](const auto& each) { return each.second.fileBytes && !each.second.file.empty(); });
     return {.nodes = items > 0 ? kOwnNodes + items : kOwnNodes - 1,
-            .attributes = kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * items};
+            .attributes = kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * items +
+                          static_cast<size_t>(sized)};
 }
 
 // What the entry adds to an index that holds others. An entry prints the same wherever it stands.
@@ -194,10 +222,30 @@ IndexCost CostOf(const CacheDevice& device) {
     return cost;
 }
 
+// How many of the first devices must go for the files of the others to stay within their budget. The last stays.
+size_t OverBudget(const std::vector<CacheDevice>& devices) {
+    uint64_t kept = 0;
+    for (size_t index = devices.size(); index-- > 0;) {
+        kept = AddUpTo(kept, ItemFileBytes(devices[index]));
+        if (kept > kMaxKeptItemFilesBytes) {
+            return std::min(index + 1, devices.size() - 1);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool IsWithinIndexBounds(platform::ByteView file) {
     return IsWithinIndexBounds(IndexText(file));
+}
+
+uint64_t ItemFileBytes(const CacheDevice& device) {
+    uint64_t bytes = 0;
+    for (const auto& [type, item] : device.items) {
+        bytes = AddUpTo(bytes, item.file.empty() ? 0 : item.fileBytes.value_or(0));
+    }
+    return bytes;
 }
 
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {
@@ -207,7 +255,8 @@ std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devi
         total += CountOf(device);
     }
     total.bytes = whole.size();
-    if (total.IsWithinBounds() && IsWithinWrittenBounds(whole)) {
+    const size_t overBudget = OverBudget(devices);
+    if (overBudget == 0 && total.IsWithinBounds() && IsWithinWrittenBounds(whole)) {
         return BoundedIndex{.file = std::move(whole)};
     }
     if (devices.empty()) {
@@ -217,11 +266,20 @@ std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devi
     // the whole without them, which spares a print while every process of the machine waits.
     size_t leftOut = 0;
     size_t leftOutBytes = 0;
-    do {
+    const auto leaveOutNext = [&] {
         const IndexCost cost = CostOf(devices[leftOut++]);
         total -= cost;
         leftOutBytes += cost.bytes;
-    } while (leftOut + 1 < devices.size() && !total.IsWithinBounds());
+    };
+    while (leftOut < overBudget) {
+        leaveOutNext();
+    }
+    if (leftOut == 0) {
+        leaveOutNext();  // The whole is past a bound.
+    }
+    while (leftOut + 1 < devices.size() && !total.IsWithinBounds()) {
+        leaveOutNext();
+    }
     const size_t head = EntriesStart();
     const std::string_view text = platform::AsText(whole);
     // The indentation, "<", the name and the space before its attribute.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "deviceiolib/Cache/CacheTypes.h"
+#include "deviceiolib/DeviceLimits.h"
 #include "platform/Bytes.h"
 
 namespace deviceiolib {
@@ -34,14 +35,31 @@ constexpr size_t kMaxWrittenIndexAttributes = kMaxIndexAttributes / 2;
 // Whether a reader takes the index as it is, before any of it is parsed.
 bool IsWithinIndexBounds(platform::ByteView file);
 
+// The most of an item's file that is read back: as much as a device's answer may hold, so that whatever a device was
+// allowed to send can also be kept.
+constexpr size_t kMaxItemFileBytes = kLongestDeviceData;
+
+// The most that the cache's folder takes on disk, which every user of the machine shares: a device that gives a new
+// MAC address at every read adds an entry each time, with up to four files at their bound. Printers' documents are
+// tens of kilobytes, so thousands of devices fit; at the bound some thirty do.
+constexpr uint64_t kMaxCacheDiskBytes = uint64_t{256} << 20;
+// What the files of the entries that a recording keeps may take of it. The rest is room for the index as a reader
+// takes it, its replacement while that is written, and an item's new file while its old one is still there.
+constexpr uint64_t kMaxKeptItemFilesBytes =
+    kMaxCacheDiskBytes - kMaxIndexBytes - kMaxWrittenIndexBytes - kMaxItemFileBytes;
+
+// What the files of the entry's items take, as far as the index says.
+uint64_t ItemFileBytes(const CacheDevice& device);
+
 struct BoundedIndex {
     platform::Bytes file;
-    // The first devices, which were recorded longest ago: without them the index stays within its bounds.
+    // The first devices, which were recorded longest ago: without them the index stays within its bounds, and the
+    // files of the others within their share of the disk.
     std::vector<CacheDevice> leftOut;
 };
 
-// The index of the devices, without as many of the first ones as it takes to stay within the written bounds, and no
-// more.
+// The index of the devices, without as many of the first ones as it takes to stay within the written bounds and the
+// budget of the files, and no more. The last one always stays.
 // Nothing when even the last alone would not fit.
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices);
 

@@ -1,6 +1,7 @@
 #include "deviceiolib/Cache/CacheRecording.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/Text.h"
 #include "search/PrinterInfo.h"
@@ -58,31 +59,44 @@ void RefreshIdentity(CacheDevice& entry, const DeviceIdentity& identity) {
 
 }  // namespace
 
-const CacheDevice* FindOwnEntry(const std::vector<CacheDevice>& devices, const DeviceIdentity& identity) {
-    const auto first = [&devices](const auto& matches) -> const CacheDevice* {
-        const auto found = std::find_if(devices.begin(), devices.end(), matches);
-        return found != devices.end() ? &*found : nullptr;
-    };
-    const auto isAtAddress = [&](const CacheDevice& entry) {
+std::vector<size_t> FindOwnEntries(const std::vector<CacheDevice>& devices, const DeviceIdentity& identity) {
+    using Match = std::function<bool(const CacheDevice&)>;
+    const Match isAtAddress = [&](const CacheDevice& entry) {
         return MatchesKey(entry, CacheKeyType::PortName, identity.address);
     };
+    std::vector<Match> ways;
     if (identity.isUsb) {
-        return first(isAtAddress);
-    }
-    if (!identity.macAddress.empty()) {
+        ways = {isAtAddress};
+    } else if (!identity.macAddress.empty()) {
         // The entry may stem from a read in which the device didn't give its MAC address.
-        const CacheDevice* own = first(
-            [&](const CacheDevice& entry) { return MatchesKey(entry, CacheKeyType::MacAddress, identity.macAddress); });
-        return own != nullptr
-                   ? own
-                   : first([&](const CacheDevice& entry) { return entry.macAddress.empty() && isAtAddress(entry); });
+        ways = {
+            [&](const CacheDevice& entry) { return MatchesKey(entry, CacheKeyType::MacAddress, identity.macAddress); },
+            [&](const CacheDevice& entry) { return entry.macAddress.empty() && isAtAddress(entry); }};
+    } else {
+        // A printer that is attached both ways has an entry for each.
+        ways = {[&](const CacheDevice& entry) {
+                    return MatchesKey(entry, CacheKeyType::SerialNumber, identity.serialNumber.value_or("")) &&
+                           !search::IsUsbPortName(platform::Decode(entry.portName, CP_UTF8));
+                },
+                isAtAddress};
     }
-    // A printer that is attached both ways has an entry for each.
-    const CacheDevice* own = first([&](const CacheDevice& entry) {
-        return MatchesKey(entry, CacheKeyType::SerialNumber, identity.serialNumber.value_or("")) &&
-               !search::IsUsbPortName(platform::Decode(entry.portName, CP_UTF8));
-    });
-    return own != nullptr ? own : first(isAtAddress);
+    for (const Match& matches : ways) {
+        std::vector<size_t> found;
+        for (size_t index = 0; index < devices.size(); ++index) {
+            if (matches(devices[index])) {
+                found.push_back(index);
+            }
+        }
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+const CacheDevice* FindOwnEntry(const std::vector<CacheDevice>& devices, const DeviceIdentity& identity) {
+    const std::vector<size_t> own = FindOwnEntries(devices, identity);
+    return own.empty() ? nullptr : &devices[own.front()];
 }
 
 bool ReadOwnEntry(CacheDataStore& store, const DeviceIdentity& identity) {
@@ -103,30 +117,38 @@ bool AreOtherDevices(const std::optional<std::string>& serialNumber, const std::
     return !model.empty() && !otherModel.empty() && model != otherModel;
 }
 
-void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemType type, platform::ByteView contents,
-                const std::string& readTime) {
+namespace {
+
+// Gives the entries whose files are to go, once the lock is released.
+std::vector<CacheDevice> RecordUnderLock(CacheDataStore& store, const DeviceIdentity& identity, CacheItemType type,
+                                         platform::ByteView contents, const std::string& readTime) {
     const bool inFile = !ItemFileName(type).empty();
-    // What a reader would refuse is left out: the caller has it, and the next read asks the device again.
-    if (contents.size() > (inFile ? kMaxItemFileBytes : kMaxInlineValueBytes) ||
-        given.address.size() > kMaxIdentityBytes) {
-        return;
-    }
-    const DeviceIdentity identity = Bounded(given);
     // From the look-up to the write, or two first reads of a device would each add an entry. The index is parsed
-    // once, since every process of the machine waits meanwhile.
+    // once, and not at all when it can't be replaced, since every process of the machine waits meanwhile.
     const CacheLock lock = store.LockForWriting();
-    std::optional<std::vector<CacheDevice>> devices = lock ? store.LoadIndex() : std::nullopt;
+    std::optional<std::vector<CacheDevice>> devices =
+        lock && store.CanReplaceIndex() ? store.LoadIndex() : std::nullopt;
     if (!devices) {
-        return;
+        return {};
     }
-    const CacheDevice* own = FindOwnEntry(*devices, identity);
-    const bool known = own != nullptr;
-    CacheDevice entry = known ? *own : CacheDevice{.guid = NewGuidText()};
+    const std::vector<size_t> own = FindOwnEntries(*devices, identity);
+    const bool known = !own.empty();
+    CacheDevice entry = known ? (*devices)[own.front()] : CacheDevice{.guid = NewGuidText()};
     RefreshIdentity(entry, identity);
+    // Readers take the first entry of a device, and this one moves last: the others of the same device would be read
+    // in its place. Those of another device that was there before keep what they hold.
+    std::vector<CacheDevice> duplicates;
+    for (auto index = own.rbegin(); index != own.rend() && *index != own.front(); ++index) {
+        const CacheDevice& other = (*devices)[*index];
+        if (!AreOtherDevices(other.serialNumber, other.model, entry.serialNumber, entry.model)) {
+            duplicates.push_back(other);
+            devices->erase(devices->begin() + static_cast<std::ptrdiff_t>(*index));
+        }
+    }
 
     // The file comes first, so that the index never calls an old file fresh.
     if (entry.guid.empty() || (inFile && !store.WriteItemFile(entry, type, contents))) {
-        return;
+        return {};
     }
     entry.items[type] = {
         .itemtype = std::string(ItemTypeName(type)),
@@ -135,13 +157,32 @@ void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemTyp
         .updatetime = readTime,
         .file = std::string(ItemFileName(type)),
         .value = std::string(inFile ? "" : platform::AsText(contents)),
+        .fileBytes = inFile ? std::optional<uint64_t>(contents.size()) : std::nullopt,
     };
     std::erase_if(*devices, [&entry](const CacheDevice& other) { return other.guid == entry.guid; });
-    if (!store.SaveIndexWith(std::move(*devices), entry) && !known) {
-        // A user who may read the index but not replace it would otherwise leave a new folder with every request.
+    store.MeasureItemFiles(std::span(&entry, 1));
+    store.MeasureItemFiles(*devices);
+    std::optional<std::vector<CacheDevice>> gone =
+        store.SaveIndexWith(std::move(*devices), entry, std::move(duplicates));
+    if (!gone && !known) {
+        // An index that someone took since it was found replaceable would otherwise leave a new folder behind.
         // Anyone may swap the folder for a link meanwhile, which the delete neither follows nor removes.
-        store.DeleteItemFiles(entry);
+        return {entry};
     }
+    return gone.value_or(std::vector<CacheDevice>());
+}
+
+}  // namespace
+
+void RecordItem(CacheDataStore& store, const DeviceIdentity& given, CacheItemType type, platform::ByteView contents,
+                const std::string& readTime) {
+    // What a reader would refuse is left out: the caller has it, and the next read asks the device again.
+    if (contents.size() > (ItemFileName(type).empty() ? kMaxInlineValueBytes : kMaxItemFileBytes) ||
+        given.address.size() > kMaxIdentityBytes) {
+        return;
+    }
+    // The index no longer names them, so no reader looks for them.
+    store.DeleteItemFiles(RecordUnderLock(store, Bounded(given), type, contents, readTime));
 }
 
 }  // namespace deviceiolib

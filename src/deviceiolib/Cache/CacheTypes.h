@@ -38,6 +38,8 @@ struct CacheItem {
     std::string updatetime;  // When the item was read.
     std::string file;        // In the device's folder; empty for an item that is kept in `value`.
     std::string value;
+    // The size of the file as it was written. Nothing where the index doesn't say, as in those of older builds.
+    std::optional<uint64_t> fileBytes;
 
     bool operator==(const CacheItem&) const = default;
 };

@@ -352,6 +352,9 @@ TEST_F(Cache, AFullIndexLeavesOutOneEntryForOneMoreDevice) {
          {std::pair<std::string, std::string>{"\"capxml\"", "\"location\""}, {"\"cap.xml\"", "\"\""}}) {
         locationLine.replace(locationLine.find(from), from.size(), to);
     }
+    // An item kept inline has no file size.
+    const size_t fileSize = locationLine.find(" filesize=\"");
+    locationLine.erase(fileSize, locationLine.find('"', fileSize + 11) + 1 - fileSize);
     const size_t valueAt = locationLine.find("value=\"") + 7;
     const size_t valueBytes = kUsualEntryBytes - device.size() - locationLine.size();
     const auto filler = [&](size_t number, size_t extra) {
@@ -388,6 +391,41 @@ TEST_F(Cache, AFullIndexLeavesOutOneEntryForOneMoreDevice) {
     EXPECT_THAT(kept.children.front().attributes.at("GUID"), testing::EndsWith("000000000001")) << "the first went";
     EXPECT_EQ(kept.children.back().Child("PortName").attributes.at("Value"), "198.18.0.12");
     EXPECT_EQ(CachedText(), GotText(L"<cap/>"));
+}
+
+size_t FolderBytes(const std::filesystem::path& folder) {
+    size_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return bytes;
+}
+
+// Every user of the machine shares the folder. A device that gives another MAC address in every answer is a new one at
+// every read, and here each brings capabilities of 8,000,000 bytes: the devices recorded longest ago make room.
+TEST_F(Cache, StaysWithinItsBudgetOnDiskAsEachReadAddsADevice) {
+    constexpr size_t kBudgetBytes = size_t{256} << 20;
+    // What the index may take beside the files, while a recording writes it and one document.
+    constexpr size_t kRecordingRoomBytes = size_t{16} << 20;
+    constexpr size_t kDocumentBytes = 8'000'000;
+    constexpr int kReads = 40;  // 305 MiB without the budget
+    Start({.script = "new_mac_each_answer"}, std::string(kDocumentBytes, 'x'));
+    size_t mostBytes = 0;
+    for (int read = 0; read < kReads; ++read) {
+        ASSERT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_FIRST}).first, SCOUTWIN_OK) << read;
+        mostBytes = std::max(mostBytes, FolderBytes(IndexPath().parent_path()));
+    }
+    EXPECT_LE(mostBytes, kBudgetBytes);
+    const Element index = ReadDocument(IndexPath());
+    size_t folders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(IndexPath().parent_path())) {
+        folders += entry.is_directory() ? 1 : 0;
+    }
+    EXPECT_EQ(folders, index.children.size()) << "each entry that went took its folder";
+    EXPECT_GE(index.children.size(), (kBudgetBytes - kRecordingRoomBytes) / kDocumentBytes) << "as few as it takes";
+    const TextOutcome cached = CachedText();
+    EXPECT_EQ(cached.first, SCOUTWIN_OK);
+    EXPECT_EQ(cached.second.value_or(L"").size(), kDocumentBytes) << "the newest stayed";
 }
 
 TEST_F(Cache, AnErrorPageIsNotTheDocument) {

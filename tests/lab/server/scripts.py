@@ -17,6 +17,7 @@ from . import snmp_codec as codec
 from .system import call
 
 PRINTER_MIB = codec.parse_oid("1.3.6.1.2.1.43")
+PHYSICAL_ADDRESS = codec.parse_oid("1.3.6.1.2.1.2.2.1.6.1")
 NOT_IN_TIME_WINDOWS = codec.parse_oid("1.3.6.1.6.3.15.1.1.2.0")
 UNKNOWN_USER_NAMES = codec.parse_oid("1.3.6.1.6.3.15.1.1.3.0")
 
@@ -26,6 +27,15 @@ def _is_probe(request):
 
 
 def healthy(agent, request):
+    return agent.answer(request)
+
+
+def new_mac_each_answer(agent, request):
+    """Answers as a healthy agent, but each time with another MAC address, so that every read looks like a new device
+    to every cache."""
+    agent.answers = getattr(agent, "answers", 0) + 1
+    mac = (0x02_00_5E_00_00_00 + agent.answers).to_bytes(6, "big")
+    agent.mib[PHYSICAL_ADDRESS] = codec.value_element("hex", mac.hex())
     return agent.answer(request)
 
 
