@@ -1,5 +1,6 @@
-// A host whose program asks for a large stack for every thread, as some do for their own deep recursion. The library's
-// own threads reserve a small one of theirs instead.
+// A host whose program asks for a large stack for every thread, as some do for their own deep recursion, and, built a
+// second time, one that also commits all of it at once. The library's own threads reserve a small one of theirs
+// instead, and commit little of it.
 #include <gmock/gmock.h>
 #include <windows.h>
 
@@ -30,7 +31,7 @@
 
 namespace {
 
-// What CMakeLists.txt links this program with.
+// What CMakeLists.txt links this program with, as a reservation and, in the second build, as what is committed too.
 constexpr size_t kHostStack = 32 << 20;
 // What scoutwin.h says that each of the library's own threads reserves.
 constexpr size_t kLibraryStack = 256 << 10;
@@ -186,8 +187,9 @@ private:
 };
 
 // With the host's stack for each of its record threads, a search among these printers took hundreds of megabytes more
-// than an empty one, several times the bound below for each thread. Wine reserves at least 1 MiB for any stack, so each
-// of the library's threads takes one or two megabytes here, however small a stack it asks for.
+// than an empty one, several times the bound below for each thread. Wine reserves at least 1 MiB for any stack, and
+// more of its own for each thread, so each of the library's threads takes about 3 MiB here however small a stack it
+// asks for: 101,376 KiB for the 31 threads more that the search among the printers had.
 TEST(LargeStackHost, ASearchAmongLatePrintersTakesLittleAddressSpaceForEachOfItsThreads) {
     constexpr int kPrinters = 50;
     struct Search {
