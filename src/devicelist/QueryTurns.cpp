@@ -16,6 +16,9 @@ void Announce(const wchar_t* text) {
     OutputDebugStringW(text);
 }
 
+// The turns whose reports the calling thread makes, if it is a reporter.
+thread_local const void* t_reporterOf = nullptr;
+
 }  // namespace
 
 class QueryTurns::State : public std::enable_shared_from_this<State> {
@@ -41,6 +44,20 @@ public:
         return reported;
     }
 
+    void Wait(const std::future<void>& reported) {
+        if (t_reporterOf != this) {
+            reported.wait();
+            return;
+        }
+        std::unique_lock lock(m_lock);
+        ++m_waitingReporters;
+        StartReporter();
+        lock.unlock();
+        reported.wait();
+        lock.lock();
+        --m_waitingReporters;
+    }
+
 private:
     struct Query {
         std::function<Report()> work;
@@ -63,7 +80,7 @@ private:
     }
 
     bool StartReporter() {
-        if (m_idleReporters != 0 || m_reporters >= m_limits.reporters) {
+        if (m_idleReporters != 0 || m_reporters - m_waitingReporters >= m_limits.reporters) {
             return true;
         }
         // It calls the host back, and so has the stack that the host's program asks for.
@@ -121,6 +138,7 @@ private:
 
     // A reporter ends when there is nothing more to tell, and nothing that it could come from.
     void Tell(std::unique_lock<std::mutex>& lock) {
+        t_reporterOf = this;
         while (true) {
             TellWhatWaitsTooLong(Clock::now());
             if (!m_reports.empty()) {
@@ -168,6 +186,7 @@ private:
     size_t m_workers = 0;
     size_t m_reporters = 0;
     size_t m_idleReporters = 0;
+    size_t m_waitingReporters = 0;  // In a callback, for a report of their own
 };
 
 QueryTurns::QueryTurns(QueryLimits limits, std::function<void()> whenIdle)
@@ -177,6 +196,10 @@ QueryTurns::~QueryTurns() = default;
 
 std::optional<std::future<void>> QueryTurns::Add(std::function<Report()> work, Report notLookedFor) {
     return m_state->Add(std::move(work), std::move(notLookedFor));
+}
+
+void QueryTurns::Wait(const std::future<void>& reported) {
+    m_state->Wait(reported);
 }
 
 }  // namespace devicelist

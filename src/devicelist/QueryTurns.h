@@ -46,6 +46,10 @@ public:
     // has returned. Nothing when no thread could be made to report either: the caller must report itself.
     std::optional<std::future<void>> Add(std::function<Report()> work, Report notLookedFor);
 
+    // Waits for a report of Add. A reporter that waits so, inside a host's callback that asks again, leaves its place
+    // to another meanwhile: callbacks that wait for queries of their own would otherwise hold every reporter.
+    void Wait(const std::future<void>& reported);
+
 private:
     // Shared with the threads, which may outlive this object.
     class State;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -117,6 +118,34 @@ TEST(QueryTurns, AQueryWhoseTurnDoesNotComeInTimeIsToldSoByItsDeadline) {
     ASSERT_EQ(first->wait_for(20s), std::future_status::ready);
     EXPECT_EQ(firstReport, "found");
     EXPECT_FALSE(secondWorked);
+}
+
+// A host's callback that asks again and waits for that report, on the only reporter there may be, gets it.
+TEST(QueryTurns, ACallbackThatWaitsForAQueryOfItsOwnGetsItsReport) {
+    QueryTurns turns({.workers = 2, .reporters = 1, .longestWait = 60s});
+    std::atomic<bool> innerReported = false;
+    const auto found = [](std::atomic<bool>* reported) {
+        return [reported] {
+            return QueryTurns::Report([reported] {
+                if (reported != nullptr) {
+                    *reported = true;
+                }
+            });
+        };
+    };
+    auto outer = turns.Add(
+        [&] {
+            return QueryTurns::Report([&] {
+                std::optional<std::future<void>> inner = turns.Add(found(&innerReported), [] {});
+                if (inner) {
+                    turns.Wait(*inner);
+                }
+            });
+        },
+        [] {});
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->wait_for(20s), std::future_status::ready) << "the callback waits for ever";
+    EXPECT_TRUE(innerReported);
 }
 
 // Searches asked for at once are one; so is a later one that a query asked before the search began; a query asked

@@ -177,7 +177,7 @@ void QueryDeviceAddress(const Session& session, const std::wstring& appName, con
         ReportDeviceAddress(callback, NotFound(asked));
     } else if (wait) {
         // It serves no messages, which would let sent ones into a host that expects none during this call.
-        reported->wait();
+        Turns().Wait(*reported);
     }
 }
 
