@@ -1,6 +1,5 @@
 #include "devicelist/engines/AddressTracking.h"
 
-#include <algorithm>
 #include <exception>
 #include <future>
 #include <optional>
