@@ -306,6 +306,11 @@ enum { SCOUTWIN_CACHE_CONFIRMED = 0, SCOUTWIN_CACHE_UNCONFIRMED = 1 };
 /* Looks for the device at its address, then at the cached one, then by a broadcast with the bounds in time of
  * GetConnectedNWDevices, and returns at once. The callback is called exactly once: on a worker thread, or with
  * tracking off before the function returns. The library stays loaded for the worker, even after FreeLibrary.
+ *
+ * The queries of a process are worked on 32 at a time; the others wait their turn, and one whose turn has not come
+ * within 2 minutes is reported as not found with the asked values. Those that come to a broadcast at about the same
+ * time share one, which began after each of them was asked. The callbacks run on at most 4 threads at once, which have
+ * the stack that the host's program asks for: a callback that takes long holds up the reports of the others.
  */
 int WINAPI QueryDeviceAddress(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
                               const wchar_t* appName, const wchar_t* vendor);

@@ -28,15 +28,37 @@ DWORD WINAPI ThreadMain(void* argument) {
     FreeLibraryAndExitThread(module, 0);
 }
 
+// What is committed of a small stack when its thread starts, as a program's header usually asks: the rest comes as the
+// thread goes deeper.
+constexpr SIZE_T kSmallStackCommit = 4096;
+
+using CreateUserThread = LONG(NTAPI*)(HANDLE process, void* security, BOOLEAN suspended, ULONG zeroBits,
+                                      SIZE_T stackReserve, SIZE_T stackCommit, LPTHREAD_START_ROUTINE start,
+                                      void* argument, HANDLE* thread, void* client);
+
+// CreateThread takes either the reservation or the commit from its caller, and the other from the program's header.
+// A host whose header commits as much as it reserves would so commit its whole stack, of tens of megabytes, in each
+// small one, which then is as large. The system's own call takes both.
+HANDLE StartWithSmallStack(SIZE_T stackReserve, void* launch) {
+    static const auto createUserThread =
+        FindExport<CreateUserThread>(GetModuleHandleW(L"ntdll.dll"), "RtlCreateUserThread");
+    HANDLE thread = nullptr;
+    if (createUserThread != nullptr && createUserThread(GetCurrentProcess(), nullptr, FALSE, 0, stackReserve,
+                                                        kSmallStackCommit, ThreadMain, launch, &thread, nullptr) >= 0) {
+        return thread;
+    }
+    // Without the flag the size would be what is committed at once, and the reservation would stay the host's.
+    return CreateThread(nullptr, stackReserve, ThreadMain, launch, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+}
+
 }  // namespace
 
 Thread::Thread(std::function<void()> body) : Thread(std::move(body), 0) {}
 
 Thread::Thread(std::function<void()> body, size_t stackReserve) {
     auto launch = std::make_unique<Launch>(Launch{std::move(body), ReferenceThisModule()});
-    // Without the flag the size would be what is committed at once, and the reservation would stay the host's.
-    const DWORD flags = stackReserve != 0 ? STACK_SIZE_PARAM_IS_A_RESERVATION : 0;
-    m_handle.Reset(CreateThread(nullptr, stackReserve, ThreadMain, launch.get(), flags, nullptr));
+    m_handle.Reset(stackReserve != 0 ? StartWithSmallStack(stackReserve, launch.get())
+                                     : CreateThread(nullptr, 0, ThreadMain, launch.get(), 0, nullptr));
     if (m_handle) {
         static_cast<void>(launch.release());  // The thread owns it now.
     }

@@ -18,8 +18,9 @@ public:
     // Starts the thread; test the object to learn whether that worked. It reserves the stack that the host's program
     // asks for, which a thread that may run the host's code needs.
     explicit Thread(std::function<void()> body);
-    // The same with a stack of `stackReserve` bytes, for a thread that runs only this module's code and the system's,
-    // whose depth is known: a host may ask for tens of megabytes a thread.
+    // The same with a stack of `stackReserve` bytes, of which a page is committed at first whatever the program's
+    // header says, for a thread that runs only this module's code and the system's, whose depth is known: a host may
+    // ask for tens of megabytes a thread.
     Thread(std::function<void()> body, size_t stackReserve);
     Thread(Thread&&) noexcept = default;
     Thread& operator=(Thread&& other) noexcept;

@@ -26,6 +26,25 @@ void GiveBackThreadOfProcess() {
     --g_threadsInProcess;
 }
 
+// A thread of the process's, given back on every way out unless a thread that gives it back itself has started.
+class ThreadOfProcess {
+public:
+    ThreadOfProcess() : m_taken(TakeThreadOfProcess()) {}
+    ThreadOfProcess(const ThreadOfProcess&) = delete;
+    ThreadOfProcess& operator=(const ThreadOfProcess&) = delete;
+    ~ThreadOfProcess() {
+        if (m_taken) {
+            GiveBackThreadOfProcess();
+        }
+    }
+
+    explicit operator bool() const { return m_taken; }
+    void HandOver() { m_taken = false; }
+
+private:
+    bool m_taken;
+};
+
 }  // namespace
 
 SideBySide::SideBySide(size_t mostThreads) : m_mostThreads(mostThreads) {
@@ -39,6 +58,8 @@ SideBySide::~SideBySide() {
     } catch (...) {
         // The owner goes away early because of an exception of its own, which matters more.
     }
+    // Finish may have left before its joins, when a thread could not be made.
+    JoinThreads();
 }
 
 void SideBySide::Add(std::function<void()> piece) {
@@ -60,7 +81,8 @@ void SideBySide::Grow() {
             return;
         }
     }
-    if (!TakeThreadOfProcess()) {
+    ThreadOfProcess taken;
+    if (!taken) {
         return;
     }
     platform::Thread thread(
@@ -70,9 +92,8 @@ void SideBySide::Grow() {
         },
         kSideBySideStack);
     if (thread) {
+        taken.HandOver();
         m_threads.push_back(std::move(thread));
-    } else {
-        GiveBackThreadOfProcess();
     }
 }
 
@@ -90,15 +111,19 @@ void SideBySide::Finish() {
         }
         Run(piece);
     }
+    JoinThreads();
+    const std::lock_guard lock(m_lock);
+    if (const std::exception_ptr failure = std::exchange(m_failure, nullptr)) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void SideBySide::JoinThreads() {
     // Not Join: the pieces never need this thread's windows, and a host's must not be served inside its call.
     for (platform::Thread& thread : m_threads) {
         thread.JoinWithoutMessages();
     }
     m_threads.clear();
-    const std::lock_guard lock(m_lock);
-    if (const std::exception_ptr failure = std::exchange(m_failure, nullptr)) {
-        std::rethrow_exception(failure);
-    }
 }
 
 void SideBySide::TakeTurns(bool untilNoneWaits) {

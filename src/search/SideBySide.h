@@ -51,6 +51,7 @@ private:
     void Run(const std::function<void()>& piece);
     // Starts one more thread when a piece waits that no idle thread will take, and the bounds allow it.
     void Grow();
+    void JoinThreads();
 
     const size_t m_mostThreads;
     std::mutex m_lock;

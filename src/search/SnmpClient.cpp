@@ -27,6 +27,8 @@ std::optional<SIPAddress> ResolveHostName(std::wstring_view name, const NDDCance
             return std::nullopt;
         }
     }
+    // It has ended. The caller may be a host's window thread, whose windows must not be served inside its call.
+    resolver.JoinWithoutMessages();
     return *result;
 }
 

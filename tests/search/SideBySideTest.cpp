@@ -7,9 +7,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "platform/Handle.h"
+#include "search/AllocationFailure.h"
 
 namespace search {
 namespace {
@@ -109,6 +114,54 @@ TEST(SideBySide, ThrowsTheFirstFailureOnceTheOthersHaveEndedAndDropsTheRest) {
     }
     EXPECT_EQ(ended, endedWhenThrown);
     EXPECT_LT(endedWhenThrown, 20u);
+}
+
+// A thread whose making fails after it took one of the process's threads gives that back: otherwise, once as many have
+// failed as the process has, no search of the process would ever get a thread again.
+TEST(SideBySide, AThreadThatCannotBeMadeLeavesTheProcesssThreadsAsTheyWere) {
+    for (size_t attempt = 0; attempt < 2 * kMostSideBySideInProcess; ++attempt) {
+        SideBySide pieces(1);
+        const FailingAllocation failing;
+        ASSERT_THROW(pieces.Add([] {}), std::bad_alloc) << attempt;
+    }
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<size_t> onThreads = 0;
+    SideBySide pieces(2);
+    for (size_t index = 0; index < 8; ++index) {
+        pieces.Add([&] {
+            onThreads += std::this_thread::get_id() != caller ? 1 : 0;
+            std::this_thread::sleep_for(20ms);
+        });
+    }
+    pieces.Finish();
+    EXPECT_GT(onThreads, 0u);
+}
+
+// Even when the end can't make the thread that it would, it waits for its threads without serving the caller's
+// windows, which on a host's window thread would run the host's code inside its call.
+TEST(SideBySide, EndedByAFailureItServesNoMessageOfItsCaller) {
+    const platform::Unique<HWND, DestroyWindow> window(
+        CreateWindowW(L"STATIC", L"four", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(window);
+    std::atomic<bool> ending = false;
+    LRESULT served = -1;
+    std::optional<SideBySide> pieces(std::in_place, 2);
+    pieces->Add([&] {
+        while (!ending) {
+            std::this_thread::sleep_for(1ms);
+        }
+        DWORD_PTR length = 0;
+        served = SendMessageTimeoutW(window.Get(), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 2000, &length);
+    });
+    {
+        const FailingAllocation failing;
+        EXPECT_THROW(pieces->Add([] {}), std::bad_alloc);
+    }
+    ending = true;
+    const FailingAllocation failing;
+    pieces.reset();
+    EXPECT_TRUE(failing.Failed());
+    EXPECT_EQ(served, 0) << "the caller's window was served";
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "devicelist/engines/AddressTracking.h"
 
-#include <algorithm>
 #include <exception>
+#include <future>
+#include <optional>
 
 #include "devicelist/DeviceFinder.h"
+#include "devicelist/QueryTurns.h"
+#include "devicelist/SharedSearch.h"
 #include "devicelist/UserSettings.h"
 #include "platform/Com.h"
 #include "platform/Text.h"
-#include "platform/Thread.h"
+#include "search/StoredCommunity.h"
 
 namespace devicelist {
 namespace {
@@ -33,9 +36,24 @@ bool IsIPv6Literal(std::wstring_view address) {
     return address.find(L':') != std::wstring_view::npos;
 }
 
+SharedSearch& Searches() {
+    static SharedSearch searches;
+    return searches;
+}
+
+QueryTurns& Turns() {
+    static QueryTurns turns({}, [] { Searches().Forget(); });
+    return turns;
+}
+
 class AddressTracker {
 public:
-    explicit AddressTracker(const Options& options) : m_finder(options), m_cache(options.vendor) {}
+    // A network search that began after `askedAt` serves the query as well as one of its own.
+    explicit AddressTracker(const Options& options, SharedSearch::Clock::time_point askedAt = {})
+        : m_finder(options),
+          m_cache(options.vendor),
+          m_searchSettings(options.vendor + L'\n' + search::ReadCommunityName(options.vendor, options.communityKey)),
+          m_askedAt(askedAt) {}
 
     // Tries the asked address, then the cached one, and only then the whole network.
     AddressReport Query(const DeviceAddress& asked) const {
@@ -85,17 +103,21 @@ private:
     }
 
     AddressReport FindDeviceByMacAddress(const DeviceAddress& asked) const {
-        // A printer with both kinds of address is found twice, in any order. The host gets the kind that it asked with.
-        search::PrinterList devices = m_finder.ListNetworkPrinters();
-        std::stable_partition(devices.begin(), devices.end(), [&](const PrinterInfo& device) {
-            return IsIPv6Literal(device.ipaddress) == IsIPv6Literal(asked.ip);
-        });
-        for (const PrinterInfo& device : devices) {
-            const bool wanted = IsSameMacAddress(device.macaddress, asked.mac);
-            if (wanted ||
-                (IsOtherMacAddress(device.macaddress, asked.mac) && EqualsNoCase(device.ipaddress, asked.ip))) {
-                m_cache.AddDeviceToCache(device);
-                return Found(wanted ? SCOUTWIN_ADDRESS_CHANGED : SCOUTWIN_ADDRESS_OTHER_DEVICE, device);
+        const SharedSearch::Printers devices =
+            Searches().Find(m_searchSettings, m_askedAt, [&] { return m_finder.ListNetworkPrinters(); });
+        // A printer with both kinds of address is found twice, in any order. The host gets the kind that it asked with,
+        // so those of its kind are tried first, in the order found. The list is shared, and stays as it is.
+        for (const bool ofAskedKind : {true, false}) {
+            for (const PrinterInfo& device : *devices) {
+                if ((IsIPv6Literal(device.ipaddress) == IsIPv6Literal(asked.ip)) != ofAskedKind) {
+                    continue;
+                }
+                const bool wanted = IsSameMacAddress(device.macaddress, asked.mac);
+                if (wanted ||
+                    (IsOtherMacAddress(device.macaddress, asked.mac) && EqualsNoCase(device.ipaddress, asked.ip))) {
+                    m_cache.AddDeviceToCache(device);
+                    return Found(wanted ? SCOUTWIN_ADDRESS_CHANGED : SCOUTWIN_ADDRESS_OTHER_DEVICE, device);
+                }
             }
         }
         return NotFound(asked);
@@ -103,6 +125,8 @@ private:
 
     DeviceFinder m_finder;
     AddressCache m_cache;
+    std::wstring m_searchSettings;  // What a network search's result depends on
+    SharedSearch::Clock::time_point m_askedAt;
 };
 
 HGLOBAL BlockForHost(const std::wstring& text) {
@@ -115,34 +139,45 @@ void ReportDeviceAddress(AddressCallback callback, AddressReport report) {
     callback(&report.code, &report.status, &ip, &mac);
 }
 
-void QueryDeviceAddressThread(const Options& options, const DeviceAddress& asked, AddressCallback callback) {
+QueryTurns::Report Reporting(AddressCallback callback, AddressReport report) {
+    return [callback, report = std::move(report)] { ReportDeviceAddress(callback, report); };
+}
+
+AddressReport QueryDeviceAddressThread(const Options& options, const DeviceAddress& asked,
+                                       SharedSearch::Clock::time_point askedAt) {
     const platform::ComApartment apartment;
-    AddressReport report = NotFound(asked);
     try {
-        report = AddressTracker(options).Query(asked);
+        return AddressTracker(options, askedAt).Query(asked);
     } catch (const std::exception&) {
         // The host is waiting for a report, whatever happens.
         OutputDebugStringW(L"Scoutwin: an address query failed\n");
     }
-    ReportDeviceAddress(callback, std::move(report));
+    return NotFound(asked);
 }
 
 }  // namespace
 
 void QueryDeviceAddress(const Session& session, const std::wstring& appName, const DeviceAddress& asked,
                         AddressCallback callback, bool wait) {
-    platform::Thread worker;
+    std::optional<std::future<void>> reported;
     if (IsAddressTrackingEnabled(session.options.vendor, appName)) {
-        worker = platform::Thread(
-            [options = session.options, asked, callback] { QueryDeviceAddressThread(options, asked, callback); });
+        const auto askedAt = SharedSearch::Clock::now();
+        try {
+            reported = Turns().Add(
+                [options = session.options, asked, callback, askedAt] {
+                    return Reporting(callback, QueryDeviceAddressThread(options, asked, askedAt));
+                },
+                Reporting(callback, NotFound(asked)));
+        } catch (const std::exception&) {
+            // Nothing was queued, so the report is left to this thread.
+        }
     }
-    if (!worker) {
+    if (!reported) {
         ReportDeviceAddress(callback, NotFound(asked));
     } else if (wait) {
-        // Not Join, which would let sent messages into a host that expects none during this call.
-        WaitForSingleObject(worker.Get(), INFINITE);
+        // It serves no messages, which would let sent ones into a host that expects none during this call.
+        Turns().Wait(*reported);
     }
-    worker.Detach();
 }
 
 int GetIPAddressFromCache(const Session& session, const std::wstring& appName, const std::wstring& macAddress,

@@ -67,17 +67,20 @@ bool IsDeviceInList(const PrinterList& devices, const PrinterInfo& device) {
 }
 
 // The worker has the records and the selection to itself until it ends.
+// The worker runs no code of the host's, so it needs no more stack than any thread of the system's gets.
 void SetStatusOnWorker(const Options& options, DeviceList& list) {
-    platform::Thread worker([&list, refresher = StatusRefresher(options)] {
-        const platform::ComApartment apartment;
-        const std::wstring selected = list.selectedAddress;
-        const auto followSelection = [&](const RefreshedDevice& device) {
-            if (!selected.empty() && device.before.ipaddress == selected) {
-                list.selectedAddress = device.after.ipaddress;
-            }
-        };
-        refresher.SetStatusOfAllPrinters(list.devices, NetworkCheck::Identity, {.refreshed = followSelection});
-    });
+    platform::Thread worker(
+        [&list, refresher = StatusRefresher(options)] {
+            const platform::ComApartment apartment;
+            const std::wstring selected = list.selectedAddress;
+            const auto followSelection = [&](const RefreshedDevice& device) {
+                if (!selected.empty() && device.before.ipaddress == selected) {
+                    list.selectedAddress = device.after.ipaddress;
+                }
+            };
+            refresher.SetStatusOfAllPrinters(list.devices, NetworkCheck::Identity, {.refreshed = followSelection});
+        },
+        platform::kUsualStack);
     if (!worker) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
     }
