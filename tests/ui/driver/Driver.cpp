@@ -169,10 +169,13 @@ void Click(HWND dialog, int controlId) {
     Click(control, CenterOf(client));
 }
 
+// The window takes in each step before the next, as under a hand: on a busy machine a header could otherwise see the
+// pointer at its end before it had taken the press at its start, and take the drag for none.
 void Drag(HWND window, POINT from, POINT to) {
     MoveMouse(window, from);
     SendButton(MOUSEEVENTF_LEFTDOWN);
-    PlacePointer(window, to);
+    Settle(window);
+    MoveMouse(window, to);
     SendButton(MOUSEEVENTF_LEFTUP);
     Settle(window);
 }
