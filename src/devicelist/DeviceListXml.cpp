@@ -99,6 +99,10 @@ bool IsSelected(const PrinterInfo& record, const std::wstring& selectedAddress) 
 // All of them when they fit; otherwise all but the largest, as only devices that tell long texts of themselves are.
 std::vector<bool> DevicesThatFit(const search::PrinterList& devices, const std::optional<ProfileAttributes>& profile,
                                  const std::wstring& selectedAddress, size_t longestText) {
+    std::vector<bool> fits(devices.size(), true);
+    if (longestText == SIZE_MAX) {
+        return fits;
+    }
     std::vector<size_t> lengths;
     size_t total = RootLength(profile);
     for (const PrinterInfo& record : devices) {
@@ -107,7 +111,10 @@ std::vector<bool> DevicesThatFit(const search::PrinterList& devices, const std::
         lengths.push_back(length);
         total += length;
     }
-    std::vector<bool> fits(lengths.size(), true);
+    // Nearly always: the order of the devices is only needed when some must go.
+    if (total <= longestText) {
+        return fits;
+    }
     std::vector<size_t> largestFirst(lengths.size());
     std::iota(largestFirst.begin(), largestFirst.end(), size_t{0});
     std::stable_sort(largestFirst.begin(), largestFirst.end(),
