@@ -4,7 +4,9 @@
 // long as it likes, well past the caller's deadline. Web sends and login probes share the slots.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <stop_token>
 #include <string>
 
@@ -47,5 +49,12 @@ private:
     std::wstring m_key;  // Empty when none is held
     bool m_left = false;
 };
+
+// What is left of the time until a deadline, in milliseconds for a wait: 0 once it has passed.
+inline uint32_t MsUntil(ConnectionSlot::Deadline deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<uint32_t>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
 
 }  // namespace deviceiolib

@@ -23,13 +23,6 @@ constexpr size_t kLongestPath = 1300;
 // As many as WinHTTP follows by itself.
 constexpr int kMostRedirects = 10;
 
-// What is left of the time until a deadline, for a wait.
-DWORD MsUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-}
-
 // Empty when the response has no such header.
 std::wstring QueryHeader(HINTERNET request, DWORD which) {
     DWORD size = 0;
@@ -302,10 +295,8 @@ bool WinHttpClient::Sender::SendTo(const WebTarget& target, const std::wstring& 
 }
 
 DWORD WinHttpClient::Sender::StepLimit(int stepMs) const {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
     // WinHTTP takes 0 for no limit, so a step that has no time left gets the least that it can.
-    const DWORD leftMs = std::max<DWORD>(1, std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    const DWORD leftMs = std::max<DWORD>(1, MsUntil(m_deadline));
     return stepMs > 0 ? std::min<DWORD>(stepMs, leftMs) : leftMs;
 }
 

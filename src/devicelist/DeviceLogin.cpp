@@ -138,10 +138,7 @@ DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& he
     const platform::Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
     const HANDLE events[] = {prober.Get(), stopped.Get()};
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const DWORD leftMs = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-    if (WaitForMultipleObjects(std::size(events), events, FALSE, leftMs) != WAIT_OBJECT_0) {
+    if (WaitForMultipleObjects(std::size(events), events, FALSE, deviceiolib::MsUntil(deadline)) != WAIT_OBJECT_0) {
         outcome->left = true;
         outcome->slot.Leave();
         prober.Detach();
