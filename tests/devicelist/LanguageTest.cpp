@@ -29,15 +29,6 @@ fs::path SystemFolder() {
     return platform::ScopeExit([file] { EXPECT_TRUE(DeleteFileW(file.c_str())) << "still loaded"; });
 }
 
-// A share of the lab's Windows, \\server\share, whose files are those of the folder given.
-void ShareAs(const fs::path& folder, const std::string& server, const std::string& share) {
-    const char* const prefix = std::getenv("WINEPREFIX");
-    ASSERT_NE(prefix, nullptr);
-    const std::string servers = std::string(prefix) + "/dosdevices/unc/" + server;
-    lab::Output({"mkdir", "-p", servers});
-    lab::Output({"ln", "-s", lab::UnixPath(folder), servers + "/" + share});
-}
-
 // Copies language_host into the folder and runs it there, in a current folder of its own, naming the library.
 int RunHostFrom(const fs::path& folder, const std::wstring& libraryName) {
     constexpr DWORD kPatience = 60'000;
@@ -108,7 +99,7 @@ TEST(Language, ARelativePathIsTakenFromTheHostProgramsFolderWhateverTheCurrentOn
 // behind a prefix name one place, wherever the host is; a host run from a share finds a relative path there.
 TEST(Language, APathToAShareOrBehindAPrefixIsTakenAsItIsAndAHostOnAShareFindsItsOwn) {
     const fs::path shared = lab::NewFolder();
-    ShareAs(shared, "server", "share");
+    ASSERT_EQ(lab::ShareFolder(shared, "server", "share"), L"\\\\server\\share");
     const fs::path hostFolder = L"C:\\hostapp";
     fs::create_directories(hostFolder);
     fs::create_directories(L"C:\\server\\share");
