@@ -393,7 +393,8 @@ DEVICEPROTOCOL_RESULT WINAPI GetSNMPNextValueBinary(const wchar_t* host, const w
                                                     int retries, int timeoutMs, BYTE** bytes, int* length);
 
 /* Stores a community ("public" for an empty one) under HKEY_CURRENT_USER\Software\<vendor>\SNMPCommunityName, as the
- * default value and as "NARV". Gives the registry's Win32 status.
+ * default value and as "NARV". Gives the registry's Win32 status, or ERROR_INVALID_PARAMETER (87) for a community of
+ * more than 129 characters, which is not stored, since no call would read it.
  */
 int WINAPI SetSNMPCommunityName(const wchar_t* community, const wchar_t* vendor);
 

@@ -69,22 +69,21 @@ bool RedirectAsGet(uint32_t statusCode, std::wstring_view method) {
 std::wstring HeadersForAnotherServer(std::wstring_view headers) {
     constexpr std::wstring_view kDevicesOwn[] = {L"Authorization", L"Cookie"};
     std::wstring kept;
-    bool keeping = true;
     while (!headers.empty()) {
         // A line ends at a CR as well as at an LF: WinHTTP under Wine takes LF CR for CR LF, and servers take a lone
         // CR for the end of a line, so the field after either is one of its own there.
         const size_t end = headers.find_first_not_of(L"\r\n", std::min(headers.size(), headers.find_first_of(L"\r\n")));
         const std::wstring_view line = headers.substr(0, end);
         headers.remove_prefix(line.size());
-        // A line that starts with a blank goes on with the field before it.
-        if (!line.starts_with(L' ') && !line.starts_with(L'\t')) {
-            std::wstring_view name = line.substr(0, line.find(L':'));
-            name = name.substr(0, name.find_last_not_of(L" \t") + 1);
-            keeping = std::none_of(std::begin(kDevicesOwn), std::end(kDevicesOwn), [name](std::wstring_view own) {
-                return QuorvelFramework::CompareNoCase(name, own) == 0;
-            });
+        // A line that starts with a blank goes on with the field before it to one reader, and is a field of its own,
+        // its blanks trimmed, to another: " Authorization: ..." is the device's login there. So no such line goes.
+        if (line.starts_with(L' ') || line.starts_with(L'\t')) {
+            continue;
         }
-        if (keeping) {
+        std::wstring_view name = line.substr(0, line.find(L':'));
+        name = name.substr(0, name.find_last_not_of(L" \t") + 1);
+        const auto isName = [name](std::wstring_view own) { return QuorvelFramework::CompareNoCase(name, own) == 0; };
+        if (std::none_of(std::begin(kDevicesOwn), std::end(kDevicesOwn), isName)) {
             kept += line;
         }
     }

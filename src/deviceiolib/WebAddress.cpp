@@ -1,6 +1,7 @@
 #include "deviceiolib/WebAddress.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Cmn/Common/SString.h"
 
@@ -44,6 +45,132 @@ std::optional<uint16_t> ReadPort(std::wstring_view text, bool secure) {
 
 wchar_t AsciiLower(wchar_t letter) {
     return letter >= L'A' && letter <= L'Z' ? letter - L'A' + L'a' : letter;
+}
+
+// The five parts of a URL or of a reference to one, each absent or present (if maybe empty), as their delimiters
+// tell: "http://p?" has an empty query, "http://p" none.
+struct UrlParts {
+    std::optional<std::wstring_view> scheme;
+    std::optional<std::wstring_view> authority;
+    std::wstring_view path;
+    std::optional<std::wstring_view> query;
+    std::optional<std::wstring_view> fragment;
+};
+
+// A scheme is what comes before the first colon, when neither a slash, a "?" nor a "#" comes first: "a/b:c" is a path.
+UrlParts SplitUrl(std::wstring_view text) {
+    UrlParts parts;
+    if (const size_t colon = text.find_first_of(L":/?#"); colon != kNowhere && colon != 0 && text[colon] == L':') {
+        parts.scheme = text.substr(0, colon);
+        text.remove_prefix(colon + 1);
+    }
+    if (text.starts_with(kAfterScheme)) {
+        text.remove_prefix(kAfterScheme.size());
+        parts.authority = text.substr(0, text.find_first_of(L"/?#"));
+        text.remove_prefix(parts.authority->size());
+    }
+    if (const size_t hash = text.find(L'#'); hash != kNowhere) {
+        parts.fragment = text.substr(hash + 1);
+        text = text.substr(0, hash);
+    }
+    if (const size_t question = text.find(L'?'); question != kNowhere) {
+        parts.query = text.substr(question + 1);
+        text = text.substr(0, question);
+    }
+    parts.path = text;
+    return parts;
+}
+
+// Takes out each "." and ".." segment, a ".." with the segment before it; above the root there is nothing to take.
+std::wstring RemoveDotSegments(std::wstring_view input) {
+    std::wstring output;
+    const auto dropLastSegment = [&output] {
+        const size_t slash = output.rfind(L'/');
+        output.erase(slash == kNowhere ? 0 : slash);
+    };
+    while (!input.empty()) {
+        if (input.starts_with(L"../")) {
+            input.remove_prefix(3);
+        } else if (input.starts_with(L"./") || input.starts_with(L"/./")) {
+            input.remove_prefix(2);
+        } else if (input == L"/.") {
+            input = L"/";
+        } else if (input.starts_with(L"/../")) {
+            input.remove_prefix(3);
+            dropLastSegment();
+        } else if (input == L"/..") {
+            input = L"/";
+            dropLastSegment();
+        } else if (input == L"." || input == L"..") {
+            input = {};
+        } else {
+            const size_t end = input.find(L'/', 1);
+            output.append(input.substr(0, end));
+            input.remove_prefix(std::min(input.size(), end));
+        }
+    }
+    return output;
+}
+
+struct ResolvedUrl {
+    std::optional<std::wstring_view> scheme;
+    std::optional<std::wstring_view> authority;
+    std::wstring path;
+    std::optional<std::wstring_view> query;
+    std::optional<std::wstring_view> fragment;
+};
+
+// A relative path goes on from the base's folder, that is its path up to the last slash; from "/" when the base
+// names a host and no path.
+std::wstring MergePaths(const UrlParts& base, std::wstring_view relative) {
+    if (base.authority && base.path.empty()) {
+        return L'/' + std::wstring(relative);
+    }
+    const size_t slash = base.path.rfind(L'/');
+    return std::wstring(base.path.substr(0, slash == kNowhere ? 0 : slash + 1)).append(relative);
+}
+
+// The reference as seen from the base: each part that the reference lacks comes from the base, up to the first that
+// it has. A fragment never comes from the base.
+ResolvedUrl Resolve(const UrlParts& base, const UrlParts& reference) {
+    ResolvedUrl to{
+        .scheme = base.scheme, .authority = base.authority, .query = base.query, .fragment = reference.fragment};
+    if (reference.scheme) {
+        to.scheme = reference.scheme;
+        to.authority = reference.authority;
+        to.path = RemoveDotSegments(reference.path);
+        to.query = reference.query;
+    } else if (reference.authority) {
+        to.authority = reference.authority;
+        to.path = RemoveDotSegments(reference.path);
+        to.query = reference.query;
+    } else if (reference.path.empty()) {
+        to.path = base.path;
+        to.query = reference.query ? reference.query : base.query;
+    } else {
+        to.path = RemoveDotSegments(reference.path.starts_with(L'/') ? std::wstring(reference.path)
+                                                                     : MergePaths(base, reference.path));
+        to.query = reference.query;
+    }
+    return to;
+}
+
+std::wstring Recompose(const ResolvedUrl& url) {
+    std::wstring text;
+    if (url.scheme) {
+        text.append(*url.scheme).append(1, L':');
+    }
+    if (url.authority) {
+        text.append(kAfterScheme).append(*url.authority);
+    }
+    text += url.path;
+    if (url.query) {
+        text.append(1, L'?').append(*url.query);
+    }
+    if (url.fragment) {
+        text.append(1, L'#').append(*url.fragment);
+    }
+    return text;
 }
 
 }  // namespace
@@ -120,25 +247,11 @@ std::wstring ServerKey(const WebTarget& target) {
 }
 
 std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location) {
-    const size_t afterScheme = from.find(kAfterScheme);
-    if (location.empty() || afterScheme == kNowhere) {
-        return std::nullopt;
+    const UrlParts base = SplitUrl(from);
+    if (location.empty() || !base.scheme) {
+        return std::nullopt;  // An empty Location names no place, not the page asked again.
     }
-    const std::wstring_view scheme = from.substr(0, afterScheme);
-    std::wstring to;
-    if (location.starts_with(kAfterScheme)) {
-        to.append(scheme).append(location);
-    } else if (location.starts_with(L'/')) {
-        to.append(from.substr(0, from.find(L'/', afterScheme + 2))).append(location);
-    } else if (location.find(L':') == kNowhere || location.find(L':') > location.find_first_of(L"/?#")) {
-        const std::wstring_view asked = from.substr(0, from.find_first_of(L"?#"));
-        const size_t folderEnd = asked.rfind(L'/');
-        to.append(folderEnd < afterScheme + 2 ? std::wstring(asked) + L'/'
-                                              : std::wstring(asked.substr(0, folderEnd + 1)))
-            .append(location);
-    } else {
-        to = location;
-    }
+    const std::wstring to = Recompose(Resolve(base, SplitUrl(location)));
     const bool toSecure = StartsWithNoCase(to, kSecureScheme);
     if (!(toSecure || StartsWithNoCase(to, kPlainScheme)) || (StartsWithNoCase(from, kSecureScheme) && !toSecure)) {
         return std::nullopt;

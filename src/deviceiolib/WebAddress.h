@@ -42,9 +42,10 @@ bool IsSameServer(const WebTarget& one, const WebTarget& other);
 // the connections to one server goes by.
 std::wstring ServerKey(const WebTarget& target);
 
-// Where a Location header leads from the URL that was asked: a whole URL, one without its scheme, or a path from the
-// host or from the folder asked. Nothing for a scheme other than http and https, nor from https to http, which WinHTTP
-// doesn't follow either.
+// Where a Location header leads from the URL that was asked, read as any relative reference is: a whole URL, one
+// without its scheme, a path from the host or from the folder asked, or a query or fragment of the page asked itself,
+// with its "." and ".." segments taken out. Nothing for an empty Location, for a scheme other than http and https, nor
+// from https to http, which WinHTTP doesn't follow either.
 std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location);
 
 // The same from a target, read as any other address: nothing, and so no redirect, where the reading refuses it.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/Module.h"
+#include "platform/WindowsPath.h"
 
 namespace devicelist {
 namespace {
@@ -63,15 +64,16 @@ Library LoadOneOf(std::initializer_list<const wchar_t*> names) {
 
 // A host may name a library of its own by its path. A relative one means beside the host program, as a bare name is
 // looked for there first: the current folder, a document's that the program was opened from, is anyone's. A path
-// that is still relative then (one that names another drive but no folder on it) is not loaded.
+// that is still relative then (one that names another drive but no folder on it) is not loaded. Paths are read as
+// Windows reads them: to the standard library a share's path is relative, and the host's folder before it would make
+// "\\server\share\x.dll" a folder in the root of the host's drive, where anyone may make one.
 Library LoadNamedLibrary(const std::wstring& libraryName) {
-    const std::filesystem::path path(libraryName);
-    if (!path.has_parent_path()) {
+    if (platform::ReadPathKind(libraryName) == platform::PathKind::Relative &&
+        libraryName.find_first_of(L"\\/") == std::wstring::npos) {
         return LoadOneOf({libraryName.c_str()});
     }
-    const std::filesystem::path hostFolder = GetModuleDirectory();
-    const std::filesystem::path full = path.is_absolute() || hostFolder.empty() ? path : hostFolder / path;
-    return full.is_absolute() ? platform::LoadWithFixedImports(full) : Library();
+    const std::optional<std::wstring> full = platform::ResolvePathFrom(GetModuleDirectory().native(), libraryName);
+    return full ? platform::LoadWithFixedImports(*full) : Library();
 }
 
 Library LoadLanguageLibrary(const std::wstring& libraryName, std::initializer_list<const wchar_t*> fallbacks) {

@@ -1,9 +1,9 @@
 // Settles the language of the user interface: the hosts' two-letter codes, and the maker's language library, which
 // knows those codes and the user's preferred languages.
 //
-// `libraryName` is the option "mui_filename". It is loaded as the host wrote it, a relative path from the host
-// program's folder; when it is empty or does not load, the library's usual names are tried, in the host program's
-// folder and the system's only.
+// `libraryName` is the option "mui_filename". It is loaded as the host wrote it: a whole path, one to a share or behind
+// a "\\?\" prefix too, as it is, and a relative one as if the host program's folder were the current one; when it is
+// empty or does not load, the library's usual names are tried, in the host program's folder and the system's only.
 #pragma once
 
 #include <atomic>

@@ -8,7 +8,7 @@ namespace {
 using platform::RegKey;
 
 constexpr size_t kLongestCommunity = 129;
-constexpr size_t kLongestStoredCommunity = 260;  // In bytes
+constexpr size_t kLongestStoredCommunity = sizeof(wchar_t) * (kLongestCommunity + 1);  // In bytes, with its zero
 
 std::wstring CommunityKeyPath(const std::wstring& vendor) {
     return L"Software\\" + vendor + L"\\SNMPCommunityName";
@@ -42,6 +42,9 @@ std::optional<std::wstring> ReadStoredCommunity(const std::wstring& vendor, cons
 }
 
 LSTATUS WriteCommunityName(const std::wstring& vendor, const std::wstring& valueName, const std::wstring& community) {
+    if (community.size() > kLongestCommunity) {
+        return ERROR_INVALID_PARAMETER;
+    }
     LSTATUS status = ERROR_SUCCESS;
     const auto key = RegKey::Create(HKEY_CURRENT_USER, CommunityKeyPath(vendor), KEY_WRITE, &status);
     if (!key) {

@@ -20,7 +20,8 @@ std::wstring ReadCommunityName(const std::wstring& vendor, const std::wstring& v
 // 260 bytes.
 std::optional<std::wstring> ReadStoredCommunity(const std::wstring& vendor, const std::wstring& valueName);
 
-// Writes the key's default value and the named one. An empty community is stored as "public".
+// Writes the key's default value and the named one. An empty community is stored as "public". One longer than 129
+// characters, which neither reader would take, is not stored: ERROR_INVALID_PARAMETER, and the stored one stays.
 [[nodiscard]] LSTATUS WriteCommunityName(const std::wstring& vendor, const std::wstring& valueName,
                                          const std::wstring& community);
 

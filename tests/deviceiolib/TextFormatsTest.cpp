@@ -126,6 +126,64 @@ TEST(WebAddresses, ConnectToTheServerThatTheOneReadingFindsAndRefuseAUserInfoPar
     }
 }
 
+// The examples of the standard for relative references, normal and abnormal, from one base. The only ones that give
+// nothing are those to another scheme; "http:g" is read strictly, as a whole URL that no request can be made from.
+TEST(HttpRedirects, ResolveAsAnyRelativeReferenceIs) {
+    constexpr wchar_t kBase[] = L"http://a/b/c/d;p?q";
+    const std::pair<const wchar_t*, std::optional<std::wstring>> cases[] = {
+        {L"g:h", std::nullopt},
+        {L"g", L"http://a/b/c/g"},
+        {L"./g", L"http://a/b/c/g"},
+        {L"g/", L"http://a/b/c/g/"},
+        {L"/g", L"http://a/g"},
+        {L"//g", L"http://g"},
+        {L"?y", L"http://a/b/c/d;p?y"},
+        {L"g?y", L"http://a/b/c/g?y"},
+        {L"#s", L"http://a/b/c/d;p?q#s"},
+        {L"g#s", L"http://a/b/c/g#s"},
+        {L"g?y#s", L"http://a/b/c/g?y#s"},
+        {L";x", L"http://a/b/c/;x"},
+        {L"g;x", L"http://a/b/c/g;x"},
+        {L"g;x?y#s", L"http://a/b/c/g;x?y#s"},
+        {L".", L"http://a/b/c/"},
+        {L"./", L"http://a/b/c/"},
+        {L"..", L"http://a/b/"},
+        {L"../", L"http://a/b/"},
+        {L"../g", L"http://a/b/g"},
+        {L"../..", L"http://a/"},
+        {L"../../", L"http://a/"},
+        {L"../../g", L"http://a/g"},
+        // Abnormal ones
+        {L"../../../g", L"http://a/g"},
+        {L"../../../../g", L"http://a/g"},
+        {L"/./g", L"http://a/g"},
+        {L"/../g", L"http://a/g"},
+        {L"g.", L"http://a/b/c/g."},
+        {L".g", L"http://a/b/c/.g"},
+        {L"g..", L"http://a/b/c/g.."},
+        {L"..g", L"http://a/b/c/..g"},
+        {L"./../g", L"http://a/b/g"},
+        {L"./g/.", L"http://a/b/c/g/"},
+        {L"g/./h", L"http://a/b/c/g/h"},
+        {L"g/../h", L"http://a/b/c/h"},
+        {L"g;x=1/./y", L"http://a/b/c/g;x=1/y"},
+        {L"g;x=1/../y", L"http://a/b/c/y"},
+        {L"g?y/./x", L"http://a/b/c/g?y/./x"},
+        {L"g?y/../x", L"http://a/b/c/g?y/../x"},
+        {L"g#s/./x", L"http://a/b/c/g#s/./x"},
+        {L"g#s/../x", L"http://a/b/c/g#s/../x"},
+        {L"http:g", L"http:g"},
+        {L"http://x/a/../b", L"http://x/b"},
+        {L"http:a/../g", L"http:/g"},
+    };
+    for (const auto& [location, to] : cases) {
+        EXPECT_EQ(RedirectUrl(kBase, location), to) << location;
+    }
+    EXPECT_EQ(RedirectUrl(L"http://p/a/b", L"?x"), L"http://p/a/b?x");
+    EXPECT_EQ(RedirectUrl(L"http://p/a/b?q", L"#f"), L"http://p/a/b?q#f");
+    EXPECT_EQ(RedirectTarget(WebTarget{false, L"p", 80, L"/a/b"}, L"http:g"), std::nullopt);
+}
+
 // A redirect leads away from the device wherever scheme, host or port change, and nowhere through a user-info part,
 // however the device hides it.
 TEST(WebAddresses, ARedirectStaysWithTheDeviceOnlyOnItsOwnSchemeHostAndPort) {
@@ -171,6 +229,11 @@ TEST(HttpHeaders, TheCallersLoginAndCookiesStayWithTheDevice) {
         {L"X-Cookie: 1\nX-Authorization-Hint: 2", L"X-Cookie: 1\nX-Authorization-Hint: 2"},
         {L"X-One: 1\n\rAuthorization: Basic YTpi\n\rX-Two: 2", L"X-One: 1\n\rX-Two: 2"},
         {L"X-One: 1\rCookie: s=1\rX-Two: 2", L"X-One: 1\rX-Two: 2"},
+        // A line that starts with a blank is a field of its own to some servers, whatever came before it.
+        {L"X-One: 1\r\n Authorization: Basic YTpi\r\nX-Two: 2", L"X-One: 1\r\nX-Two: 2"},
+        {L"X-One: 1\r\n\tCookie: s=1", L"X-One: 1"},
+        {L" Authorization: Basic YTpi\r\nX-One: 1", L"X-One: 1"},
+        {L"X-One: a,\r\n b\r\nX-Two: 2", L"X-One: a,\r\nX-Two: 2"},
         {L"Cookie: s=1", L""},
         {L"", L""},
     };

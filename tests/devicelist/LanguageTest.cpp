@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LanguageHost.h"
 #include "lab/Lab.h"
+#include "platform/Handle.h"
 #include "platform/Module.h"
 #include "platform/ScopeExit.h"
 
@@ -25,6 +27,30 @@ fs::path SystemFolder() {
                                   const fs::path& source = HostFolder() / L"language_library_double.dll") {
     EXPECT_TRUE(CopyFileW(source.c_str(), file.c_str(), FALSE));
     return platform::ScopeExit([file] { EXPECT_TRUE(DeleteFileW(file.c_str())) << "still loaded"; });
+}
+
+// Copies language_host into the folder and runs it there, in a current folder of its own, naming the library.
+int RunHostFrom(const fs::path& folder, const std::wstring& libraryName) {
+    constexpr DWORD kPatience = 60'000;
+    const fs::path program = folder / L"language_host.exe";
+    if (!fs::exists(program)) {
+        EXPECT_TRUE(CopyFileW((HostFolder() / L"language_host.exe").c_str(), program.c_str(), FALSE));
+    }
+    std::wstring commandLine = L"language_host " + libraryName;
+    const fs::path current = lab::NewFolder();
+    STARTUPINFOW startup = {.cb = sizeof(startup)};
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, current.c_str(),
+                        &startup, &started)) {
+        ADD_FAILURE() << "cannot start " << program << ": " << GetLastError();
+        return -1;
+    }
+    const platform::Handle process(started.hProcess);
+    const platform::Handle thread(started.hThread);
+    EXPECT_EQ(WaitForSingleObject(process.Get(), kPatience), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process.Get(), &code);
+    return static_cast<int>(code);
 }
 
 TEST(Language, OnlyExactCodesAreKnown) {
@@ -67,6 +93,37 @@ TEST(Language, ARelativePathIsTakenFromTheHostProgramsFolderWhateverTheCurrentOn
         const auto installed = InstallLibrary(beside / L"mine.dll");
         EXPECT_EQ(LoadLanguageCode(path, kKorean), "KR") << path;
     }
+}
+
+// The host program is in C:\hostapp, and anyone may make folders in the root of its drive. A share's path and a path
+// behind a prefix name one place, wherever the host is; a host run from a share finds a relative path there.
+TEST(Language, APathToAShareOrBehindAPrefixIsTakenAsItIsAndAHostOnAShareFindsItsOwn) {
+    const fs::path shared = lab::NewFolder();
+    ASSERT_EQ(lab::ShareFolder(shared, "server", "share"), L"\\\\server\\share");
+    const fs::path hostFolder = L"C:\\hostapp";
+    fs::create_directories(hostFolder);
+    fs::create_directories(L"C:\\server\\share");
+    const auto planted = InstallLibrary(L"C:\\server\\share\\mine.dll");
+
+    for (const wchar_t* path : {L"\\\\server\\share\\mine.dll", L"//server/share/mine.dll"}) {
+        EXPECT_EQ(RunHostFrom(hostFolder, path), kLanguageHostFoundNone) << "the one in the drive's root: " << path;
+    }
+    const auto onTheShare = InstallLibrary(shared / L"mine.dll");
+    EXPECT_EQ(RunHostFrom(hostFolder, L"\\\\server\\share\\mine.dll"), kLanguageHostFoundIt);
+    EXPECT_EQ(RunHostFrom(hostFolder, L"//server/share/mine.dll"), kLanguageHostFoundIt);
+
+    fs::create_directories(L"C:\\lang");
+    const auto behindAPrefix = InstallLibrary(L"C:\\lang\\mine.dll");
+    EXPECT_EQ(RunHostFrom(hostFolder, L"\\\\?\\C:\\lang\\mine.dll"), kLanguageHostFoundIt);
+    EXPECT_EQ(RunHostFrom(hostFolder, L"\\lang\\mine.dll"), kLanguageHostFoundIt)
+        << "from the root of the host's drive";
+
+    fs::create_directories(shared / L"app" / L"lang");
+    const auto besideTheHost = InstallLibrary(shared / L"app" / L"lang" / L"mine.dll");
+    const fs::path hostOnTheShare = L"\\\\server\\share\\app";
+    EXPECT_EQ(RunHostFrom(hostOnTheShare, L"lang\\mine.dll"), kLanguageHostFoundIt);
+    EXPECT_EQ(RunHostFrom(hostOnTheShare, L"\\mine.dll"), kLanguageHostFoundIt) << "from the root of its share";
+    EXPECT_EQ(RunHostFrom(hostOnTheShare, L"C:mine.dll"), kLanguageHostFoundNone) << "from the current folder of C:";
 }
 
 TEST(Language, TheLibrarysOwnImportsAreLookedForBesideItAndInTheSystemFolderAlone) {

@@ -34,6 +34,15 @@ TEST(UserSettings, AWrittenCommunityAlsoBecomesTheVendorsDefault) {
     EXPECT_EQ(Stored(L"Writes\\SNMPCommunityName", L"One"), L"first");
     EXPECT_EQ(Stored(L"Writes\\SNMPCommunityName", L"Two"), L"public");
     EXPECT_EQ(Stored(L"Writes\\SNMPCommunityName", L""), L"public");
+
+    // What the readers refuse is not written in place of what they take.
+    const std::wstring longest(129, L'x');
+    ASSERT_EQ(search::WriteCommunityName(L"Writes", L"One", longest), ERROR_SUCCESS);
+    EXPECT_EQ(search::ReadCommunityName(L"Writes", L"One"), longest);
+    EXPECT_EQ(search::ReadStoredCommunity(L"Writes", L"One"), longest);
+    EXPECT_EQ(search::WriteCommunityName(L"Writes", L"One", longest + L'x'), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(search::ReadCommunityName(L"Writes", L"One"), longest);
+    EXPECT_EQ(Stored(L"Writes\\SNMPCommunityName", L""), longest);
 }
 
 TEST(UserSettings, TrackingIsOnUntilItIsSwitchedOff) {

@@ -12,6 +12,8 @@
 #include "lab/UsbBus.h"
 #include "platform/Module.h"
 #include "platform/NamedMutex.h"
+#include "platform/RegKey.h"
+#include "platform/ScopeExit.h"
 #include "platform/Text.h"
 
 namespace e2e {
@@ -320,6 +322,32 @@ TEST_F(SavedList, RemovalTakesOneFolderAndThenAnEmptyParent) {
     EXPECT_TRUE(fs::remove(narv / L"NARVCache.xml"));
     remove(L"Two\\");
     EXPECT_FALSE(fs::exists(narv));
+}
+
+// A roaming profile may keep the user's application data on a share. The folder of that name in the root of the
+// current drive is anyone's, and stays.
+TEST_F(SavedList, RemovalFromAProfileOnAShareTakesTheSharesFolder) {
+    const std::wstring share = lab::ShareFolder(lab::NewFolder(), "server", "profiles");
+    const auto folders = platform::RegKey::Open(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+        KEY_READ | KEY_WRITE);
+    ASSERT_TRUE(folders);
+    const std::optional<platform::RegKey::Value> usual = folders->Read(L"AppData");
+    ASSERT_TRUE(usual);
+    const platform::ScopeExit restore([&] { EXPECT_EQ(folders->Write(L"AppData", usual->type, usual->data), 0); });
+    ASSERT_EQ(folders->WriteText(L"AppData", share + L"\\user"), ERROR_SUCCESS);
+    const fs::path onTheShare = NarvFolder(L"Acme") / L"One";
+    ASSERT_EQ(onTheShare.native().substr(0, share.size()), share);
+
+    const fs::path lookalike = L"C:" + onTheShare.native().substr(1);
+    WriteBytes(onTheShare / L"devices.xml", "<devicelist/>");
+    WriteBytes(lookalike / L"devices.xml", "anyone's");
+    const platform::ScopeExit goBack([previous = fs::current_path()] { fs::current_path(previous); });
+    fs::current_path(L"C:\\");
+    EXPECT_EQ(RemoveDeviceList(L"<option><vendor>Acme</vendor><xmldevicepath>One</xmldevicepath></option>"),
+              SCOUTWIN_OK);
+    EXPECT_FALSE(fs::exists(onTheShare));
+    EXPECT_EQ(ReadBytes(lookalike / L"devices.xml"), "anyone's");
 }
 
 TEST_F(SavedList, WithoutANameNothingIsTouched) {

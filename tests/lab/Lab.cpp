@@ -149,6 +149,18 @@ std::filesystem::path NewFolder() {
     return FromUnixPath(path);
 }
 
+std::wstring ShareFolder(const std::filesystem::path& folder, const std::string& server, const std::string& share) {
+    const char* const prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr) {
+        throw std::runtime_error("there is no Wine prefix to share a folder in");
+    }
+    // Wine finds \\server\share\x in the folder dosdevices/unc/server/share/x of its prefix.
+    const std::string servers = std::string(prefix) + "/dosdevices/unc/" + server;
+    Output({"mkdir", "-p", servers});
+    Output({"ln", "-s", UnixPath(folder), servers + '/' + share});
+    return L"\\\\" + std::wstring(server.begin(), server.end()) + L'\\' + std::wstring(share.begin(), share.end());
+}
+
 std::filesystem::path SourcePath(const std::string& relative) {
     return FromUnixPath(std::getenv("SCOUTWIN_SOURCE_DIR") + ('/' + relative));
 }

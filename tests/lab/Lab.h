@@ -52,6 +52,9 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 // A new, empty folder that goes with the lab.
 std::filesystem::path NewFolder();
 
+// Makes the folder the share \\<server>\<share> of the lab's Windows, and gives that name.
+std::wstring ShareFolder(const std::filesystem::path& folder, const std::string& server, const std::string& share);
+
 // A file of the checkout, such as "tests/lab/demo.ini".
 std::filesystem::path SourcePath(const std::string& relative);
 

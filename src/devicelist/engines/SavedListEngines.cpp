@@ -179,13 +179,17 @@ void RefreshDeviceList(Session& session) {
 }
 
 void RemoveDeviceList(const Session& session) {
-    const std::filesystem::path folder = SavedListFolder(session.options).lexically_normal();
+    // Its names are safe ones, so only separators at its end are taken off. The standard library's normal form would
+    // make an application-data folder on a share, "\\server\share\...", the folder "\server\share\..." of the current
+    // drive, which anyone may have made.
+    std::wstring folder = SavedListFolder(session.options).native();
+    folder.erase(std::min(folder.size(), folder.find_last_not_of(L"\\/") + 1));
     if (folder.empty()) {
         return;
     }
     // The name might also be that of the address cache, which is a file beside the lists' folders.
     if (std::error_code ignored; std::filesystem::is_directory(folder, ignored)) {
-        DeleteFolder(folder.has_filename() ? folder : folder.parent_path());
+        DeleteFolder(folder);
     }
     RemoveDirectoryW(VendorFolder(session.options.vendor).c_str());  // Only an empty one goes.
 }

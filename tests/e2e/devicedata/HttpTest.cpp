@@ -262,6 +262,23 @@ TEST(HttpExports, FollowRedirectsAsWinHttpWould) {
     EXPECT_EQ(Post(L"198.18.0.34", L"/down", MODE_HTTP_SECURE, "x"), GotBytes("moved"));
 }
 
+// A query alone is one of the page asked, not of its folder, and dot segments are taken out before the path is asked.
+TEST(HttpExports, FollowARelativeRedirectAsAnyRelativeReferenceIsRead) {
+    const lab::Printer printer({.host = 36, .web = "http"});
+    printer.Serve("/a/list", {.status = 302, .headers = "Location: ?page=2"});
+    printer.Serve("/a/list?page=2", {.body = "second page"});
+    printer.Serve("/a/old", {.status = 301, .headers = "Location: ./b/../../c"});
+    printer.Serve("/c", {.body = "c"});
+
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.36", L"/a/list"), GotText(L"second page"));
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.36", L"/a/old"), GotText(L"c"));
+    lab::Strings paths;
+    for (const lab::WebRequest& request : printer.WebRequests()) {
+        paths.push_back(request.path);
+    }
+    EXPECT_THAT(paths, testing::ElementsAre("/a/list", "/a/list?page=2", "/a/old", "/c"));
+}
+
 TEST(HttpExports, KeepABodyUpToTheBoundAndRefuseALongerOneAsAnnounced) {
     const lab::Printer printer({.host = 30, .web = "http"});
     const std::string longest = EveryByte(kLongestBody);
