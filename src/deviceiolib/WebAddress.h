@@ -42,6 +42,10 @@ bool IsSameServer(const WebTarget& one, const WebTarget& other);
 // the connections to one server goes by.
 std::wstring ServerKey(const WebTarget& target);
 
+// The device that is asked, whatever the scheme, port or spelling of its address: an address in one form, a name in
+// ASCII lower case. What one device may hold of the connections that all devices share goes by it.
+std::wstring DeviceKey(const WebTarget& target);
+
 // Where a Location header leads from the URL that was asked: a whole URL, one without its scheme, or a path from the
 // host or from the folder asked. Nothing for a scheme other than http and https, nor from https to http, which WinHTTP
 // doesn't follow either.
