@@ -126,6 +126,7 @@ TEST(LoginProbe, OpensEachRequestWithoutTheUsersCookiesSignInOrWindows) {
     printers[0].Serve(kLoginPath, {.status = 302, .headers = "Location: http://198.18.0.65/x"});
     printers[1].Serve("/x", {.status = 401, .headers = "WWW-Authenticate: Negotiate"});
     static std::vector<DWORD> opened;
+    opened.clear();
     const auto recordFlags = [](HINTERNET connection, const wchar_t* verb, const wchar_t* path, const wchar_t* version,
                                 const wchar_t* referrer, const wchar_t** types, DWORD flags, DWORD_PTR context)
                                  WINAPI -> HINTERNET {
