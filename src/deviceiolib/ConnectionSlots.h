@@ -29,8 +29,8 @@ inline constexpr int kMostConnectionsToOneDevice = 4;
 inline constexpr size_t kRequestStack = 256 << 10;
 
 // What the requests of the process may take of a 32-bit host's 2 GiB of address space, held ones among them. Wine
-// reserves 3 MiB for any thread, whatever stack it asks for (Windows the stack asked and a page or two), and a held
-// request keeps little else: 64 requests. That is 16 devices that each hold their share.
+// reserves up to 3 MiB for a thread, whatever stack it asks for (Windows the stack asked and a page or two), and a
+// held request keeps little else: 64 requests. That is 16 devices that each hold their share.
 inline constexpr size_t kRequestsAddressSpace = 192 << 20;
 inline constexpr size_t kAddressSpaceOfARequest = 3 << 20;
 inline constexpr int kMostConnections = kRequestsAddressSpace / kAddressSpaceOfARequest;
