@@ -24,8 +24,8 @@ namespace deviceiolib {
 // little by being served in turns of four.
 inline constexpr int kMostConnectionsToOneDevice = 4;
 
-// A request's thread runs only this module's code and the system's: WinHTTP was seen 9 KiB deep over http and 16 KiB
-// over https, and WinINet 18 KiB, under Wine.
+// A request's thread runs only this module's code and the system's: a request and its answer through WinHTTP were
+// seen to take 9 KiB of stack over http and 16 KiB over https, and through WinINet 18 KiB, under Wine.
 inline constexpr size_t kRequestStack = 256 << 10;
 
 // What the requests of the process may take of a 32-bit host's 2 GiB of address space, held ones among them. Wine
