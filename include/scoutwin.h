@@ -404,7 +404,8 @@ int WINAPI SetSNMPCommunityName(const wchar_t* community, const wchar_t* vendor)
  * answer like any other; a body that was cut short is not. Each step of a request waits 3 seconds, and a whole call at
  * most 30 seconds over both schemes. A body of more than 8 MiB, announced or sent, is not read further. Past either
  * bound the call fails as for a body cut short, with DEVICEPROTOCOL_TIMEOUT. At most 4 requests run at once to one
- * host and port, and 16 to all: a call past that waits its turn within its 30 seconds.
+ * device, however its address is spelled and wherever its redirects lead, and 64 to all: a call past that waits its
+ * turn within its 30 seconds.
  *
  * A redirect to another scheme, host or port gets neither the login nor the Authorization and Cookie lines of
  * `headers`, and one to an address with a user-info part ("http://device?@other/") is not followed: it is the answer.

@@ -34,45 +34,45 @@ public:
         if (!HasRoom(key)) {
             return false;
         }
-        ++m_byServer[key].held;
+        ++m_byDevice[key].held;
         ++m_all.held;
         return true;
     }
 
     void Give(const std::wstring& key, bool left) {
-        const auto found = m_byServer.find(key);
+        const auto found = m_byDevice.find(key);
         for (Count* count : {&found->second, &m_all}) {
             --count->held;
             count->left -= left ? 1 : 0;
         }
         if (found->second.held == 0) {
-            m_byServer.erase(found);
+            m_byDevice.erase(found);
         }
         m_changed.notify_all();
     }
 
     void Leave(const std::wstring& key) {
-        ++m_byServer.at(key).left;
+        ++m_byDevice.at(key).left;
         ++m_all.left;
         m_changed.notify_all();
     }
 
 private:
     bool HasRoom(const std::wstring& key) const {
-        const auto found = m_byServer.find(key);
+        const auto found = m_byDevice.find(key);
         return !m_all.IsFull(kMostConnections) &&
-               (found == m_byServer.end() || !found->second.IsFull(kMostConnectionsToOneServer));
+               (found == m_byDevice.end() || !found->second.IsFull(kMostConnectionsToOneDevice));
     }
 
     bool IsStuck(const std::wstring& key) const {
-        const auto found = m_byServer.find(key);
+        const auto found = m_byDevice.find(key);
         return m_all.IsStuck(kMostConnections) ||
-               (found != m_byServer.end() && found->second.IsStuck(kMostConnectionsToOneServer));
+               (found != m_byDevice.end() && found->second.IsStuck(kMostConnectionsToOneDevice));
     }
 
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
-    std::map<std::wstring, Count> m_byServer;
+    std::map<std::wstring, Count> m_byDevice;
     Count m_all;
 };
 
@@ -85,32 +85,15 @@ ConnectionSlot::ConnectionSlot(ConnectionSlot&& other) noexcept {
     m_left = other.m_left;
 }
 
-ConnectionSlot ConnectionSlot::Take(const WebTarget& server, Deadline deadline, std::stop_token stop) {
-    ConnectionSlot slot;
-    slot.MoveTo(server, deadline, std::move(stop));
-    return slot;
-}
-
-bool ConnectionSlot::MoveTo(const WebTarget& server, Deadline deadline, std::stop_token stop) {
+ConnectionSlot ConnectionSlot::Take(const WebTarget& device, Deadline deadline, std::stop_token stop) {
     Slots& slots = Slots::Instance();
     auto lock = slots.Lock();
-    std::wstring key = ServerKey(server);
-    if (key == m_key) {
-        return true;
+    ConnectionSlot slot;
+    std::wstring key = DeviceKey(device);
+    if (slots.Take(lock, key, deadline, std::move(stop))) {
+        slot.m_key = std::move(key);
     }
-    // Given back first, so that no request holds one slot while it waits for another.
-    if (!m_key.empty()) {
-        slots.Give(std::exchange(m_key, {}), m_left);
-    }
-    if (!slots.Take(lock, key, deadline, std::move(stop))) {
-        return false;
-    }
-    m_key = std::move(key);
-    // The caller may have left while this waited.
-    if (m_left) {
-        slots.Leave(m_key);
-    }
-    return true;
+    return slot;
 }
 
 void ConnectionSlot::Leave() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Cmn/Common/SString.h"
+#include "Cmn/NetSDK/SIPAddress.h"
 
 namespace deviceiolib {
 namespace {
@@ -244,6 +245,15 @@ std::wstring ServerKey(const WebTarget& target) {
     std::wstring key = target.host;
     std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
     return key + L':' + std::to_wstring(target.port);
+}
+
+std::wstring DeviceKey(const WebTarget& target) {
+    if (const auto address = QuorvelFramework::NetSDK::SIPAddress::FromString(target.host)) {
+        return address->toString();
+    }
+    std::wstring key = target.host;
+    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
+    return key;
 }
 
 std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location) {

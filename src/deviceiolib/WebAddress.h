@@ -38,9 +38,13 @@ std::wstring ConnectionHost(const WebTarget& target);
 // Scheme, host and port: whoever answers there is the same server, and gets what is meant for it.
 bool IsSameServer(const WebTarget& one, const WebTarget& other);
 
-// The host and port in one spelling, whatever their letter case and whether the port was written: what a count of
-// the connections to one server goes by.
+// The host and port in one spelling, whatever their letter case and whether the port was written: what tells one
+// server from another.
 std::wstring ServerKey(const WebTarget& target);
+
+// The device that is asked, whatever the scheme, port or spelling of its address: an address in one form, a name in
+// ASCII lower case. What one device may hold of the connections that all devices share goes by it.
+std::wstring DeviceKey(const WebTarget& target);
 
 // Where a Location header leads from the URL that was asked, read as any relative reference is: a whole URL, one
 // without its scheme, a path from the host or from the folder asked, or a query or fragment of the page asked itself,

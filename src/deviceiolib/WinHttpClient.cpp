@@ -197,7 +197,7 @@ bool WinHttpClient::SendHttpRequest(std::wstring_view method) {
             } finished{*sender};
             sender->Run(verb);
         },
-        platform::kUsualStack);
+        kRequestStack);
     if (!thread) {
         return Fail(GetLastError());
     }
@@ -248,19 +248,18 @@ bool WinHttpClient::OpenSession() {
 void WinHttpClient::Sender::Run(std::wstring method) {
     WebTarget target = m_device;
     bool withBody = true;
+    // Each hop is counted against the device asked, in the slot that the send started with, wherever it leads.
     for (int redirects = 0;; ++redirects) {
+        // A hop that ends in an exception has no answer, whatever the hop before it had.
+        answered = false;
         m_redirect.reset();
-        answered = SendTo(target, method, withBody);
-        if (!answered || !m_redirect) {
+        const bool exchanged = SendTo(target, method, withBody);
+        if (!exchanged || !m_redirect) {
+            answered = exchanged;
             return;
         }
         if (redirects == kMostRedirects) {
-            answered = Fail(ERROR_WINHTTP_REDIRECT_FAILED);
-            return;
-        }
-        // Another server is counted as any other that a send starts with.
-        if (!m_slot.MoveTo(*m_redirect, m_deadline)) {
-            answered = Fail(ERROR_WINHTTP_TIMEOUT);
+            Fail(ERROR_WINHTTP_REDIRECT_FAILED);
             return;
         }
         if (RedirectAsGet(response.statusCode, method)) {

@@ -4,8 +4,9 @@
 // then: in a TLS handshake, in the headers, or in a body that WinHTTP reads by itself. Wine's WinHTTP goes on with such
 // a call when its handle is closed from another thread, and in its asynchronous mode too. So each send is made on a
 // thread of its own, which the caller leaves at the deadline, and the client follows redirects and logins on handles
-// of its own instead of letting WinHTTP read the old body first. The sends to one server, and to all, that run at once
-// are bounded by the connection slots, which a send left at the deadline keeps until its thread ends.
+// of its own instead of letting WinHTTP read the old body first. The sends to one device, with all their redirects,
+// and to all devices, that run at once are bounded by the connection slots, which a send left at the deadline keeps
+// until its thread ends.
 #pragma once
 
 #include <chrono>

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "deviceiolib/ConnectionSlots.h"
 #include "deviceiolib/HttpMessages.h"
@@ -56,12 +57,17 @@ struct Answer {
     std::wstring location;
 };
 
+// The probe's login is a header of its own. It needs nothing of the user's: no cookie stored for whatever host a
+// redirect names, no Windows sign-in for a server that asks for one, and no window.
+constexpr DWORD kRequestFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_AUTH |
+                                INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
+
 // WinINet is given the parts of the one reading, not an address to read again.
 Answer Ask(HINTERNET session, const WebTarget& target, const wchar_t* verb, const std::wstring& header) {
     const Internet connection(
         InternetConnectW(session, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    const Internet request(HttpOpenRequestW(connection.Get(), verb, target.path.c_str(), nullptr, nullptr, nullptr,
-                                            INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0));
+    const Internet request(
+        HttpOpenRequestW(connection.Get(), verb, target.path.c_str(), nullptr, nullptr, nullptr, kRequestFlags, 0));
     if (!request) {
         return {};
     }
@@ -85,26 +91,36 @@ Answer Ask(HINTERNET session, const WebTarget& target, const wchar_t* verb, cons
     return answer;
 }
 
+// The status that the page gives after the redirects, and whether the printer's own server gave it.
+struct Status {
+    DWORD code = kNoAnswer;
+    bool fromPrinter = false;
+};
+
 // What a probe and the caller that may leave it share.
 struct Outcome {
-    std::atomic<DWORD> status = kNoAnswer;
+    explicit Outcome(ConnectionSlot taken) : slot(std::move(taken)) {}
+
+    std::atomic<Status> status;
     std::atomic<bool> left = false;
     ConnectionSlot slot;
 };
 
-// The status that the page gives, after the redirects. One that leads nowhere to go is no answer.
-DWORD Probe(const WebTarget& page, const std::wstring& header, ConnectionSlot::Deadline deadline, Outcome& outcome) {
+// A redirect that leads nowhere to go is no answer. Every hop is counted against the printer, in the slot that the
+// probe took for it.
+Status Probe(const WebTarget& page, const std::wstring& header, const Outcome& outcome) {
     const Internet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     WebTarget target = page;
     const wchar_t* verb = L"POST";
     for (int redirects = 0; redirects <= kMostRedirects && !outcome.left; ++redirects) {
         // The login is for the printer's own server alone.
-        const Answer answer = Ask(session.Get(), target, verb, deviceiolib::IsSameServer(target, page) ? header : L"");
+        const bool toPrinter = deviceiolib::IsSameServer(target, page);
+        const Answer answer = Ask(session.Get(), target, verb, toPrinter ? header : L"");
         if (!deviceiolib::IsRedirect(answer.status)) {
-            return answer.status;
+            return {answer.status, toPrinter};
         }
         std::optional<WebTarget> next = Follow(target, answer.location);
-        if (!next || !outcome.slot.MoveTo(*next, deadline)) {
+        if (!next) {
             break;
         }
         if (deviceiolib::RedirectAsGet(answer.status, verb)) {
@@ -112,29 +128,28 @@ DWORD Probe(const WebTarget& page, const std::wstring& header, ConnectionSlot::D
         }
         target = std::move(*next);
     }
-    return kNoAnswer;
+    return {};
 }
 
 // WinINet blocks, and under Wine even closing its handle from another thread doesn't end that. So the probe runs on a
 // thread of its own, with all that it uses, which this one leaves when it gives up. It holds a connection slot from
-// the start to the end of that thread, as a web send does, and one that gets none is no answer.
-DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& header, const std::stop_token& stop) {
+// the start to the end of that thread, as a web send does, and one that gets none of its printer's is no answer.
+Status Post(const std::wstring& host, const wchar_t* path, const std::wstring& header, const std::stop_token& stop) {
     const std::optional<WebTarget> page = PageOf(host, path);
     if (!page || stop.stop_requested()) {
-        return kNoAnswer;
+        return {};
     }
     const auto deadline = std::chrono::steady_clock::now() + kProbeWait;
-    const auto outcome = std::make_shared<Outcome>();
-    outcome->slot.MoveTo(*page, deadline, stop);
+    const auto outcome = std::make_shared<Outcome>(ConnectionSlot::Take(*page, deadline, stop));
     if (!outcome->slot.IsHeld()) {
-        return kNoAnswer;
+        return {};
     }
     platform::Thread prober(
-        [outcome, page = *page, header, deadline] {
-            outcome->status = Probe(page, header, deadline, *outcome);
+        [outcome, page = *page, header] {
+            outcome->status = Probe(page, header, *outcome);
             outcome->slot.Release();
         },
-        platform::kUsualStack);
+        deviceiolib::kRequestStack);
     const platform::Handle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     const std::stop_callback onStop(stop, [&] { SetEvent(stopped.Get()); });
     const HANDLE events[] = {prober.Get(), stopped.Get()};
@@ -142,7 +157,7 @@ DWORD Post(const std::wstring& host, const wchar_t* path, const std::wstring& he
         outcome->left = true;
         outcome->slot.Leave();
         prober.Detach();
-        return kNoAnswer;
+        return {};
     }
     // The thread has ended: this serves no message, which on the host's thread would run its code inside the call.
     prober.JoinWithoutMessages();
@@ -209,7 +224,7 @@ LoginProbe::LoginProbe(const PrinterInfo& device, const Options& options, std::s
       m_stop(std::move(stop)) {}
 
 bool LoginProbe::IsDeviceLoginRequired() const {
-    return !m_onUsb && Post(m_host, m_path, L"", m_stop) == HTTP_STATUS_DENIED;
+    return !m_onUsb && Post(m_host, m_path, L"", m_stop).code == HTTP_STATUS_DENIED;
 }
 
 bool LoginProbe::DeviceLogin(const std::wstring& userId, const std::wstring& password) const {
@@ -218,8 +233,9 @@ bool LoginProbe::DeviceLogin(const std::wstring& userId, const std::wstring& pas
     }
     const std::string login = platform::Encode(userId + L':' + password, CP_THREAD_ACP);
     const std::wstring encoded = platform::Decode(Base64Encode(platform::AsBytes(login)), CP_ACP);
-    const DWORD status = Post(m_host, m_path, L"Authorization: Basic " + encoded + L"\r\n", m_stop);
-    return status != kNoAnswer && status != HTTP_STATUS_DENIED;
+    // Only the server that was sent the login can say whether it took it.
+    const Status status = Post(m_host, m_path, L"Authorization: Basic " + encoded + L"\r\n", m_stop);
+    return status.fromPrinter && status.code != kNoAnswer && status.code != HTTP_STATUS_DENIED;
 }
 
 bool CheckDeviceLogin(const PrinterInfo& device, const Options& options, std::stop_token stop) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "Cmn/LogCapture.h"
@@ -308,6 +309,29 @@ TEST(HttpClient, AsksAThirdTimeWhenTheAnswerToItsLoginIsLost) {
     EXPECT_TRUE(client.SendHttpRequest());
     EXPECT_EQ(client.Response().statusCode, 401u);
     EXPECT_EQ(printer.WebRequests().size(), 3u);
+}
+
+// A hop after a redirect that ends in an exception on the send's thread, such as a lack of memory for its headers, has
+// no answer: the redirect before it is not the response.
+TEST(HttpClient, FailsWhenTheHopAfterARedirectBreaksOff) {
+    const lab::Printer printer({.host = 19, .web = "http"});
+    printer.Serve("/moved", {.status = 302, .headers = "Location: /here"});
+    printer.Serve("/here", {.body = "here"});
+    static int calls = 0;
+    const auto breakOffSecond = [](HINTERNET request, void* reserved) WINAPI -> BOOL {
+        const auto receive = platform::FindExport<decltype(&WinHttpReceiveResponse)>(GetModuleHandleW(L"winhttp.dll"),
+                                                                                     "WinHttpReceiveResponse");
+        if (++calls == 2) {
+            throw std::bad_alloc();
+        }
+        return receive(request, reserved);
+    };
+    lab::ImportRedirection imports(GetModuleHandleW(nullptr));
+    imports.Redirect<decltype(WinHttpReceiveResponse)>("WinHttpReceiveResponse", breakOffSecond);
+    WinHttpClient client({.url = L"http://198.18.0.19/moved"});
+    EXPECT_FALSE(client.SendHttpRequest());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(printer.WebRequests().size(), 2u);
 }
 
 TEST(HttpClient, RefusesASelfSignedCertificateWhenAskedToVerify) {

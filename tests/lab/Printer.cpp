@@ -107,7 +107,8 @@ void Printer::Serve(const std::string& path, const WebPage& page) const {
                            {"framing", page.framing},
                            {"login", page.login},
                            {"delay", std::to_string(page.delayMs)},
-                           {"refusal_framing", page.refusalFraming}};
+                           {"refusal_framing", page.refusalFraming},
+                           {"turns", std::to_string(page.turns)}};
     Call(WithFields({"printer_serve", m_key, path}, fields));
 }
 

@@ -36,7 +36,7 @@ struct PrinterDescription {
     std::string snmpdModules;  // More modules for those lines, with commas between.
     std::string script;        // A scripted agent in place of snmpd, such as "too_big 2": see server/scripts.py.
     // "http", "https" or "http https"; "stalled-https" for a port 443 that begins a TLS handshake and then sends a byte
-    // a second.
+    // a second. Each may name a port of its own, as "stalled-https:8401".
     std::string web;
     // The agent's answers pass a relay that holds each back this long, as from a slow printer or one far away.
     std::optional<int> answerDelayMs;
@@ -54,6 +54,8 @@ struct WebPage {
     // only in `headers`.
     std::string framing = "length";
     std::string refusalFraming = "length";  // Of the answer 401 to a request without the login
+    // With more than 0, "{turn}" in the headers counts from 01 to this, one request of the page after another.
+    int turns = 0;
 };
 
 struct WebRequest {

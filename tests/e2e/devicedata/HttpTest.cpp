@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -97,7 +98,7 @@ TEST(HttpExports, FailOnAnAnswerThatIsCutShortOrLate) {
 constexpr auto kLongestCall = std::chrono::seconds(30);
 constexpr auto kLongestStep = std::chrono::seconds(3);
 constexpr size_t kLongestBody = 8 << 20;
-constexpr int kMostConnectionsToOneServer = 4;
+constexpr int kMostConnectionsToOneDevice = 4;
 // For the lab's own pace, which may be an emulator's.
 constexpr auto kSlack = std::chrono::seconds(5);
 
@@ -220,13 +221,51 @@ TEST(HttpExports, EndACallThatWinHttpWouldHoldWithinTheDeadline) {
     lock.unlock();
     const lab::WebConnections handshakes = printers[1].CountWebConnections();
     EXPECT_GT(handshakes.most, 0);
-    EXPECT_LE(handshakes.most, kMostConnectionsToOneServer);
+    EXPECT_LE(handshakes.most, kMostConnectionsToOneDevice);
     EXPECT_EQ(CallForBytes(GetHTTPBinaryData, L"198.18.0.31", L"/here"), GotBytes("here")) << "the host goes on";
     // The four sends left to the handshake hold their threads, and so another is not made.
     const auto another = Watch([] { return CallForBytes(GetHTTPBinaryData, L"printer32", L"/page"); });
     EXPECT_EQ(another.outcome, NoBytes(DEVICEPROTOCOL_TIMEOUT));
     EXPECT_LT(another.took, kLongestStep);
-    EXPECT_LE(printers[1].CountWebConnections().most, kMostConnectionsToOneServer);
+    EXPECT_LE(printers[1].CountWebConnections().most, kMostConnectionsToOneDevice);
+}
+
+// A device that sends every read to another of its own ports, each of which holds the call in a TLS handshake, takes
+// no more than its own four connections however many ports it has: a printer beside it is still read, and the
+// device's own reads fail at once while its four are held.
+TEST(HttpExports, ReadAnotherDeviceWhileOneHoldsItsCallsOnPortsOfItsOwn) {
+    constexpr int kPorts = 16;
+    std::string web = "http";
+    for (int port = 1; port <= kPorts; ++port) {
+        web += " stalled-https:" + std::to_string(8400 + port);
+    }
+    const auto printers = lab::Printer::StartAll(
+        {{.host = 36, .hasIPv6 = false, .web = web}, {.host = 37, .hasIPv6 = false, .web = "http"}});
+    const lab::Printer& held = printers[0];
+    held.Serve("/x", {.status = 302, .headers = "Location: https://198.18.0.36:84{turn}/x", .turns = kPorts});
+    printers[1].Serve("/x", {.body = "ordinary"});
+
+    std::vector<std::future<Watched<TextOutcome>>> calls;
+    for (int each = 0; each < kPorts; ++each) {
+        calls.push_back(std::async(std::launch::async, [] {
+            return Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.36", L"/x"); });
+        }));
+    }
+    for (auto& call : calls) {
+        ASSERT_EQ(call.wait_for(kLongestCall + 2 * kSlack), std::future_status::ready);
+        const Watched<TextOutcome> watched = call.get();
+        EXPECT_EQ(watched.outcome, NoText(DEVICEPROTOCOL_TIMEOUT));
+        EXPECT_LT(watched.took, kLongestCall + kSlack);
+    }
+    EXPECT_GT(held.CountWebConnections().open, 0) << "the handshakes still hold their calls";
+    EXPECT_LE(held.CountWebConnections().most, kMostConnectionsToOneDevice);
+
+    const auto ordinary = Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.37", L"/x"); });
+    EXPECT_EQ(ordinary.outcome, GotText(L"ordinary"));
+    const auto again = Watch([] { return CallForText(GetHTTPStringData, L"198.18.0.36", L"/x"); });
+    EXPECT_EQ(again.outcome, NoText(DEVICEPROTOCOL_TIMEOUT));
+    EXPECT_LT(again.took, kLongestStep);
+    EXPECT_LE(held.CountWebConnections().most, kMostConnectionsToOneDevice);
 }
 
 // The library follows redirects itself, as WinHTTP would: a post goes on as a get after 302 and 303, and as itself

@@ -2,12 +2,13 @@
 
 import base64
 import contextlib
+import dataclasses
 import functools
+import itertools
 import socket
 import ssl
 import threading
 import time
-from dataclasses import dataclass
 from http.server import BaseHTTPRequestHandler
 
 from .system import LAB_DIR, call
@@ -18,7 +19,7 @@ TRICKLE_PAUSE = 1
 STALL_SECONDS = 60
 
 
-@dataclass
+@dataclasses.dataclass
 class Page:
     """The fields are those of WebPage in tests/lab/Printer.h."""
 
@@ -29,6 +30,8 @@ class Page:
     login: bytes = b""
     delay: bytes = b"0"
     refusal_framing: bytes = b"length"
+    turns: bytes = b"0"
+    asked: itertools.count = dataclasses.field(default_factory=itertools.count)
 
 
 @functools.cache
@@ -54,6 +57,9 @@ class _Handler(BaseHTTPRequestHandler):
         if page.login and self.headers.get("Authorization") != f"Basic {base64.b64encode(page.login).decode()}":
             page = Page(b"Log in", b"401", b'WWW-Authenticate: Basic realm="printer"', page.refusal_framing)
         time.sleep(int(page.delay) / 1000)
+        if int(page.turns):
+            turn = b"%02d" % (next(page.asked) % int(page.turns) + 1)
+            page = dataclasses.replace(page, headers=page.headers.replace(b"{turn}", turn))
         self._send(page)
 
     do_GET = do_POST = do_PUT = _answer
@@ -114,8 +120,10 @@ class WebServer:
         self._connections = threading.Lock()
         self.open_connections = 0
         self.most_connections = 0
-        for scheme in schemes:
-            listener = socket.create_server(("::", PORTS[scheme]), family=socket.AF_INET6, dualstack_ipv6=True)
+        for listened in schemes:
+            scheme, _, port = listened.partition(":")
+            listener = socket.create_server(("::", int(port or PORTS[scheme])), family=socket.AF_INET6,
+                                            dualstack_ipv6=True)
             self.listeners.append(listener)
             tls = {"https": _tls_context, "stalled-https": lambda: "stalled"}.get(scheme, lambda: None)()
             threading.Thread(target=self._accept, args=(listener, tls), daemon=True).start()
