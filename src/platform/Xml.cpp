@@ -49,6 +49,24 @@ ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* 
     return element;
 }
 
+// Wine's parser reports a lack of memory as it reports a text that isn't well-formed. So a refusal counts as the latter
+// only where the memory that a parse of the text takes can be had once the parser has let go of its own. On the lab's
+// machine a parse took, with the parser's copy of the text, up to 22 bytes a character for a list of empty elements,
+// 13 for one of devices with 28 short fields each, and 5 for one long text.
+constexpr size_t kParsingBytesPerCharacter = 32;
+
+bool IsMemoryForParsing(size_t characters) {
+    if (characters > SIZE_MAX / kParsingBytesPerCharacter) {
+        return false;
+    }
+    void* const room = HeapAlloc(GetProcessHeap(), 0, characters * kParsingBytesPerCharacter);
+    if (room == nullptr) {
+        return false;
+    }
+    HeapFree(GetProcessHeap(), 0, room);
+    return true;
+}
+
 // Documents come from hosts, other users and devices. MSXML 3 knows these limits only from later service packs on, and
 // sets none by default; Wine's refuses the depth and ignores the other, so the text is bounded before loading as well.
 void LimitParser(IXMLDOMDocument* document) {
@@ -142,7 +160,8 @@ void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) co
 }
 
 XmlDocument::XmlDocument() {
-    if (SUCCEEDED(m_document.Create(CLSID_DOMDocument, IID_IXMLDOMDocument))) {
+    m_created = m_document.Create(CLSID_DOMDocument, IID_IXMLDOMDocument);
+    if (SUCCEEDED(m_created)) {
         m_document->put_async(VARIANT_FALSE);
         m_document->put_resolveExternals(VARIANT_FALSE);
         m_document->put_validateOnParse(VARIANT_FALSE);
@@ -151,21 +170,43 @@ XmlDocument::XmlDocument() {
     }
 }
 
+// Only the parser's word that a text is not well-formed makes it malformed. Where there is no parser, where the text
+// can't be handed to it, or where it fails, as for lack of memory, nothing is known of the text, and a caller that took
+// it for malformed would replace a sound file.
 bool XmlDocument::LoadText(std::wstring_view text) {
+    if (!m_document) {
+        // Where memory runs short, the parser's library may not even be loaded.
+        throw std::system_error(m_created == E_OUTOFMEMORY ? ERROR_OUTOFMEMORY : ERROR_MOD_NOT_FOUND,
+                                std::system_category(), "XML parser");
+    }
     // Loading the empty text fails, and empties the document: so does one that lies too deep.
     const std::optional<std::wstring_view> found = XmlBody(text);
-    const Bstr body(found && IsNestedWithin(*found) ? *found : L"");
+    const Bstr body = LibraryText(found && IsNestedWithin(*found) ? *found : L"");
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    return m_document && m_document->loadXML(body.Get(), &loaded) == S_OK && loaded != VARIANT_FALSE;
+    const HRESULT result = m_document->loadXML(body.Get(), &loaded);
+    Check(result);
+    if (result == S_OK && loaded != VARIANT_FALSE) {
+        return true;
+    }
+    if (!IsMemoryForParsing(SysStringLen(body.Get()))) {
+        throw std::bad_alloc();
+    }
+    return false;
 }
 
 XmlFileStatus XmlDocument::LoadFile(const std::filesystem::path& path) {
     const FileContents contents = ReadWholeFile(path, kMaxXmlFileBytes);
-    const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
-    if (!contents || loaded) {
-        return {contents.error};
+    try {
+        const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
+        if (!contents || loaded) {
+            return {contents.error};
+        }
+        return {static_cast<DWORD>(ERROR_XML_PARSE_ERROR)};
+    } catch (const std::bad_alloc&) {
+        return {static_cast<DWORD>(contents ? ERROR_OUTOFMEMORY : contents.error)};
+    } catch (const std::system_error& error) {
+        return {contents ? static_cast<DWORD>(error.code().value()) : contents.error};
     }
-    return {static_cast<DWORD>(m_document ? ERROR_XML_PARSE_ERROR : ERROR_MOD_NOT_FOUND)};
 }
 
 XmlElement XmlDocument::Root() const {
