@@ -69,20 +69,27 @@ bool IsMemoryForParsing(size_t characters) {
 
 // Documents come from hosts, other users and devices. MSXML 3 knows these limits only from later service packs on, and
 // sets none by default; Wine's refuses the depth and ignores the other, so the text is bounded before loading as well.
-void LimitParser(IXMLDOMDocument* document) {
+// False where memory ran short for the names of the limits.
+bool LimitParser(IXMLDOMDocument* document) {
     constexpr IID kDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
     ComPtr<IXMLDOMDocument2> limited;
     if (FAILED(document->QueryInterface(kDocument2, limited.PutVoid()))) {
-        return;
+        return true;
+    }
+    const Bstr depthName(L"MaxElementDepth");
+    const Bstr prohibitName(L"ProhibitDTD");
+    if (!depthName || !prohibitName) {
+        return false;
     }
     VARIANT depth{};
     depth.vt = VT_I4;
     depth.lVal = static_cast<LONG>(kMaxXmlDepth);
-    limited->setProperty(Bstr(L"MaxElementDepth").Get(), depth);
+    limited->setProperty(depthName.Get(), depth);
     VARIANT prohibit{};
     prohibit.vt = VT_BOOL;
     prohibit.boolVal = VARIANT_TRUE;
-    limited->setProperty(Bstr(L"ProhibitDTD").Get(), prohibit);
+    limited->setProperty(prohibitName.Get(), prohibit);
+    return true;
 }
 
 }  // namespace
@@ -112,7 +119,7 @@ std::wstring XmlElement::Xml() const {
 XmlElement XmlElement::Select(std::wstring_view path) const {
     ComPtr<IXMLDOMNode> node;
     if (m_element && !path.empty()) {
-        Check(m_element->selectSingleNode(Bstr(path).Get(), node.Put()));
+        Check(m_element->selectSingleNode(LibraryText(path).Get(), node.Put()));
     }
     return {m_document, AsElement(node)};
 }
@@ -120,7 +127,7 @@ XmlElement XmlElement::Select(std::wstring_view path) const {
 std::vector<XmlElement> XmlElement::SelectAll(std::wstring_view path) const {
     ComPtr<IXMLDOMNodeList> nodes;
     if (m_element) {
-        Check(m_element->selectNodes(Bstr(path).Get(), nodes.Put()));
+        Check(m_element->selectNodes(LibraryText(path).Get(), nodes.Put()));
     }
     std::vector<XmlElement> elements;
     for (ComPtr<IXMLDOMNode> node; nodes && nodes->nextNode(node.Put()) == S_OK;) {
@@ -166,7 +173,11 @@ XmlDocument::XmlDocument() {
         m_document->put_resolveExternals(VARIANT_FALSE);
         m_document->put_validateOnParse(VARIANT_FALSE);
         m_document->put_preserveWhiteSpace(VARIANT_TRUE);
-        LimitParser(m_document.Get());
+        // A document without its limits is none.
+        if (!LimitParser(m_document.Get())) {
+            m_document.Reset();
+            m_created = E_OUTOFMEMORY;
+        }
     }
 }
 
