@@ -206,17 +206,19 @@ bool XmlDocument::LoadText(std::wstring_view text) {
 }
 
 XmlFileStatus XmlDocument::LoadFile(const std::filesystem::path& path) {
-    const FileContents contents = ReadWholeFile(path, kMaxXmlFileBytes);
     try {
-        const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
-        if (!contents || loaded) {
-            return {contents.error};
+        const FileContents contents = ReadWholeFile(path, kMaxXmlFileBytes);
+        try {
+            const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
+            if (!contents || loaded) {
+                return {contents.error};
+            }
+            return {static_cast<DWORD>(ERROR_XML_PARSE_ERROR)};
+        } catch (const std::system_error& error) {
+            return {contents ? static_cast<DWORD>(error.code().value()) : contents.error};
         }
-        return {static_cast<DWORD>(ERROR_XML_PARSE_ERROR)};
     } catch (const std::bad_alloc&) {
-        return {static_cast<DWORD>(contents ? ERROR_OUTOFMEMORY : contents.error)};
-    } catch (const std::system_error& error) {
-        return {contents ? static_cast<DWORD>(error.code().value()) : contents.error};
+        return {static_cast<DWORD>(ERROR_OUTOFMEMORY)};
     }
 }
 
