@@ -1100,11 +1100,22 @@ TEST_F(Session, CallbackMayAddAndRemoveSessionsOfItsReactor) {
 }
 
 // Both sessions have answers waiting when the round begins, so the dropped one is read in the same round, before or
-// after the one whose callback drops it. Once dropped it hears nothing more: once closed, its handle is gone.
+// after the one whose callback drops it. Once dropped it hears nothing more: once closed, its handle is gone, also
+// when it is opened again.
 TEST_F(Session, SessionThatAnotherSessionsCallbackDropsIsReadNoMoreInThatRound) {
     const lab::Printer printer;
-    for (const bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "removed and closed" : "removed");
+    const struct {
+        const char* what;
+        bool removed;
+        bool closed;
+        bool reopened;
+    } cases[] = {
+        {"removed", true, false, false},
+        {"removed and closed", true, true, false},
+        {"closed and opened again", false, true, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
         SSNMPReactor round;
         SSNMPSession dropping;
         SSNMPSession dropped;
@@ -1112,9 +1123,14 @@ TEST_F(Session, SessionThatAnotherSessionsCallbackDropsIsReadNoMoreInThatRound) 
         std::optional<std::size_t> heardBeforeDrop;
         recorder.then = [&] {
             heardBeforeDrop = droppedRecorder.results.size();
-            EXPECT_TRUE(round.removeSession(dropped));
-            if (closed) {
+            if (each.removed) {
+                EXPECT_TRUE(round.removeSession(dropped));
+            }
+            if (each.closed) {
                 dropped.close();
+            }
+            if (each.reopened) {
+                EXPECT_EQ(dropped.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
             }
         };
         ASSERT_EQ(dropped.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
