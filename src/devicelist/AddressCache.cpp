@@ -1,6 +1,7 @@
 #include "devicelist/AddressCache.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -30,22 +31,28 @@ std::filesystem::path GetCacheFilePath(const std::wstring& vendor) {
     return FileInCreatedFolder(VendorFolder(vendor), L"NARVCache.xml");
 }
 
-// Nothing when there is no cache that may be written. A file too large to be read is an empty cache, as a malformed
-// one is, so that the next change replaces it.
+// Nothing when there is no cache that may be written, also where memory runs short while it is read: a query that
+// found its device must be able to say so. A file too large to be read is an empty cache, as a malformed one is, so
+// that the next change replaces it.
 std::optional<Entries> ReadCacheFile(const std::filesystem::path& file) {
-    platform::XmlDocument document;
-    if (file.empty() || document.LoadFile(file).MustBeKept()) {
-        return std::nullopt;
-    }
-    Entries entries;
-    for (const platform::XmlElement& element : document.SelectAll(L"/devicecachelist/Cacheddevice")) {
-        auto texts = element.ChildTexts();
-        CachedDevice& entry = entries.emplace_back();
-        for (const EntryField& field : kEntryFields) {
-            entry.*field.text = texts[field.element];
+    try {
+        platform::XmlDocument document;
+        if (file.empty() || document.LoadFile(file).MustBeKept()) {
+            return std::nullopt;
         }
+        Entries entries;
+        for (const platform::XmlElement& element : document.SelectAll(L"/devicecachelist/Cacheddevice")) {
+            auto texts = element.ChildTexts();
+            CachedDevice& entry = entries.emplace_back();
+            for (const EntryField& field : kEntryFields) {
+                entry.*field.text = texts[field.element];
+            }
+        }
+        return entries;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
     }
-    return entries;
+    return std::nullopt;
 }
 
 void BuildCache(platform::XmlDocument& document, const Entries& entries) {
@@ -124,9 +131,10 @@ bool WriteCacheFile(const std::filesystem::path& file, const Entries& entries, s
         platform::XmlDocument document;
         BuildCache(document, WithinBounds(entries, stored));
         return document.Save(file, kMaxCacheFileBytes) == ERROR_SUCCESS;
+    } catch (const std::bad_alloc&) {
     } catch (const std::system_error&) {
-        return false;
     }
+    return false;
 }
 
 CachedDevice EntryOf(const search::PrinterInfo& device) {

@@ -49,22 +49,47 @@ ComPtr<IXMLDOMElement> AppendNewElement(IXMLDOMDocument* document, IXMLDOMNode* 
     return element;
 }
 
+// Wine's parser reports a lack of memory as it reports a text that isn't well-formed. So a refusal counts as the latter
+// only where the memory that a parse of the text takes can be had once the parser has let go of its own. On the lab's
+// machine a parse took, with the parser's copy of the text, up to 22 bytes a character for a list of empty elements,
+// 13 for one of devices with 28 short fields each, and 5 for one long text.
+constexpr size_t kParsingBytesPerCharacter = 32;
+
+bool IsMemoryForParsing(size_t characters) {
+    if (characters > SIZE_MAX / kParsingBytesPerCharacter) {
+        return false;
+    }
+    void* const room = HeapAlloc(GetProcessHeap(), 0, characters * kParsingBytesPerCharacter);
+    if (room == nullptr) {
+        return false;
+    }
+    HeapFree(GetProcessHeap(), 0, room);
+    return true;
+}
+
 // Documents come from hosts, other users and devices. MSXML 3 knows these limits only from later service packs on, and
 // sets none by default; Wine's refuses the depth and ignores the other, so the text is bounded before loading as well.
-void LimitParser(IXMLDOMDocument* document) {
+// False where memory ran short for the names of the limits.
+bool LimitParser(IXMLDOMDocument* document) {
     constexpr IID kDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
     ComPtr<IXMLDOMDocument2> limited;
     if (FAILED(document->QueryInterface(kDocument2, limited.PutVoid()))) {
-        return;
+        return true;
+    }
+    const Bstr depthName(L"MaxElementDepth");
+    const Bstr prohibitName(L"ProhibitDTD");
+    if (!depthName || !prohibitName) {
+        return false;
     }
     VARIANT depth{};
     depth.vt = VT_I4;
     depth.lVal = static_cast<LONG>(kMaxXmlDepth);
-    limited->setProperty(Bstr(L"MaxElementDepth").Get(), depth);
+    limited->setProperty(depthName.Get(), depth);
     VARIANT prohibit{};
     prohibit.vt = VT_BOOL;
     prohibit.boolVal = VARIANT_TRUE;
-    limited->setProperty(Bstr(L"ProhibitDTD").Get(), prohibit);
+    limited->setProperty(prohibitName.Get(), prohibit);
+    return true;
 }
 
 }  // namespace
@@ -94,7 +119,7 @@ std::wstring XmlElement::Xml() const {
 XmlElement XmlElement::Select(std::wstring_view path) const {
     ComPtr<IXMLDOMNode> node;
     if (m_element && !path.empty()) {
-        Check(m_element->selectSingleNode(Bstr(path).Get(), node.Put()));
+        Check(m_element->selectSingleNode(LibraryText(path).Get(), node.Put()));
     }
     return {m_document, AsElement(node)};
 }
@@ -102,7 +127,7 @@ XmlElement XmlElement::Select(std::wstring_view path) const {
 std::vector<XmlElement> XmlElement::SelectAll(std::wstring_view path) const {
     ComPtr<IXMLDOMNodeList> nodes;
     if (m_element) {
-        Check(m_element->selectNodes(Bstr(path).Get(), nodes.Put()));
+        Check(m_element->selectNodes(LibraryText(path).Get(), nodes.Put()));
     }
     std::vector<XmlElement> elements;
     for (ComPtr<IXMLDOMNode> node; nodes && nodes->nextNode(node.Put()) == S_OK;) {
@@ -142,30 +167,59 @@ void XmlElement::SetAttribute(std::wstring_view name, std::wstring_view text) co
 }
 
 XmlDocument::XmlDocument() {
-    if (SUCCEEDED(m_document.Create(CLSID_DOMDocument, IID_IXMLDOMDocument))) {
+    m_created = m_document.Create(CLSID_DOMDocument, IID_IXMLDOMDocument);
+    if (SUCCEEDED(m_created)) {
         m_document->put_async(VARIANT_FALSE);
         m_document->put_resolveExternals(VARIANT_FALSE);
         m_document->put_validateOnParse(VARIANT_FALSE);
         m_document->put_preserveWhiteSpace(VARIANT_TRUE);
-        LimitParser(m_document.Get());
+        // A document without its limits is none.
+        if (!LimitParser(m_document.Get())) {
+            m_document.Reset();
+            m_created = E_OUTOFMEMORY;
+        }
     }
 }
 
+// Only the parser's word that a text is not well-formed makes it malformed. Where there is no parser, where the text
+// can't be handed to it, or where it fails, as for lack of memory, nothing is known of the text, and a caller that took
+// it for malformed would replace a sound file.
 bool XmlDocument::LoadText(std::wstring_view text) {
+    if (!m_document) {
+        // Where memory runs short, the parser's library may not even be loaded.
+        throw std::system_error(m_created == E_OUTOFMEMORY ? ERROR_OUTOFMEMORY : ERROR_MOD_NOT_FOUND,
+                                std::system_category(), "XML parser");
+    }
     // Loading the empty text fails, and empties the document: so does one that lies too deep.
     const std::optional<std::wstring_view> found = XmlBody(text);
-    const Bstr body(found && IsNestedWithin(*found) ? *found : L"");
+    const Bstr body = LibraryText(found && IsNestedWithin(*found) ? *found : L"");
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    return m_document && m_document->loadXML(body.Get(), &loaded) == S_OK && loaded != VARIANT_FALSE;
+    const HRESULT result = m_document->loadXML(body.Get(), &loaded);
+    Check(result);
+    if (result == S_OK && loaded != VARIANT_FALSE) {
+        return true;
+    }
+    if (!IsMemoryForParsing(SysStringLen(body.Get()))) {
+        throw std::bad_alloc();
+    }
+    return false;
 }
 
 XmlFileStatus XmlDocument::LoadFile(const std::filesystem::path& path) {
-    const FileContents contents = ReadWholeFile(path, kMaxXmlFileBytes);
-    const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
-    if (!contents || loaded) {
-        return {contents.error};
+    try {
+        const FileContents contents = ReadWholeFile(path, kMaxXmlFileBytes);
+        try {
+            const bool loaded = LoadText(DecodeXmlFile(contents.bytes));
+            if (!contents || loaded) {
+                return {contents.error};
+            }
+            return {static_cast<DWORD>(ERROR_XML_PARSE_ERROR)};
+        } catch (const std::system_error& error) {
+            return {contents ? static_cast<DWORD>(error.code().value()) : contents.error};
+        }
+    } catch (const std::bad_alloc&) {
+        return {static_cast<DWORD>(ERROR_OUTOFMEMORY)};
     }
-    return {static_cast<DWORD>(m_document ? ERROR_XML_PARSE_ERROR : ERROR_MOD_NOT_FOUND)};
 }
 
 XmlElement XmlDocument::Root() const {

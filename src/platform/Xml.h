@@ -75,10 +75,11 @@ class XmlDocument {
 public:
     XmlDocument();
 
-    // False when the text is not well-formed.
+    // False when the text is not well-formed. Where there is no parser, or it fails, as for lack of memory, that is
+    // not known, and it throws.
     bool LoadText(std::wstring_view text);
     // Reads UTF-16 and UTF-8, and takes anything else for the ANSI code page. A file over `kMaxXmlFileBytes` is
-    // unreadable, and read no further.
+    // unreadable, and read no further; so is one that can't be read for lack of memory (ERROR_OUTOFMEMORY).
     XmlFileStatus LoadFile(const std::filesystem::path& path);
 
     XmlElement Root() const;
@@ -96,6 +97,7 @@ public:
 
 private:
     ComApartment m_apartment;
+    HRESULT m_created = E_FAIL;
     ComPtr<IXMLDOMDocument> m_document;
 };
 

@@ -230,6 +230,65 @@ TEST_F(SavedList, AMalformedFileOrOneTooLargeToBeReadIsReplacedByAMergeOnly) {
     }
 }
 
+// Takes all the free address space of the process but one block of `left` bytes while it lives, as a host that holds
+// nearly all of its own does.
+class AddressSpaceTaken {
+public:
+    explicit AddressSpaceTaken(size_t left) {
+        void* const kept = VirtualAlloc(nullptr, left, MEM_RESERVE, PAGE_NOACCESS);
+        for (size_t size = size_t{1} << 30; size >= kGranularity; size /= 2) {
+            while (void* const block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+                m_blocks.push_back(block);
+            }
+        }
+        VirtualFree(kept, 0, MEM_RELEASE);
+    }
+    AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+    AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+    ~AddressSpaceTaken() {
+        for (void* const block : m_blocks) {
+            VirtualFree(block, 0, MEM_RELEASE);
+        }
+    }
+
+private:
+    static constexpr size_t kGranularity = size_t{64} << 10;
+    std::vector<void*> m_blocks;
+};
+
+// A sound list that can't be read for lack of memory is no malformed one, and a merge that can't read the host's
+// devices has not merged them. What is left runs from too little to load the system's XML parser, unless the host
+// keeps it loaded, to too little for the parser's tree of the file; left a little more, Wine's parser breaks the
+// process. Whatever runs short, a merge fails and leaves the file as it was; with enough it keeps every device.
+TEST_F(SavedList, AMergeThatRunsShortOfMemoryKeepsTheSavedList) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    constexpr size_t kFileBytes = 4 * kMiB;
+    const lab::Strings saved = {"USB001", "USB002"};
+    const std::string file =
+        "<devicelist>" + Device({{"ipaddress", saved.front()}}) + Commented(saved.back(), kFileBytes) + "</devicelist>";
+    const std::wstring options = Options(m_usbDevice);
+    platform::Library parser;
+    for (const bool hostHoldsParser : {false, true}) {
+        if (hostHoldsParser) {
+            parser.Reset(LoadLibraryW(L"msxml3.dll"));
+            ASSERT_TRUE(parser);
+        }
+        for (size_t left = kFileBytes / 2; left <= 6 * kFileBytes; left += kFileBytes / 4) {
+            SCOPED_TRACE(testing::Message() << left / kMiB << " MiB left" << (hostHoldsParser ? ", parser held" : ""));
+            WriteBytes(m_file, file);
+            BOOL merged = 1;
+            {
+                const AddressSpaceTaken taken(left);
+                merged = MergeDevicelistXML(options.c_str());
+            }
+            EXPECT_EQ(merged, 0);
+            EXPECT_TRUE(ReadBytes(m_file) == file) << "the list was replaced";
+        }
+    }
+    ASSERT_EQ(MergeDevicelistXML(options.c_str()), 1);
+    EXPECT_THAT(Saved("ipaddress"), ElementsAre(saved.front(), saved.back(), "USB007"));
+}
+
 // A list grows by two bytes with each character of a comment. The longest that its reader takes is saved and read
 // back; one that would be larger keeps the old file, whichever writer saves it, and the call fails.
 TEST_F(SavedList, NoSaveWritesMoreThanItsReaderTakes) {

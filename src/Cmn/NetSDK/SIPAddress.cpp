@@ -108,4 +108,16 @@ bool SIPAddress::isV4Mapped() const {
     return !halves || (halves->high == 0 && halves->low >> 32 == kV4MappedTag);
 }
 
+bool IsAddressAsked(const SIPAddress& asked, const SIPAddress& sender) {
+    if (asked.isV4Mapped() && sender.isV4Mapped()) {
+        return asked.toIPv4() == sender.toIPv4();
+    }
+    if (asked.getFamily() != sender.getFamily() || !std::ranges::equal(asked.bytes(), sender.bytes())) {
+        return false;
+    }
+    const std::uint32_t askedZone = asked.getScopeId();
+    const std::uint32_t senderZone = sender.getScopeId();
+    return !asked.isLinkLocal() || askedZone == 0 || senderZone == 0 || askedZone == senderZone;
+}
+
 }  // namespace QuorvelFramework::NetSDK

@@ -83,4 +83,11 @@ private:
     std::uint32_t m_scopeId = 0;
 };
 
+// Whether a message that came from `sender` came from the address that was asked, `asked`: the same address, where an
+// IPv4 address and its mapped IPv6 form are one. A zone says only which link an address is on, and only a link-local
+// address can stand for another host on each link. So where none was asked, the system chose the link and any zone is
+// that link's; where the system gives none, nothing says that the sender is on another link. Another address of the
+// same device is not the one asked: nothing tells it from another host's.
+bool IsAddressAsked(const SIPAddress& asked, const SIPAddress& sender);
+
 }  // namespace QuorvelFramework::NetSDK

@@ -98,7 +98,7 @@ int SSNMPDiscoveryByIPRange::SDiscoveryCallback::operator()(SSNMPResult result, 
     // Any host can send a message that bears the request's id. Only the target's own, or the time-out, is its event.
     NetSDK::SEndpoint stranger;
     if (result != SSNMPResult::Timeout && response.getRemoteEndpoint(stranger) &&
-        stranger.getAddress() != session->getRemoteEndpoint().getAddress()) {
+        !NetSDK::IsAddressAsked(session->getRemoteEndpoint().getAddress(), stranger.getAddress())) {
         if (kSnmpLog.isEnabledFor(SLogLevel::Trace)) {
             kSnmpLog.trace(L"SSNMPDiscoveryByIPRange::SDiscoveryCallback: ignoring a message from %ts",
                            stranger.getAddress().toString());

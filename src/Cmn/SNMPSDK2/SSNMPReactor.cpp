@@ -100,15 +100,16 @@ void SSNMPReactorImpl::dispatch(const Round& round, bool isReadable) {
             continue;
         }
         owners.push_back(session);
-        // What a callback threw comes out before the library goes on with the session.
-        served.push_back(
-            {.handle = session->getHandle(), .socket = SocketOf(session->getHandle()), .isServed = [this, session] {
-                 if (!sessions.contains(session)) {
-                     return false;
-                 }
-                 session->rethrowCallbackException();
-                 return session->isOpen();
-             }});
+        // What a callback threw comes out before the library goes on with the session. A session that a callback
+        // closed, and perhaps opened again, has another handle, or none.
+        void* const handle = session->getHandle();
+        served.push_back({.handle = handle, .socket = SocketOf(handle), .isServed = [this, session, handle] {
+                              if (!sessions.contains(session)) {
+                                  return false;
+                              }
+                              session->rethrowCallbackException();
+                              return session->getHandle() == handle;
+                          }});
     }
     if (isReadable) {
         ReadInTurns(served, round.sockets);

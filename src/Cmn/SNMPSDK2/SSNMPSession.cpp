@@ -166,6 +166,9 @@ void SSNMPSession::close() {
     m_pending.clear();
     m_remote = {};
     m_broadcast = false;
+    // The buffer went with the socket: a session opened again has the system's, and a reactor holds its time-outs
+    // for that.
+    m_receiveBufferBytes = 0;
 }
 
 SSNMPResult SSNMPSession::sendSync(const SSNMPPdu& request, SSNMPPdu& response) {

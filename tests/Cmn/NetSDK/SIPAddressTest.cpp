@@ -90,5 +90,37 @@ TEST(SIPAddress, IsBuiltFromHalvesPrefixAndScopeOnlyAsIPv6) {
     EXPECT_FALSE(SIPAddress::FromBytes(address.bytes().first(5)) || SIPAddress::FromBytesV6(ipv4.bytes(), 0));
 }
 
+// What an answer's sender must be for the address that was asked: Windows gives each link-local sender the zone of its
+// link, whether one was asked or not, and may give a zone to other addresses too.
+TEST(SIPAddress, KnowsWhetherAnAnswerComesFromTheAddressAsked) {
+    const struct {
+        const wchar_t* asked;
+        const wchar_t* sender;
+        bool isAsked;
+    } cases[] = {
+        {L"198.18.0.10", L"198.18.0.10", true},
+        {L"198.18.0.10", L"198.18.0.11", false},  // the device's other address, or another host
+        {L"198.18.0.10", L"::ffff:198.18.0.10", true},
+        {L"::ffff:198.18.0.10", L"198.18.0.10", true},
+        {L"0.0.0.1", L"::1", false},
+        {L"198.18.0.10", L"::198.18.0.10", false},
+        {L"2001:db8::10", L"2001:db8::10", true},
+        {L"2001:db8::10", L"2001:db8::10%3", true},
+        {L"2001:db8::10%3", L"2001:db8::10%4", true},
+        {L"2001:db8::10", L"2001:db8::11", false},
+        {L"2001:db8::10", L"fe80::10%3", false},
+        {L"fe80::10", L"fe80::10%3", true},  // the system chose the link
+        {L"fe80::10%3", L"fe80::10%3", true},
+        {L"fe80::10%3", L"fe80::10", true},     // the system says nothing of the link
+        {L"fe80::10%3", L"fe80::10%4", false},  // the same address on another link is another host
+        {L"fe80::10", L"fe80::11%3", false},
+        {L"fe80::10%3", L"2001:db8::10", false},
+        {L"169.254.0.10", L"169.254.0.10", true},
+    };
+    for (const auto& [asked, sender, isAsked] : cases) {
+        EXPECT_EQ(IsAddressAsked(Address(asked), Address(sender)), isAsked) << asked << " " << sender;
+    }
+}
+
 }  // namespace
 }  // namespace QuorvelFramework::NetSDK

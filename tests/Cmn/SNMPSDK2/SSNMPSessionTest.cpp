@@ -20,6 +20,7 @@
 #include "Cmn/Common/Format.h"
 #include "Cmn/Common/SInit.h"
 #include "Cmn/SNMPSDK2/Inner/SessionSecurity.h"
+#include "Cmn/SNMPSDK2/Inner/SessionStep.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/NetSnmpLibrary.h"
 #include "Cmn/SNMPSDK2/SSNMPReactor.h"
@@ -1069,6 +1070,17 @@ TEST_F(Session, ClosingNeverReachesACallback) {
     EXPECT_EQ(recorder.results, Results());
 }
 
+// A reactor holds a session's time-outs for as long as the buffer that was asked for takes to read.
+TEST_F(Session, SessionOpenedAgainHasTheSystemsReceiveBuffer) {
+    constexpr int kLargeBuffer = 4 << 20;
+    ASSERT_EQ(session.open(patient, At(L"198.18.0.99")), SSNMPResult::Success);
+    session.setReceiveBufferSize(kLargeBuffer);
+    EXPECT_EQ(session.getReceiveBufferSize(), kLargeBuffer);
+    session.close();
+    ASSERT_EQ(session.open(patient, At(L"198.18.0.99")), SSNMPResult::Success);
+    EXPECT_EQ(session.getReceiveBufferSize(), 0);
+}
+
 TEST_F(Session, CallbackMayAddAndRemoveSessionsOfItsReactor) {
     const lab::Printer printer;
     Recorder lateRecorder;
@@ -1085,6 +1097,62 @@ TEST_F(Session, CallbackMayAddAndRemoveSessionsOfItsReactor) {
     runUntilIdle();
     EXPECT_EQ(lateRecorder.results, Results{SSNMPResult::Success});
     EXPECT_FALSE(reactor.removeSession(session));
+}
+
+// Both sessions have answers waiting when the round begins, so the dropped one is read in the same round, before or
+// after the one whose callback drops it. Once dropped it hears nothing more: once closed, its handle is gone, also
+// when it is opened again.
+TEST_F(Session, SessionThatAnotherSessionsCallbackDropsIsReadNoMoreInThatRound) {
+    const lab::Printer printer;
+    const struct {
+        const char* what;
+        bool removed;
+        bool closed;
+        bool reopened;
+    } cases[] = {
+        {"removed", true, false, false},
+        {"removed and closed", true, true, false},
+        {"closed and opened again", false, true, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        SSNMPReactor round;
+        SSNMPSession dropping;
+        SSNMPSession dropped;
+        Recorder droppedRecorder;
+        std::optional<std::size_t> heardBeforeDrop;
+        recorder.then = [&] {
+            heardBeforeDrop = droppedRecorder.results.size();
+            if (each.removed) {
+                EXPECT_TRUE(round.removeSession(dropped));
+            }
+            if (each.closed) {
+                dropped.close();
+            }
+            if (each.reopened) {
+                EXPECT_EQ(dropped.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
+            }
+        };
+        ASSERT_EQ(dropped.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
+        ASSERT_EQ(dropping.open(patient, At(printer.WideAddress())), SSNMPResult::Success);
+        // The agent answers in the order asked: once the last answer is there, the others are too.
+        for (SSNMPSession* const sender : {&dropped, &dropped, &dropping}) {
+            ASSERT_EQ(sender->sendAsync(Get(), sender == &dropped ? &droppedRecorder : &recorder),
+                      SSNMPResult::Success);
+        }
+        ASSERT_TRUE(lab::Eventually([&] {
+            fd_set sockets{};
+            FD_SET(Inner::SocketOf(dropping.getHandle()), &sockets);
+            timeval none{};
+            return select(0, &sockets, nullptr, nullptr, &none) == 1;
+        }));
+        round.addSession(dropped);
+        round.addSession(dropping);
+        round.run(kPatientMs / 4);
+        ASSERT_TRUE(heardBeforeDrop.has_value());
+        EXPECT_EQ(droppedRecorder.results.size(), *heardBeforeDrop);
+        recorder.results.clear();
+    }
 }
 
 TEST_F(Session, ReactorServesSixtyFourSessionsAndIgnoresMore) {

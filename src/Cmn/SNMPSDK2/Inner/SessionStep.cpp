@@ -57,9 +57,13 @@ void ReadInTurns(std::span<SRoundSession> sessions, const fd_set& readable) {
     const SStopwatch reading;
     while (!turns.empty() && reading.elapsedMs() < kLongestReadingOfARoundMs) {
         std::erase_if(turns, [](SRoundSession* session) {
+            // Asked before each read: a callback run while another session was read may have dropped this one, and
+            // closed it, and then its handle is gone. A dropped session is none of this round's business any more.
+            if (!session->isServed()) {
+                return true;
+            }
             session->isDrained = !ReadOneDatagram(*session);
-            // A session that a callback dropped is none of this round's business any more.
-            return session->isDrained || !session->isServed();
+            return session->isDrained;
         });
     }
 }

@@ -38,7 +38,7 @@ constexpr std::uint32_t LongestHeldTimeOutMs(int receiveBufferBytes) {
 struct SRoundSession {
     void* handle = nullptr;
     SOCKET socket = INVALID_SOCKET;
-    // Asked after each datagram, since a callback may drop the session; false ends its turns.
+    // Asked before each datagram, since a callback of any session may drop this one; false ends its turns.
     std::function<bool()> isServed;
     bool isDrained = true;  // set by ReadInTurns: its socket was found empty
 };

@@ -31,8 +31,9 @@ int AfterParse(snmp_session* session, snmp_pdu* message, int parsed) {
     const NetSDK::SIPAddress& target = owner.getRemoteEndpoint().getAddress();
     SEndpoint sender;
     // Any host may answer a broadcast, or a multicast such as IPv6's to all nodes.
-    const bool isFromTarget = owner.isBroadcast() || target.isMulticast() ||
-                              (SSNMPPdu(message).getRemoteEndpoint(sender) && sender.getAddress() == target);
+    const bool isFromTarget =
+        owner.isBroadcast() || target.isMulticast() ||
+        (SSNMPPdu(message).getRemoteEndpoint(sender) && NetSDK::IsAddressAsked(target, sender.getAddress()));
     if (IsHeard(*session, *message, isFromTarget)) {
         return 1;
     }
