@@ -303,14 +303,14 @@ TEST(HttpExports, FollowRedirectsAsWinHttpWould) {
 
 // A query alone is one of the page asked, not of its folder, and dot segments are taken out before the path is asked.
 TEST(HttpExports, FollowARelativeRedirectAsAnyRelativeReferenceIsRead) {
-    const lab::Printer printer({.host = 36, .web = "http"});
+    const lab::Printer printer({.host = 38, .web = "http"});
     printer.Serve("/a/list", {.status = 302, .headers = "Location: ?page=2"});
     printer.Serve("/a/list?page=2", {.body = "second page"});
     printer.Serve("/a/old", {.status = 301, .headers = "Location: ./b/../../c"});
     printer.Serve("/c", {.body = "c"});
 
-    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.36", L"/a/list"), GotText(L"second page"));
-    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.36", L"/a/old"), GotText(L"c"));
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.38", L"/a/list"), GotText(L"second page"));
+    EXPECT_EQ(CallForText(GetHTTPStringData, L"198.18.0.38", L"/a/old"), GotText(L"c"));
     lab::Strings paths;
     for (const lab::WebRequest& request : printer.WebRequests()) {
         paths.push_back(request.path);
