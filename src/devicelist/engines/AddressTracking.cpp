@@ -1,8 +1,8 @@
 #include "devicelist/engines/AddressTracking.h"
 
 #include <exception>
-#include <future>
 #include <optional>
+#include <utility>
 
 #include "devicelist/DeviceFinder.h"
 #include "devicelist/QueryTurns.h"
@@ -159,24 +159,28 @@ AddressReport QueryDeviceAddressThread(const Options& options, const DeviceAddre
 
 void QueryDeviceAddress(const Session& session, const std::wstring& appName, const DeviceAddress& asked,
                         AddressCallback callback, bool wait) {
-    std::optional<std::future<void>> reported;
+    QueryTurns::Report report;
     if (IsAddressTrackingEnabled(session.options.vendor, appName)) {
         const auto askedAt = SharedSearch::Clock::now();
         try {
-            reported = Turns().Add(
-                [options = session.options, asked, callback, askedAt] {
-                    return Reporting(callback, QueryDeviceAddressThread(options, asked, askedAt));
-                },
-                Reporting(callback, NotFound(asked)));
+            auto work = [options = session.options, asked, callback, askedAt] {
+                return Reporting(callback, QueryDeviceAddressThread(options, asked, askedAt));
+            };
+            if (wait) {
+                // Its report is made on this thread, behind no other query's callback. It serves no messages
+                // meanwhile, which would let sent ones into a host that expects none during this call.
+                report = Turns().Ask(std::move(work), Reporting(callback, NotFound(asked)));
+            } else if (Turns().Add(std::move(work), Reporting(callback, NotFound(asked)))) {
+                return;
+            }
         } catch (const std::exception&) {
-            // Nothing was queued, so the report is left to this thread.
+            // Nothing was taken, so the report is left to this thread.
         }
     }
-    if (!reported) {
+    if (report) {
+        report();
+    } else {
         ReportDeviceAddress(callback, NotFound(asked));
-    } else if (wait) {
-        // It serves no messages, which would let sent ones into a host that expects none during this call.
-        Turns().Wait(*reported);
     }
 }
 
