@@ -219,6 +219,7 @@ private:
                 late->stage = Stage::made;
                 late->madeAt = now;
                 m_reports.splice(m_reports.end(), m_waiting, late);
+                m_changed.notify_all();  // For a free reporter
             }
         }
         return query == m_waiting.end() ? Clock::time_point::max() : query->deadline;

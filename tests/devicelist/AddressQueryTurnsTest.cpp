@@ -223,6 +223,27 @@ TEST(QueryTurns, AQueryWhoseTurnDoesNotComeInTimeIsToldSoByItsDeadline) {
     EXPECT_FALSE(laterWorked);
 }
 
+// The same with the reporter free: it stays while the worker is held, and is woken for the late query.
+TEST(QueryTurns, AQueryWhoseTurnDoesNotComeInTimeIsToldByAFreeReporter) {
+    QueryTurns turns({.workers = 1, .reporters = 1, .longestWait = 300ms});
+    Told told(3);
+    Gate work;
+    ASSERT_TRUE(turns.Add([&] { return told.Report(0, "found"); }, told.Report(0, "not looked for")));
+    ASSERT_TRUE(turns.Add(
+        [&] {
+            work.Wait();
+            return told.Report(1, "found");
+        },
+        told.Report(1, "not looked for")));
+    ASSERT_TRUE(told.WaitFor(0));
+    ASSERT_TRUE(turns.Add([&] { return told.Report(2, "found"); }, told.Report(2, "not looked for")));
+    ASSERT_TRUE(told.WaitFor(2, 10s)) << "the free reporter was not woken";
+    EXPECT_EQ(told.Of(2), "not looked for");
+    work.Open();
+    ASSERT_TRUE(told.WaitFor(1));
+    EXPECT_EQ(told.Of(1), "found");
+}
+
 // Callbacks that wait, as one that sends to a window of a thread that is busy, hold their reporters: the next report
 // is made by another once the patience is over, and so on up to the most reporters; past that, a report waits for a
 // callback to return. A caller that waits for its own report makes it itself, meanwhile.
