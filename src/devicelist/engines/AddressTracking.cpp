@@ -133,10 +133,16 @@ HGLOBAL BlockForHost(const std::wstring& text) {
     return text.empty() ? nullptr : platform::CopyToGlobal(text).Release();
 }
 
-void ReportDeviceAddress(AddressCallback callback, AddressReport report) {
-    HGLOBAL ip = BlockForHost(report.address.ip);
-    HGLOBAL mac = BlockForHost(report.address.mac);
-    callback(&report.code, &report.status, &ip, &mac);
+// It takes no memory but the host's blocks, so that the host is told even when no more is left; a text that gets no
+// block is NULL.
+void ReportDeviceAddress(AddressCallback callback, int code, int status, const DeviceAddress& address) {
+    HGLOBAL ip = BlockForHost(address.ip);
+    HGLOBAL mac = BlockForHost(address.mac);
+    callback(&code, &status, &ip, &mac);
+}
+
+void ReportDeviceAddress(AddressCallback callback, const AddressReport& report) {
+    ReportDeviceAddress(callback, report.code, report.status, report.address);
 }
 
 QueryTurns::Report Reporting(AddressCallback callback, AddressReport report) {
@@ -180,7 +186,7 @@ void QueryDeviceAddress(const Session& session, const std::wstring& appName, con
     if (report) {
         report();
     } else {
-        ReportDeviceAddress(callback, NotFound(asked));
+        ReportDeviceAddress(callback, SCOUTWIN_DEVICE_NOT_FOUND, SCOUTWIN_ADDRESS_UNCHANGED, asked);
     }
 }
 
