@@ -308,15 +308,18 @@ enum { SCOUTWIN_CACHE_CONFIRMED = 0, SCOUTWIN_CACHE_UNCONFIRMED = 1 };
  * tracking off before the function returns. The library stays loaded for the worker, even after FreeLibrary.
  *
  * The queries of a process are worked on 32 at a time; the others wait their turn, and one whose turn has not come
- * within 2 minutes is reported as not found with the asked values. Those that come to a broadcast at about the same
- * time share one, which began after each of them was asked. The callbacks run on at most 4 threads at once, which have
- * the stack that the host's program asks for: a callback that takes long holds up the reports of the others.
+ * within 2 minutes is reported as not found with the asked values. A query that comes to a broadcast shares one that
+ * began after it was asked; else it waits for the next, which begins when the one that runs has ended and serves all
+ * that came meanwhile: per vendor and community, one broadcast runs at a time. The callbacks run on threads of the
+ * library's own, with the stack that the host's program asks for: 4 of them, and while each of those is in a callback
+ * and a report has waited half a second, one more, up to 16 in all. So a callback that waits holds up the others'
+ * reports for half a second at most, until 16 wait at once; then the others wait for one of them to return.
  */
 int WINAPI QueryDeviceAddress(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
                               const wchar_t* appName, const wchar_t* vendor);
 
-/* The same, but it returns after the callback has. It handles no messages, so the callback must not wait for the
- * calling thread.
+/* The same, but the callback is called on the calling thread, once the query is done, before the function returns:
+ * it waits behind no other query's callback. The call handles no messages meanwhile. With tracking off, likewise.
  */
 int WINAPI QueryDeviceAddressSync(const wchar_t* ipAddress, const wchar_t* macAddress, AddressCallback callback,
                                   const wchar_t* appName, const wchar_t* vendor);

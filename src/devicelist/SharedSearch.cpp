@@ -7,11 +7,23 @@ namespace devicelist {
 SharedSearch::Printers SharedSearch::Find(const std::wstring& settings, Clock::time_point askedAt,
                                           const std::function<search::PrinterList()>& search) {
     std::unique_lock lock(m_lock);
-    if (const auto latest = m_runs.find(settings); latest != m_runs.end() && latest->second->began >= askedAt) {
-        return Wait(lock, latest->second);
+    Runs& runs = m_runs[settings];
+    if (runs.latest && runs.latest->began >= askedAt) {
+        return Wait(lock, runs.latest);
     }
-    const auto run = std::make_shared<Run>(Run{Clock::now()});
-    m_runs.insert_or_assign(settings, run);
+    if (runs.next) {
+        return Wait(lock, runs.next);
+    }
+    const auto run = std::make_shared<Run>();
+    if (runs.latest && !runs.latest->ended) {
+        // It began before this query was asked. The queries that come to it while it runs wait with this one.
+        runs.next = run;
+        const std::shared_ptr<Run> running = runs.latest;
+        m_ended.wait(lock, [&] { return running->ended; });
+        runs.next = nullptr;
+    }
+    run->began = Clock::now();
+    runs.latest = run;
     lock.unlock();
     Printers printers;
     std::exception_ptr failure;
@@ -28,7 +40,7 @@ SharedSearch::Printers SharedSearch::Find(const std::wstring& settings, Clock::t
     return Wait(lock, run);
 }
 
-SharedSearch::Printers SharedSearch::Wait(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Run>& run) {
+SharedSearch::Printers SharedSearch::Wait(std::unique_lock<std::mutex>& lock, std::shared_ptr<Run> run) {
     m_ended.wait(lock, [&] { return run->ended; });
     if (run->failure) {
         std::rethrow_exception(run->failure);
@@ -38,7 +50,10 @@ SharedSearch::Printers SharedSearch::Wait(std::unique_lock<std::mutex>& lock, co
 
 void SharedSearch::Forget() {
     const std::lock_guard lock(m_lock);
-    std::erase_if(m_runs, [](const auto& entry) { return entry.second->ended; });
+    std::erase_if(m_runs, [](const auto& entry) {
+        const Runs& runs = entry.second;
+        return !runs.next && (!runs.latest || runs.latest->ended);
+    });
 }
 
 }  // namespace devicelist

@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <scoutwin.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "e2e/support/Block.h"
 #include "e2e/support/Profile.h"
@@ -52,7 +57,7 @@ public:
     }
 
 private:
-    static constexpr size_t kCount = 40;
+    static constexpr size_t kCount = 64;
 
     static std::array<Listener, kCount>& All() {
         static std::array<Listener, kCount> listeners;
@@ -163,7 +168,8 @@ TEST(AddressQuery, ReportsOnceWhatBecameOfThePrinter) {
             ASSERT_EQ(UpdateCache(situation.cachedIp, situation.cachedMac, L"old", vendor.c_str()), SCOUTWIN_OK);
             const auto call = [=, &listener] {
                 EXPECT_EQ(query(situation.askedIp, situation.askedMac, listener.Callback(), L"App", vendor.c_str()), 0);
-                EXPECT_FALSE(listener.WasCalledOnThisThread());
+                // A waiting caller makes its own report, which so waits behind no other query's callback.
+                EXPECT_EQ(listener.WasCalledOnThisThread(), query == QueryDeviceAddressSync);
                 EXPECT_TRUE(query == QueryDeviceAddress || !listener.Reports().empty()) << "it did not wait";
                 EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK) << "the thread was left in an apartment";
                 CoUninitialize();
@@ -225,6 +231,141 @@ TEST(AddressQuery, AFloodAtTheAskedAddressHoldsNoStepPastItsTimeOuts) {
     QueryDeviceAddressSync(L"198.18.0.30", L"00005E00530B", listener.Callback(), L"App", L"FloodedAddress");
     EXPECT_LT(GetTickCount() - start, kLongestQueryMs);
     EXPECT_THAT(listener.Reports(), ElementsAre("0 0 198.18.0.11 00005E00530B"));
+}
+
+// Outcomes of queries whose callbacks hand them to a window of the host, as its window procedure got them.
+std::atomic<HWND> g_hostWindow = nullptr;
+std::vector<std::string> g_outcomesAtTheWindow;  // Only the window's thread touches it.
+
+LRESULT CALLBACK KeepOutcome(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    g_outcomesAtTheWindow.push_back(*reinterpret_cast<const std::string*>(lParam));
+    return 0;
+}
+
+template <size_t index>
+void CALLBACK SendToWindow(int* code, int* status, HGLOBAL* ip, HGLOBAL* mac) {
+    const std::string outcome = std::to_string(index) + ' ' + std::to_string(*code) + ' ' + std::to_string(*status) +
+                                ' ' + TakeText(ip) + ' ' + TakeText(mac);
+    SendMessageW(g_hostWindow, WM_APP, 0, reinterpret_cast<LPARAM>(&outcome));
+}
+
+// As the printer reports it.
+std::string MacOfHost(const lab::Printer& printer) {
+    std::string mac = printer.Mac();
+    std::erase(mac, ':');
+    return mac;
+}
+
+constexpr AddressCallback kSendersToWindow[] = {SendToWindow<0>, SendToWindow<1>, SendToWindow<2>, SendToWindow<3>};
+
+// A host's window thread asks for four printers with a callback that sends each outcome to its window, and waits while
+// those callbacks are held in SendMessage; then it asks for a fifth and waits for that report, without serving its
+// messages. That report waits behind none of theirs, and theirs come once the thread serves its window again.
+TEST(AddressQuery, AWaitingQueryIsReportedWhileTheCallbacksOfOthersWaitForItsWindow) {
+    constexpr DWORD kLongestQueryMs = 20'000;  // Of a printer that answers at once: about a second
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 10; host < 15; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false});
+    }
+    const auto printers = lab::Printer::StartAll(descriptions);
+    struct Host {
+        std::promise<DWORD> waited;
+        Listener& listener = Listener::New();
+        Strings outcomes;
+    };
+    const auto host = std::make_shared<Host>();
+    std::future<DWORD> waited = host->waited.get_future();
+    std::vector<std::pair<std::wstring, std::wstring>> asked;
+    for (const lab::Printer& printer : printers) {
+        asked.emplace_back(printer.WideAddress(), platform::Decode(MacOfHost(printer), CP_UTF8));
+    }
+    std::thread windowThread([host, asked] {
+        const WNDCLASSW windowClass = {.lpfnWndProc = KeepOutcome, .lpszClassName = L"OutcomeWindow"};
+        RegisterClassW(&windowClass);
+        const HWND window =
+            CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        g_hostWindow = window;
+        for (size_t index = 0; index < std::size(kSendersToWindow); ++index) {
+            QueryDeviceAddress(asked[index].first.c_str(), asked[index].second.c_str(), kSendersToWindow[index], L"App",
+                               L"WindowHost");
+        }
+        Sleep(5'000);  // Their callbacks are made meanwhile, and wait for the window.
+        const DWORD start = GetTickCount();
+        QueryDeviceAddressSync(asked.back().first.c_str(), asked.back().second.c_str(), host->listener.Callback(),
+                               L"App", L"WindowHost");
+        host->waited.set_value(GetTickCount() - start);
+        const DWORD served = GetTickCount();
+        while (g_outcomesAtTheWindow.size() < std::size(kSendersToWindow) && GetTickCount() - served < 60'000) {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+            Sleep(1);
+        }
+        DestroyWindow(window);
+    });
+    if (waited.wait_for(std::chrono::milliseconds(2 * kLongestQueryMs)) != std::future_status::ready) {
+        windowThread.detach();  // It hangs for ever, and ends with the process.
+        FAIL() << "the waiting query was not reported";
+    }
+    EXPECT_LT(waited.get(), kLongestQueryMs);
+    EXPECT_THAT(host->listener.Reports(), ElementsAre("0 2 198.18.0.14 " + MacOfHost(printers.back())));
+    windowThread.join();
+    std::sort(g_outcomesAtTheWindow.begin(), g_outcomesAtTheWindow.end());
+    Strings expected;
+    for (size_t index = 0; index < std::size(kSendersToWindow); ++index) {
+        expected.push_back(std::to_string(index) + " 0 2 " + printers[index].Address() + ' ' +
+                           MacOfHost(printers[index]));
+    }
+    EXPECT_EQ(g_outcomesAtTheWindow, expected);
+}
+
+// A port monitor opens its ports one a second, for devices that are away: each query falls through to a broadcast,
+// which a network of thousands of printers makes last a few seconds. A search that runs when a query comes to it began
+// before that query was asked, so the query waits for the next one, which all those asked meanwhile share. A printer
+// beside them sees each broadcast, and the first, of a query alone, says how many probes one sends.
+TEST(AddressQuery, QueriesThatFallThroughOneASecondShareAFewBroadcasts) {
+    constexpr int kQueries = 10;
+    constexpr long kMostSearches = 4;  // About 3; the build before made one for each query
+    constexpr int kPrintersOfTheNetwork = 2'000;
+    const lab::Printer network(
+        {.host = 2, .hasIPv6 = false, .script = "network_behind " + std::to_string(kPrintersOfTheNetwork)});
+    const lab::Printer printer({.host = 10, .hasIPv6 = false, .script = "healthy"});
+    const auto probes = [&] {
+        const Strings requests = printer.SnmpRequests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const std::string& request) { return request.ends_with("getnext 1.3.6.1.2.1.43"); });
+    };
+    const auto query = [](int index, const wchar_t* vendor) {
+        const std::wstring ip = L"198.18.0." + std::to_wstring(50 + index);
+        const std::wstring mac = L"00005E0053" + std::to_wstring(50 + index);
+        Listener& listener = Listener::New();
+        QueryDeviceAddressSync(ip.c_str(), mac.c_str(), listener.Callback(), L"App", vendor);
+        return Joined(listener.Reports(), "");
+    };
+    const std::string notFound = "1 2 198.18.0.49 00005E005349";
+    ASSERT_EQ(query(-1, L"Alone"), notFound);
+    const long probesOfOneSearch = probes();
+    ASSERT_GT(probesOfOneSearch, 0);
+
+    std::vector<std::future<std::string>> queries;
+    const DWORD start = GetTickCount();
+    for (int index = 0; index < kQueries; ++index) {
+        queries.push_back(std::async(std::launch::async, [index, query] {
+            Sleep(index * 1'000);
+            return query(index, L"PortMonitor");
+        }));
+    }
+    for (int index = 0; index < kQueries; ++index) {
+        const std::string number = std::to_string(50 + index);
+        EXPECT_EQ(queries[index].get(), "1 2 198.18.0." + number + " 00005E0053" + number);
+    }
+    const long searches = (probes() - probesOfOneSearch) / probesOfOneSearch;
+    EXPECT_EQ((probes() - probesOfOneSearch) % probesOfOneSearch, 0);
+    EXPECT_LE(searches, kMostSearches);
+    EXPECT_GE(searches, 2) << "the later queries were served by a search that began before they were asked";
+    std::printf("%ld searches, %lu ms, %ld probes in one\n", searches, GetTickCount() - start, probesOfOneSearch);
 }
 
 TEST(AddressQuery, SendsNothingWithTrackingOff) {

@@ -1,8 +1,8 @@
 #include "devicelist/engines/AddressTracking.h"
 
 #include <exception>
-#include <future>
 #include <optional>
+#include <utility>
 
 #include "devicelist/DeviceFinder.h"
 #include "devicelist/QueryTurns.h"
@@ -133,10 +133,16 @@ HGLOBAL BlockForHost(const std::wstring& text) {
     return text.empty() ? nullptr : platform::CopyToGlobal(text).Release();
 }
 
-void ReportDeviceAddress(AddressCallback callback, AddressReport report) {
-    HGLOBAL ip = BlockForHost(report.address.ip);
-    HGLOBAL mac = BlockForHost(report.address.mac);
-    callback(&report.code, &report.status, &ip, &mac);
+// It takes no memory but the host's blocks, so that the host is told even when no more is left; a text that gets no
+// block is NULL.
+void ReportDeviceAddress(AddressCallback callback, int code, int status, const DeviceAddress& address) {
+    HGLOBAL ip = BlockForHost(address.ip);
+    HGLOBAL mac = BlockForHost(address.mac);
+    callback(&code, &status, &ip, &mac);
+}
+
+void ReportDeviceAddress(AddressCallback callback, const AddressReport& report) {
+    ReportDeviceAddress(callback, report.code, report.status, report.address);
 }
 
 QueryTurns::Report Reporting(AddressCallback callback, AddressReport report) {
@@ -159,24 +165,28 @@ AddressReport QueryDeviceAddressThread(const Options& options, const DeviceAddre
 
 void QueryDeviceAddress(const Session& session, const std::wstring& appName, const DeviceAddress& asked,
                         AddressCallback callback, bool wait) {
-    std::optional<std::future<void>> reported;
+    QueryTurns::Report report;
     if (IsAddressTrackingEnabled(session.options.vendor, appName)) {
         const auto askedAt = SharedSearch::Clock::now();
         try {
-            reported = Turns().Add(
-                [options = session.options, asked, callback, askedAt] {
-                    return Reporting(callback, QueryDeviceAddressThread(options, asked, askedAt));
-                },
-                Reporting(callback, NotFound(asked)));
+            auto work = [options = session.options, asked, callback, askedAt] {
+                return Reporting(callback, QueryDeviceAddressThread(options, asked, askedAt));
+            };
+            if (wait) {
+                // Its report is made on this thread, behind no other query's callback. It serves no messages
+                // meanwhile, which would let sent ones into a host that expects none during this call.
+                report = Turns().Ask(std::move(work), Reporting(callback, NotFound(asked)));
+            } else if (Turns().Add(std::move(work), Reporting(callback, NotFound(asked)))) {
+                return;
+            }
         } catch (const std::exception&) {
-            // Nothing was queued, so the report is left to this thread.
+            // Nothing was taken, so the report is left to this thread.
         }
     }
-    if (!reported) {
-        ReportDeviceAddress(callback, NotFound(asked));
-    } else if (wait) {
-        // It serves no messages, which would let sent ones into a host that expects none during this call.
-        Turns().Wait(*reported);
+    if (report) {
+        report();
+    } else {
+        ReportDeviceAddress(callback, SCOUTWIN_DEVICE_NOT_FOUND, SCOUTWIN_ADDRESS_UNCHANGED, asked);
     }
 }
 

@@ -15,7 +15,8 @@ struct DeviceAddress {
     std::wstring mac;
 };
 
-// Calls back exactly once: on a worker, which owns copies of all that it uses, or at once when tracking is off.
+// Calls back exactly once. The query runs on a worker, which owns copies of all that it uses; with `wait` the calling
+// thread makes the report once the worker is done, else a reporter does. At once when tracking is off.
 void QueryDeviceAddress(const Session& session, const std::wstring& appName, const DeviceAddress& asked,
                         AddressCallback callback, bool wait);
 
