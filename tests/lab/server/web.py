@@ -82,6 +82,9 @@ class _Handler(BaseHTTPRequestHandler):
         else:
             self.send_header("Content-Length", len(page.body))
             body = page.body[:len(page.body) // 2] if page.framing == b"cut" else page.body
+        # The client has all it waits for once these bytes are out, and may be at its next connection before this
+        # thread gets to close the one it answered.
+        self.server.answered()
         self.end_headers()
         self.wfile.write(body)
 
@@ -120,6 +123,7 @@ class WebServer:
         self._connections = threading.Lock()
         self.open_connections = 0
         self.most_connections = 0
+        self._counted = set()
         for listened in schemes:
             scheme, _, port = listened.partition(":")
             listener = socket.create_server(("::", int(port or PORTS[scheme])), family=socket.AF_INET6,
@@ -139,11 +143,19 @@ class WebServer:
         with self._connections:
             self.open_connections += 1
             self.most_connections = max(self.most_connections, self.open_connections)
+            self._counted.add(threading.get_ident())
         try:
             serve(connection, peer, tls)
         finally:
+            self.answered()
             connection.close()
-            with self._connections:
+
+    def answered(self):
+        """Counts the connection that this thread serves no more: its whole answer is about to go out, and it is closed
+        after that."""
+        with self._connections:
+            if threading.get_ident() in self._counted:
+                self._counted.discard(threading.get_ident())
                 self.open_connections -= 1
 
     @staticmethod
