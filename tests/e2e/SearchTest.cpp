@@ -209,13 +209,14 @@ TEST(ConnectedDevices, PrintersWithEndlessTextsAreListedWithinTheBoundsBesideThe
     EXPECT_GE(macs.size(), kLongTextPrinters * 9 / 10);
 }
 
-// A thousand agents with texts as long as a datagram holds cost the search what their bounds keep: a text that is cut
-// leaves nothing of its whole length behind. When each cut kept a buffer for the whole text, which a record and a
-// description keep for the whole search, they took it to 264 MiB here, and 183 MiB since; most of that is the list
-// for the host, which holds 964 of them within its 32 MiB and which the XML library needs several times over.
-TEST(ConnectedDevices, AThousandAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
-    constexpr size_t kAgents = 1000;
-    constexpr size_t kMostGrowthAnAgent = 224 << 10;
+// As many agents as a broadcast hears, each with texts as long as a datagram holds, cost the search what their bounds
+// keep: a text that is cut leaves nothing of its whole length behind. When each cut kept a buffer for the whole text,
+// which a description and a record keep for the whole search, they took it to 470 MiB here; since, to 265 MiB. The
+// search describes what it can in its 30 s, and the list for the host holds 964 of them within its 32 MiB.
+TEST(ConnectedDevices, TheMostAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
+    constexpr size_t kAgents = 8192;
+    constexpr size_t kMostGrowth = size_t{384} << 20;
+    constexpr size_t kFewestListed = 900;
     std::vector<lab::PrinterDescription> descriptions;
     for (int host = 10; host < 15; ++host) {
         descriptions.push_back({.host = host, .hasIPv6 = false});
@@ -237,11 +238,11 @@ TEST(ConnectedDevices, AThousandAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
     for (const std::string& address : list.Each("ipaddress")) {
         ++(address.starts_with("198.18.0.") ? ordinary : listed);
     }
-    std::printf("%zu agents: %zu KiB at most, %zu KiB an agent; %zu of them listed\n", kAgents, growth >> 10,
-                (growth / kAgents) >> 10, listed);
-    EXPECT_LT(growth / kAgents, kMostGrowthAnAgent);
+    std::printf("%zu agents took the search to %zu KiB, %zu KiB an agent; %zu of them listed\n", kAgents,
+                growth >> 10, (growth / kAgents) >> 10, listed);
+    EXPECT_LT(growth, kMostGrowth);
     EXPECT_EQ(ordinary, 5U);
-    EXPECT_GE(listed, kAgents * 9 / 10);
+    EXPECT_GE(listed, kFewestListed);
 }
 
 std::atomic<bool> g_searching = false;
