@@ -238,8 +238,8 @@ TEST(ConnectedDevices, TheMostAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
     for (const std::string& address : list.Each("ipaddress")) {
         ++(address.starts_with("198.18.0.") ? ordinary : listed);
     }
-    std::printf("%zu agents took the search to %zu KiB, %zu KiB an agent; %zu of them listed\n", kAgents,
-                growth >> 10, (growth / kAgents) >> 10, listed);
+    std::printf("%zu agents took the search to %zu KiB, %zu KiB an agent; %zu of them listed\n", kAgents, growth >> 10,
+                (growth / kAgents) >> 10, listed);
     EXPECT_LT(growth, kMostGrowth);
     EXPECT_EQ(ordinary, 5U);
     EXPECT_GE(listed, kFewestListed);
