@@ -30,9 +30,10 @@ inline std::wstring_view FirstUnits(std::wstring_view text, std::size_t longest)
 }
 
 // A text that is cut is made anew at its kept size: cut in place it would keep a buffer for its whole length, which
-// a device can make a datagram long, for as long as the record lives.
+// a device can make a datagram long, for as long as the record lives. So is one that was cut or trimmed in place
+// before, and has room for more than the bound.
 inline void KeepFirstUnits(std::wstring& text, std::size_t longest) {
-    if (text.size() > longest) {
+    if (text.capacity() > longest) {
         text = std::wstring(FirstUnits(text, longest));
     }
 }

@@ -39,6 +39,12 @@ TEST(DeviceTextBounds, ACutTextHoldsNoMoreThanItKeeps) {
         EXPECT_EQ(cut, std::wstring(kLongest, L'x'));
         EXPECT_LT(cut.capacity(), 2 * kLongest);
     }
+    // As a manufacturer is when only the maker's name is kept of it, or a field when it loses its blanks.
+    std::wstring trimmed(kWhole, L'x');
+    trimmed.resize(7);
+    const std::wstring kept = KeptFirstUnits(std::move(trimmed), kLongest);
+    EXPECT_EQ(kept, L"xxxxxxx");
+    EXPECT_LT(kept.capacity(), 2 * kLongest);
 }
 
 }  // namespace
