@@ -211,8 +211,8 @@ TEST(ConnectedDevices, PrintersWithEndlessTextsAreListedWithinTheBoundsBesideThe
 
 // As many agents as a broadcast hears, each with texts as long as a datagram holds, cost the search what their bounds
 // keep: a text that is cut leaves nothing of its whole length behind. When each cut kept a buffer for the whole text,
-// which a description and a record keep for the whole search, they took it to 470 MiB here; since, to 265 MiB. The
-// search describes what it can in its 30 s, and the list for the host holds 964 of them within its 32 MiB.
+// which a description and a record keep for the whole search, they took it to 466 and 470 MiB here; since, to 240 to
+// 281 MiB. The search describes what it can in its 30 s, and the list for the host holds 964 of them within its 32 MiB.
 TEST(ConnectedDevices, TheMostAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
     constexpr size_t kAgents = 8192;
     constexpr size_t kMostGrowth = size_t{384} << 20;
