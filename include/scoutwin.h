@@ -148,7 +148,8 @@ int WINAPI FreeDeviceList(HGLOBAL* block);
  * give *dialogResult a value beforehand. When the system refuses the mutex that guards this, the call shows nothing
  * either, and returns the Win32 error. Modes 3 and 4 give SCOUTWIN_LOGIN_REFUSED when the first device refuses the
  * login; they send that login, over plain http, to every printer that a search finds and the filter accepts. Mode 5
- * saves the user's changes on OK only; when it can't, it still returns the device, with the file's Win32 error.
+ * saves the user's changes on OK only; when it can't, it still returns the device, with the file's Win32 error. A
+ * list that can't be written, where memory runs short, gives ERROR_OUTOFMEMORY (14).
  */
 int WINAPI GetDeviceList(HWND parent, LANGID language, DeviceFilterCallback filter, const wchar_t* optionXml,
                          int* dialogResult, HGLOBAL* deviceList, WindowCallback windowCallback);
@@ -213,8 +214,10 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
  * the calling thread reads details too. It handles no messages meanwhile: nothing sent to the calling thread's windows
  * runs inside the call.
  *
- * The search holds at most about 400 MiB at once, where all 8192 agents answer with every text at its bound; a hundred
- * such agents beside ordinary printers took it to 50 MiB in the lab. */
+ * Agents that answer with texts as long as a datagram holds cost the search what the bounds of their texts keep: in the
+ * lab 8192 of them, each text 60,000 characters long, took it to 240 to 281 MiB at its peak in three runs beside
+ * ordinary printers, 2000 to 256 MiB and 1000 to 174 MiB. It describes as many of them as its 30 s allow, and the
+ * list holds 964 of them. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 
 /* Every printer on USB. */
@@ -253,6 +256,10 @@ int WINAPI IsOnlineDevice(const wchar_t* address, const wchar_t* communityKey, B
  * by the next save of a whole list: MergeDevicelistXML, GetMultiDeviceInformation, and OK in the dialog's mode 5 or
  * in ShowPropertiesUI.
  *
+ * A list that these hand out holds at most 32 MiB of text, as a search's does: a file that they read can be more than
+ * that once its markup is escaped, and then the devices with the longest texts are left out. A function that fails
+ * leaves deviceList as it was.
+ *
  * optionXmlOrAppName  An option document, or just the application's name, for the vendor "Quorvel".
  * deviceList          As above: it must hold NULL or a block of an earlier call.
  */
@@ -260,7 +267,7 @@ int WINAPI IsOnlineDevice(const wchar_t* address, const wchar_t* communityKey, B
 /* The saved devices. A missing or malformed file gives a list without any. */
 int WINAPI GetPrinterList(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList);
 
-/* A list of just the selected device, or NULL when none is selected. */
+/* A list of just the selected device, or NULL when none is selected. A device too long for a list leaves it empty. */
 int WINAPI GetSelectedDevice(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceList);
 
 /* Appends those devices of /option/devicelist that are not saved yet, and asks each network device that comes without

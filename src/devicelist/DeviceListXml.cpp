@@ -104,26 +104,11 @@ std::vector<bool> DevicesThatFit(const search::PrinterList& devices, const std::
         return fits;
     }
     std::vector<size_t> lengths;
-    size_t total = RootLength(profile);
     for (const PrinterInfo& record : devices) {
-        const size_t length = DeviceLength(record, L"device") +
-                              (IsSelected(record, selectedAddress) ? DeviceLength(record, L"selecteddevice") : 0);
-        lengths.push_back(length);
-        total += length;
+        lengths.push_back(DeviceLength(record, L"device") +
+                          (IsSelected(record, selectedAddress) ? DeviceLength(record, L"selecteddevice") : 0));
     }
-    // Nearly always: the order of the devices is only needed when some must go.
-    if (total <= longestText) {
-        return fits;
-    }
-    std::vector<size_t> largestFirst(lengths.size());
-    std::iota(largestFirst.begin(), largestFirst.end(), size_t{0});
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                     [&](size_t left, size_t right) { return lengths[left] > lengths[right]; });
-    for (auto index = largestFirst.begin(); total > longestText && index != largestFirst.end(); ++index) {
-        fits[*index] = false;
-        total -= lengths[*index];
-    }
-    return fits;
+    return PartsThatFit(lengths, RootLength(profile), longestText);
 }
 
 void SetProfileAttributes(const XmlElement& root, const ProfileAttributes& profile) {
@@ -152,6 +137,24 @@ void AppendOptionDeviceFields(const XmlElement& device, const PrinterInfo& recor
         device.AppendTextElement(column.element, record.*column.text);
     }
     device.AppendTextElement(kDeviceFields[kIoTypeField].element, record.iotype);
+}
+
+std::vector<bool> PartsThatFit(const std::vector<size_t>& lengths, size_t fixed, size_t longest) {
+    std::vector<bool> fits(lengths.size(), true);
+    size_t total = std::accumulate(lengths.begin(), lengths.end(), fixed);
+    // Nearly always: the order of the parts is only needed when some must go.
+    if (total <= longest) {
+        return fits;
+    }
+    std::vector<size_t> largestFirst(lengths.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), size_t{0});
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](size_t left, size_t right) { return lengths[left] > lengths[right]; });
+    for (auto index = largestFirst.begin(); total > longest && index != largestFirst.end(); ++index) {
+        fits[*index] = false;
+        total -= lengths[*index];
+    }
+    return fits;
 }
 
 size_t BuildDeviceList(XmlDocument& document, const search::PrinterList& devices,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devicelist/Options.h"
 #include "platform/Xml.h"
@@ -54,6 +55,10 @@ void AppendOptionDeviceFields(const platform::XmlElement& device, const search::
 // 42,000 where every character is one that the library escapes. The system's library needs several times a
 // document's size to build and write it.
 inline constexpr size_t kLongestDeviceListText = size_t{16} << 20;
+
+// Which of the parts of a document for a host, of these lengths, it holds beside `fixed` units of its own within
+// `longest` units: all of them when they fit, otherwise all but the largest.
+std::vector<bool> PartsThatFit(const std::vector<size_t>& lengths, size_t fixed, size_t longest);
 
 // Fills an empty document. Every record at `selectedAddress` is repeated as a selecteddevice element. When the document
 // would have more than `longestText` units, the largest devices are left out until it has no more. Gives the number of

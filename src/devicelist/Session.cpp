@@ -1,5 +1,8 @@
 #include "devicelist/Session.h"
 
+#include <new>
+#include <system_error>
+
 #include "devicelist/DeviceListXml.h"
 #include "devicelist/SavedList.h"
 
@@ -28,6 +31,16 @@ void Session::WriteDeviceListXml(const search::PrinterList& devices, bool save) 
     resultXml.Set(document.Xml());
     if (!save) {
         resultDeviceCount = static_cast<int>(written);
+    }
+}
+
+void Session::WriteDeviceListXmlForWindow(const search::PrinterList& devices, bool save) {
+    try {
+        WriteDeviceListXml(devices, save);
+    } catch (const std::bad_alloc&) {
+        resultCode = ERROR_OUTOFMEMORY;
+    } catch (const std::system_error& error) {
+        resultCode = error.code().category() == std::system_category() ? error.code().value() : ERROR_INTERNAL_ERROR;
     }
 }
 

@@ -105,6 +105,24 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
     return Transcode<std::u16string>(text);
 }
 
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text, size_t longest) {
+    std::u16string result;
+    result.reserve(std::min(text.size(), longest));
+    while (!text.empty()) {
+        const auto value = TakeCodePoint(text);
+        if (!value) {
+            return std::nullopt;
+        }
+        const size_t units = *value < kFirstSupplementary ? 1 : 2;
+        if (result.size() + units <= longest) {
+            Append(result, *value);
+        } else {
+            longest = result.size();  // What comes after a character that is left out is left out too.
+        }
+    }
+    return result;
+}
+
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
     return Transcode<std::string>(text);
 }

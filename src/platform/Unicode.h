@@ -10,6 +10,10 @@ namespace platform {
 // Nothing for a cut or overlong sequence, an encoded surrogate or a value beyond U+10FFFF.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
 
+// The same test of the whole text, but only the first characters whose units fit in `longest` are decoded, so that a
+// long text costs no more room than what is kept of it.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text, size_t longest);
+
 // Nothing for an unpaired surrogate.
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "search/DeviceObjects.h"
 #include "search/DeviceText.h"
 #include "search/SubtreeWalk.h"
@@ -18,6 +19,8 @@ using snmp::SSNMPValue;
 using snmp::SSNMPValueType;
 using snmp::SSNMPVarBind;
 using Outcome = SnmpConversation::Outcome;
+using QuorvelFramework::Common::kLongestDeviceId;
+using QuorvelFramework::Common::kLongestDeviceText;
 
 constexpr wchar_t kItemOfOtherKinds[] = L"1.3.6.1.4.1.587.11.5.1.12.2.5.0";
 
@@ -44,7 +47,9 @@ void TakeOctets(const SSNMPValue& value, DataKind kind, std::wstring& out) {
     if (kind == DataKind::PhysicalAddress) {
         out = MacText(bytes);
     } else if (kind != DataKind::Status) {
-        out = value.asString();
+        // Cut as it is read, and only what is kept is decoded: a record keeps it, and the device makes it as long as
+        // a datagram holds.
+        out = value.asString(kind == DataKind::DeviceId ? kLongestDeviceId : kLongestDeviceText);
     } else if (!bytes.empty() && !NetworkStatusText(bytes.front()).empty()) {
         out = NetworkStatusText(bytes.front());
     }

@@ -206,8 +206,7 @@ bool QFWrapper::GetExtendedDeviceId(std::wstring& out, std::wstring_view address
 bool QFWrapper::GetExtendedDeviceId(std::wstring& out, SnmpConversation& device) {
     const std::optional<snmp::SSNMPValue> value = ReadObject(OidOf(DataKind::ExtendedDeviceId), device);
     if (value) {
-        out = value->asString();
-        KeepFirstUnits(out, kLongestDeviceText);
+        out = value->asString(kLongestDeviceText);
     }
     return value.has_value();
 }

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <vector>
+
 #include "devicelist/DeviceListXml.h"
 #include "devicelist/SavedList.h"
 #include "e2e/support/Document.h"
@@ -37,6 +39,50 @@ protected:
     HGLOBAL m_result = nullptr;
     Session m_session;
 };
+
+// While it lives, every free stretch of the address space of at least `size` bytes is reserved, so that nothing
+// larger can be allocated, as where a host's memory has run short.
+class AddressSpaceTaken {
+public:
+    explicit AddressSpaceTaken(size_t size) {
+        for (size_t each = size_t{1} << 30; each >= size; each /= 2) {
+            while (void* const region = VirtualAlloc(nullptr, each, MEM_RESERVE, PAGE_NOACCESS)) {
+                m_regions.push_back(region);
+            }
+        }
+    }
+    ~AddressSpaceTaken() {
+        for (void* const region : m_regions) {
+            VirtualFree(region, 0, MEM_RELEASE);
+        }
+    }
+    AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+    AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> m_regions;
+};
+
+// A window's command that can't write its list, where memory has run short, makes the failure the call's result: the
+// window's message handling, which no exception may leave, would drop it, and the call would seem to have succeeded.
+// Wine's library fails as it builds the document here, before its markup.
+TEST_F(DeviceLists, AListThatAWindowCantWriteIsTheCallsResult) {
+    constexpr size_t kDevices = 1000;
+    constexpr size_t kCommentLength = 4000;  // 8 MiB of markup
+    constexpr size_t kLargestLeft = size_t{1} << 20;
+    search::PrinterList devices(kDevices, At(L"USB001"));
+    for (PrinterInfo& device : devices) {
+        device.comment.assign(kCommentLength, L'x');
+    }
+    m_session.WriteDeviceListXml({}, false);  // The library is loaded while there is room for it.
+    m_session.resultXml.Clear();
+    {
+        const AddressSpaceTaken taken(kLargestLeft);
+        m_session.WriteDeviceListXmlForWindow(devices, false);
+    }
+    EXPECT_THAT(m_session.resultCode, testing::AnyOf(ERROR_OUTOFMEMORY, ERROR_INVALID_DATA));
+    EXPECT_EQ(m_result, nullptr);
+}
 
 TEST_F(DeviceLists, EveryFieldSurvivesReadingAndWriting) {
     std::string device;

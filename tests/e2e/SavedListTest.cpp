@@ -315,17 +315,47 @@ TEST_F(SavedList, NoSaveWritesMoreThanItsReaderTakes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_file.parent_path()), {}), 1) << "a temporary file was left";
 }
 
+// A list that its reader takes can be markup of four times its size once the library has escaped it: every ">" of a
+// text becomes "&gt;". What is handed out of it keeps to the bound of a search's list, 16 Mi units, and leaves out
+// the largest devices, as a search's list does; without the bound they were handed out whole.
+TEST_F(SavedList, WhatIsHandedOutOfTheFileKeepsToTheBoundOfASearchsList) {
+    constexpr size_t kLongestListText = size_t{16} << 20;
+    const auto escaped = [](const char* address, size_t length, const std::string& name = "device") {
+        return Device({{"ipaddress", address}, {"comment", std::string(length, '>')}}, name);
+    };
+    // 10 Mi and 6 Mi units, which together are past the bound by their tags and the others.
+    Store(Device({{"ipaddress", "USB001"}}) + escaped("USB002", 10 << 18) + escaped("USB003", 6 << 18) +
+          Device({{"ipaddress", "USB004"}}));
+    Block list;
+    ASSERT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
+    EXPECT_LE(list.Text().size(), kLongestListText);
+    EXPECT_THAT(list.Each("ipaddress"), ElementsAre("USB001", "USB003", "USB004"));
+
+    // 18 Mi units
+    Store(Device({{"ipaddress", "USB001"}}) + escaped("USB002", 18 << 18, "selecteddevice"));
+    ASSERT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
+    EXPECT_THAT(list.Each("ipaddress"), ElementsAre("USB001"));  // It is read.
+    ASSERT_EQ(GetSelectedDevice(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
+    EXPECT_LE(list.Text().size(), kLongestListText);
+    EXPECT_THAT(list.Document().children, IsEmpty());
+}
+
+// A call that fails leaves the host's variable with what an earlier call gave it.
 TEST_F(SavedList, AFileThatCannotBeReadOrWrittenStaysAndIsReported) {
     Store(Device({{"ipaddress", "USB001"}}) + Selected("USB001"));
     const std::string before = ReadBytes(m_file);
+    Block list;
+    ASSERT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), SCOUTWIN_OK);
+    const HGLOBAL earlier = *list.Variable();
+    const std::wstring earlierText = list.Text();
     {
         const auto lock = LockAgainstOthers(m_file);
-        Block list;
         EXPECT_EQ(Merge(m_usbDevice), 0);
         EXPECT_EQ(Refresh(), ERROR_SHARING_VIOLATION);
         EXPECT_EQ(GetPrinterList(m_app.c_str(), list.Variable()), ERROR_SHARING_VIOLATION);
         EXPECT_EQ(GetSelectedDevice(m_app.c_str(), list.Variable()), ERROR_SHARING_VIOLATION);
-        EXPECT_TRUE(list.IsNull());
+        EXPECT_EQ(*list.Variable(), earlier);
+        EXPECT_EQ(list.Text(), earlierText);
     }
     {
         const auto lock = LockAgainstWriters(m_file);

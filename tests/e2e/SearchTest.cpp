@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdio>
 #include <future>
 #include <map>
 #include <set>
@@ -206,6 +207,42 @@ TEST(ConnectedDevices, PrintersWithEndlessTextsAreListedWithinTheBoundsBesideThe
                 UnorderedElementsAre("198.18.0.10", "198.18.0.11", "198.18.0.12", "198.18.0.13", "198.18.0.14"));
     // A busy lab may lose an answer or two of a flood, which costs a device its follow-ups.
     EXPECT_GE(macs.size(), kLongTextPrinters * 9 / 10);
+}
+
+// As many agents as a broadcast hears, each with texts as long as a datagram holds, cost the search what their bounds
+// keep: a text that is cut leaves nothing of its whole length behind. When each cut kept a buffer for the whole text,
+// which a description and a record keep for the whole search, they took it to 466 and 470 MiB here; since, to 240 to
+// 281 MiB. The search describes what it can in its 30 s, and the list for the host holds 964 of them within its 32 MiB.
+TEST(ConnectedDevices, TheMostAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
+    constexpr size_t kAgents = 8192;
+    constexpr size_t kMostGrowth = size_t{384} << 20;
+    constexpr size_t kFewestListed = 900;
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 10; host < 15; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false});
+    }
+    descriptions.push_back({.host = 20,
+                            .hasIPv6 = false,
+                            .script = "answers_from_with_long_texts " + std::to_string(kAgents) + " 100 60000"});
+    const auto printers = Printer::StartAll(descriptions);
+
+    Block list;
+    size_t growth = 0;
+    {
+        const lab::MemoryPeak peak;
+        ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+        growth = peak.MostGrowth();
+    }
+    size_t ordinary = 0;
+    size_t listed = 0;
+    for (const std::string& address : list.Each("ipaddress")) {
+        ++(address.starts_with("198.18.0.") ? ordinary : listed);
+    }
+    std::printf("%zu agents took the search to %zu KiB, %zu KiB an agent; %zu of them listed\n", kAgents, growth >> 10,
+                (growth / kAgents) >> 10, listed);
+    EXPECT_LT(growth, kMostGrowth);
+    EXPECT_EQ(ordinary, 5U);
+    EXPECT_GE(listed, kFewestListed);
 }
 
 std::atomic<bool> g_searching = false;

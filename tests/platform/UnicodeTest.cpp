@@ -22,6 +22,18 @@ TEST(Unicode, RefusesWhatIsMalformed) {
     }
 }
 
+// Only what fits is decoded, and never half a character; the whole text is read for its form all the same.
+TEST(Unicode, DecodesTheCharactersThatFit) {
+    const std::string text = "a\u00E9\U0001F5A8z";
+    const std::pair<size_t, std::u16string> cases[] = {
+        {0, u""}, {1, u"a"}, {2, u"a\u00E9"}, {3, u"a\u00E9"}, {4, u"a\u00E9\U0001F5A8"}, {9, u"a\u00E9\U0001F5A8z"},
+    };
+    for (const auto& [longest, kept] : cases) {
+        EXPECT_EQ(Utf8ToUtf16(text, longest), kept) << longest;
+    }
+    EXPECT_FALSE(Utf8ToUtf16(text + "\x80", 1));
+}
+
 TEST(Unicode, ReplacesWhatIsMalformed) {
     const std::string valid = "a\x7F\u0080\uFFFF\U0010FFFF";
     EXPECT_EQ(WithValidUtf8(valid), valid);

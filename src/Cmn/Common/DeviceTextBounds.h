@@ -29,8 +29,19 @@ inline std::wstring_view FirstUnits(std::wstring_view text, std::size_t longest)
     return text.substr(0, last >= kFirstHighSurrogate && last <= kLastHighSurrogate ? longest - 1 : longest);
 }
 
+// A text that is cut is made anew at its kept size: cut in place it would keep a buffer for its whole length, which
+// a device can make a datagram long, for as long as the record lives. So is one that was cut or trimmed in place
+// before, and has room for more than the bound.
 inline void KeepFirstUnits(std::wstring& text, std::size_t longest) {
-    text.resize(FirstUnits(text, longest).size());
+    if (text.capacity() > longest) {
+        text = std::wstring(FirstUnits(text, longest));
+    }
+}
+
+// The same, for a text as it is read, before it is copied or moved anywhere.
+inline std::wstring KeptFirstUnits(std::wstring text, std::size_t longest) {
+    KeepFirstUnits(text, longest);
+    return text;
 }
 
 }  // namespace QuorvelFramework::Common

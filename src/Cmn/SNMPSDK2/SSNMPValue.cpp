@@ -103,4 +103,14 @@ SString SSNMPValue::asString() const {
     return text.substr(0, text.find(L'\0'));
 }
 
+SString SSNMPValue::asString(std::size_t longest) const {
+    const std::string_view whole = platform::AsText(m_bytes);
+    // The whole string is read for its form, as above; a zero byte is a zero unit.
+    if (!isString() || !platform::Utf8ToUtf16(whole, 0)) {
+        return {};
+    }
+    const std::optional<std::u16string> units = platform::Utf8ToUtf16(whole.substr(0, whole.find('\0')), longest);
+    return units ? SString(units->begin(), units->end()) : SString();
+}
+
 }  // namespace QuorvelFramework::SNMPSDK2

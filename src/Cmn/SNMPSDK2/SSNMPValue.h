@@ -71,6 +71,8 @@ public:
 
     // A string as UTF-8, up to its first zero. Empty when it is malformed, and for any other type.
     SString asString() const;
+    // Its first characters, no more UTF-16 units than `longest`; only those are decoded.
+    SString asString(std::size_t longest) const;
 
 private:
     explicit SSNMPValue(SSNMPValueType type, std::uint64_t number = 0) : m_type(type), m_number(number) {}

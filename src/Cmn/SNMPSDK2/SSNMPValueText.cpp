@@ -1,6 +1,7 @@
 #include "Cmn/SNMPSDK2/SSNMPValueText.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <string_view>
 
@@ -27,6 +28,10 @@ bool BeginsWithUtf8Sequence(std::string_view text) {
 }  // namespace
 
 SString SNMPValueToText(const SSNMPValue& value) {
+    return SNMPValueToText(value, SIZE_MAX);
+}
+
+SString SNMPValueToText(const SSNMPValue& value, std::size_t longest) {
     platform::ByteView bytes = value.getData();
     if (!value.isString() || std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == kErasedByte; })) {
         return {};
@@ -34,11 +39,18 @@ SString SNMPValueToText(const SSNMPValue& value) {
     if (bytes.size() >= kLengthPrefixSize && !BeginsWithUtf8Sequence(platform::AsText(bytes))) {
         bytes = bytes.subspan(kLengthPrefixSize);
     }
-    SSNMPValue content;
-    content.setOctetString(bytes);
-    SString text = content.asString();
-    TrimBlanksAndQuotes(text);
-    return text;
+    const std::string_view whole = platform::AsText(bytes);
+    if (!platform::Utf8ToUtf16(whole, 0)) {
+        return {};
+    }
+    // Blanks and quotes are single bytes in UTF-8, and no byte of another character, so they are trimmed before the
+    // text is decoded, and only what is kept of it is decoded.
+    constexpr std::string_view kTrimmed = " \t\"";
+    std::string_view text = whole.substr(0, whole.find('\0'));
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(kTrimmed)));
+    text = text.substr(0, text.find_last_not_of(kTrimmed) + 1);
+    const std::optional<std::u16string> units = platform::Utf8ToUtf16(text, longest);
+    return units ? SString(units->begin(), units->end()) : SString();
 }
 
 SString FormatMACAddress(const SSNMPValue& value) {

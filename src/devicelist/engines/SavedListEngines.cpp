@@ -1,7 +1,10 @@
 #include "devicelist/engines/SavedListEngines.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
+#include "devicelist/DeviceListXml.h"
 #include "devicelist/HostMutexes.h"
 #include "devicelist/ListLoading.h"
 #include "devicelist/SavedList.h"
@@ -19,8 +22,24 @@ using platform::XmlElement;
 using search::PrinterInfo;
 using search::PrinterList;
 
-std::wstring AsDeviceList(const std::wstring& devices) {
-    return LR"(<?xml version="1.0" encoding="UTF-16" ?><devicelist>)" + devices + L"</devicelist>";
+constexpr std::wstring_view kListStart = LR"(<?xml version="1.0" encoding="UTF-16" ?><devicelist>)";
+constexpr std::wstring_view kListEnd = L"</devicelist>";
+
+// The devices' markup as a document for the host, within the bound that a search's documents have. A file that its
+// reader takes can still be markup of several times that, once the library has escaped it.
+std::wstring AsDeviceList(const std::vector<std::wstring>& devices) {
+    std::vector<size_t> lengths;
+    for (const std::wstring& device : devices) {
+        lengths.push_back(device.size());
+    }
+    const std::vector<bool> fits = PartsThatFit(lengths, kListStart.size() + kListEnd.size(), kLongestDeviceListText);
+    std::wstring list(kListStart);
+    for (size_t index = 0; index < devices.size(); ++index) {
+        if (fits[index]) {
+            list += devices[index];
+        }
+    }
+    return list += kListEnd;
 }
 
 bool FailIfUnreadable(Session& session, const platform::XmlFileStatus& file) {
@@ -30,14 +49,15 @@ bool FailIfUnreadable(Session& session, const platform::XmlFileStatus& file) {
     return file.IsUnreadable();
 }
 
-// The start of an engine that hands out a part of the file. False when it has nothing more to do.
+// The start of an engine that hands out a part of the file. False when it has nothing more to do. A file that can't
+// be read leaves the host's variable as it was.
 bool LoadForResult(Session& session, XmlDocument& document) {
     const std::filesystem::path file = GetDevicesXmlPath(session.options);
-    if (file.empty()) {
+    if (file.empty() || FailIfUnreadable(session, document.LoadFile(file))) {
         return false;
     }
     session.resultXml.Clear();
-    return !FailIfUnreadable(session, document.LoadFile(file));
+    return true;
 }
 
 // The first selecteddevice element as the one device of a list; empty when there is none.
@@ -51,7 +71,7 @@ std::wstring SelectedDeviceText(const XmlDocument& document) {
     if (const size_t end = markup.rfind(kEndTag); end != std::wstring::npos) {
         markup.replace(end, kEndTag.size(), L"</device>");
     }
-    return AsDeviceList(markup.replace(0, kStartTag.size(), L"<device"));
+    return AsDeviceList({markup.replace(0, kStartTag.size(), L"<device")});
 }
 
 // Unlike in the address cache, the case of a MAC address matters.
@@ -113,9 +133,9 @@ void GetPrinterList(Session& session) {
     if (!LoadForResult(session, document)) {
         return;
     }
-    std::wstring devices;
+    std::vector<std::wstring> devices;
     for (const XmlElement& device : document.SelectAll(L"/devicelist/device")) {
-        devices += device.Xml();
+        devices.push_back(device.Xml());
     }
     session.resultXml.Set(AsDeviceList(devices));
 }

@@ -180,7 +180,7 @@ void ListPresenter::GeneratePrinterInfo(bool selectedOnly, bool save) {
 void ListPresenter::WriteDeviceListXml(const PrinterList& devices, bool save) {
     if (!m_view.m_state.closed) {
         m_context.session.updateProfile = m_view.m_radioUpdateProfile.IsChecked();
-        m_context.session.WriteDeviceListXml(devices, save);
+        m_context.session.WriteDeviceListXmlForWindow(devices, save);
     }
 }
 

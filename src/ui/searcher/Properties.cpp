@@ -23,7 +23,7 @@ public:
     PrinterList& ListBuffer() override { return m_rows; }
     void UpdateSavedPrinterInfoFromList() override { devicelist::UpdateSavedPrinterInfoFromList(m_savedList, m_rows); }
     void WriteDeviceListXml(const PrinterList& devices, bool save) override {
-        m_session.WriteDeviceListXml(devices, save);
+        m_session.WriteDeviceListXmlForWindow(devices, save);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace QuorvelFramework::Common {
 namespace {
 
@@ -23,6 +25,26 @@ TEST(DeviceTextBounds, CutsATextBetweenCharacters) {
         KeepFirstUnits(cut, longest);
         EXPECT_EQ(cut, kept) << longest;
     }
+}
+
+// A datagram's worth of text, cut where it is read, keeps no room for what was cut: the record that holds it lives for
+// the whole search, beside thousands of others.
+TEST(DeviceTextBounds, ACutTextHoldsNoMoreThanItKeeps) {
+    constexpr std::size_t kWhole = 60'000;
+    constexpr std::size_t kLongest = 255;
+    std::wstring inPlace(kWhole, L'x');
+    KeepFirstUnits(inPlace, kLongest);
+    const std::wstring asRead = KeptFirstUnits(std::wstring(kWhole, L'x'), kLongest);
+    for (const std::wstring& cut : {std::cref(inPlace), std::cref(asRead)}) {
+        EXPECT_EQ(cut, std::wstring(kLongest, L'x'));
+        EXPECT_LT(cut.capacity(), 2 * kLongest);
+    }
+    // As a manufacturer is when only the maker's name is kept of it, or a field when it loses its blanks.
+    std::wstring trimmed(kWhole, L'x');
+    trimmed.resize(7);
+    const std::wstring kept = KeptFirstUnits(std::move(trimmed), kLongest);
+    EXPECT_EQ(kept, L"xxxxxxx");
+    EXPECT_LT(kept.capacity(), 2 * kLongest);
 }
 
 }  // namespace

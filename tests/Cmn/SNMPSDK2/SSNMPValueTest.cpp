@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "Cmn/SNMPSDK2/NetSnmp.h"
 #include "Cmn/SNMPSDK2/SSNMPResult.h"
 #include "Cmn/SNMPSDK2/SSNMPValueText.h"
@@ -109,6 +110,33 @@ TEST(SnmpValue, BecomesTextToShow) {
     EXPECT_EQ(SNMPValueToText(SSNMPValue::Gauge32(0x41414141)), L"");
     EXPECT_EQ(FormatMACAddress(Octets("\x00\x1A\x2B\x3C\x4D\xFE"sv)), L"00 1A 2B 3C 4D FE");
     EXPECT_EQ(FormatMACAddress(Octets("12345")), L"");
+}
+
+// A text that is cut as it is read is the start of what the whole would have been: blanks, quotes, zeros, a length in
+// front and a malformed byte far past the cut count as before, and no character is split.
+TEST(SnmpValue, ReadsAsMuchTextAsIsKept) {
+    const std::string_view texts[] = {
+        "",
+        " \"AB\"\t",
+        "AB\0CD"sv,
+        "\xFD\xE8 SN1\0\0"sv,
+        "  \"  Laser \xF0\x9F\x96\xA8 \"  ",
+        "\xF0\x9F\x96\xA8\xF0\x9F\x96\xA8x",
+        "Laser                                         x",
+        "Laser ok, then a malformed byte \x80",
+        "\xFF\xFF",
+    };
+    for (const std::string_view bytes : texts) {
+        const SSNMPValue value = Octets(bytes);
+        for (const size_t longest : {0, 1, 2, 3, 5, 6, 7, 1000}) {
+            EXPECT_EQ(value.asString(longest), QuorvelFramework::Common::FirstUnits(value.asString(), longest))
+                << bytes << " " << longest;
+            EXPECT_EQ(SNMPValueToText(value, longest),
+                      QuorvelFramework::Common::FirstUnits(SNMPValueToText(value), longest))
+                << bytes << " " << longest;
+        }
+    }
+    EXPECT_EQ(SSNMPValue::Gauge32(0x41414141).asString(10), L"");
 }
 
 TEST(SnmpPdu, ReadsErrorStatusesOfAnyValue) {

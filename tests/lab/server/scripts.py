@@ -159,10 +159,18 @@ def stranger_answers_first(agent, request, host):
     return agent.answer(request)
 
 
+def _flood_addresses(count):
+    """Takes host numbers from 1000 on. The kernel takes longer for each address that an interface has, so thousands
+    take it seconds."""
+    addresses = [network.address(0, host) for host in range(1000, 1000 + int(count))]
+    call("ip", "-batch", "-", text="\n".join(f"address add {each}/16 dev eth0" for each in addresses))
+    return addresses
+
+
 def _flood(agent, request, count, milliseconds, per_millisecond=10):
-    """Takes host numbers from 1000 on, and answers the probe late from each as a printer would, so many an ms."""
-    agent.floods = [network.address(0, host) for host in range(1000, 1000 + int(count))]
-    call("ip", "-batch", "-", text="\n".join(f"address add {each}/16 dev eth0" for each in agent.floods))
+    """Answers the probe late from each of its addresses as a printer would, so many an ms. They are taken now unless
+    the script's start has taken them."""
+    agent.floods = getattr(agent, "flood_addresses", None) or _flood_addresses(count)
     time.sleep(int(milliseconds) / 1000)
     answer = agent.answer(request)
     for number, each in enumerate(agent.floods):
@@ -242,6 +250,11 @@ def _answer_that_fits(agent, request):
         if len(answer := agent.answer(request)) <= _LARGEST_DATAGRAM:
             return answer
     return request.error(codec.TOO_BIG)
+
+
+def prepare_answers_from_with_long_texts(agent, description, count, milliseconds, length):
+    """Takes the addresses at the start, so that thousands of them answer the probe in time."""
+    agent.flood_addresses = _flood_addresses(count)
 
 
 def answers_from_with_long_texts(agent, request, count, milliseconds, length):

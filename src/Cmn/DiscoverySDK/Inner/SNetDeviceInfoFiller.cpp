@@ -12,7 +12,7 @@
 namespace QuorvelFramework::DiscoverySDK::Inner {
 namespace {
 
-using Common::KeepFirstUnits;
+using Common::KeptFirstUnits;
 using Common::kLongestDeviceId;
 using Common::kLongestDeviceText;
 using SNMPSDK2::SSNMPOid;
@@ -46,16 +46,14 @@ void TakeFirst(const SSNMPSimpleGetNextHandler& handler, Convert convert, Field&
     }
 }
 
-template <class Convert>
-void TakeFirstText(const SSNMPSimpleGetNextHandler& handler, Convert convert, SString& field) {
-    TakeFirst(handler, convert, field);
-    KeepFirstUnits(field, kLongestDeviceText);
+// A device's text is cut as it is read, and only what is kept of it is decoded: the description lives for the whole
+// search, beside thousands of others, and the device makes its texts as long as a datagram holds.
+SString BoundedText(const SSNMPValue& value, std::size_t longest = kLongestDeviceText) {
+    return SNMPSDK2::SNMPValueToText(value, longest);
 }
 
-SString BoundedText(const SSNMPValue& value, std::size_t longest) {
-    SString text = SNMPSDK2::SNMPValueToText(value);
-    KeepFirstUnits(text, longest);
-    return text;
+SString BoundedString(const SSNMPValue& value) {
+    return value.asString(kLongestDeviceText);
 }
 
 }  // namespace
@@ -142,15 +140,13 @@ void SNetDeviceInfoFiller::fillIdentity(SNetDeviceInfo& out) const {
         SString manufacturer;
         if (out.deviceId.empty() && ParseModelAndManufacturer(text, model, manufacturer)) {
             out.deviceId = text;
-            out.model = model;
-            out.manufacturer = manufacturer;
-            KeepFirstUnits(out.model, kLongestDeviceText);
-            KeepFirstUnits(out.manufacturer, kLongestDeviceText);
+            out.model = KeptFirstUnits(std::move(model), kLongestDeviceText);
+            out.manufacturer = KeptFirstUnits(std::move(manufacturer), kLongestDeviceText);
         }
     }
     for (const SSNMPValue& value : m_serialHandler.values()) {
         if (out.serialNumber.empty()) {
-            out.serialNumber = BoundedText(value, kLongestDeviceText);
+            out.serialNumber = BoundedText(value);
         }
     }
     if (out.macAddress.empty()) {
@@ -159,10 +155,11 @@ void SNetDeviceInfoFiller::fillIdentity(SNetDeviceInfo& out) const {
 }
 
 void SNetDeviceInfoFiller::fillSystemItems(SNetDeviceInfo& out) const {
-    TakeFirstText(m_extDeviceIdHandler, SNMPSDK2::SNMPValueToText, out.extDeviceId);
-    TakeFirstText(m_descriptionHandler, SNMPSDK2::SNMPValueToText, out.description);
-    TakeFirstText(m_nameHandler, SNMPSDK2::SNMPValueToText, out.name);
-    TakeFirstText(m_locationHandler, &SSNMPValue::asString, out.location);
+    const auto text = [](const SSNMPValue& value) { return BoundedText(value); };
+    TakeFirst(m_extDeviceIdHandler, text, out.extDeviceId);
+    TakeFirst(m_descriptionHandler, text, out.description);
+    TakeFirst(m_nameHandler, text, out.name);
+    TakeFirst(m_locationHandler, BoundedString, out.location);
     TakeFirst(m_interfaceCountHandler, &SSNMPValue::asUInt32, out.interfaceCount);
 }
 

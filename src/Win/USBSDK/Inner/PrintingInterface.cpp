@@ -1,5 +1,6 @@
 #include "Win/USBSDK/Inner/PrintingInterface.h"
 
+#include "Cmn/Common/DeviceTextBounds.h"
 #include "Cmn/Common/TextConversion.h"
 #include "Cmn/USBSDK/Inner/DriverAnswers.h"
 #include "Win/USBSDK/Inner/MiscInfo.h"
@@ -91,6 +92,8 @@ SString GetDeviceId(const SString& devicePath) {
         const platform::DeviceAnswer answer = platform::AskDevice(device, request, {}, size);
         if (!answer.bytes.empty()) {
             UTF8ToWide(id, ParseDeviceId(answer.bytes, request == platform::kIoctlPrinterGet1284Id));
+            // A printer may give 65535 bytes; what reads an identifier reads no further than this.
+            Common::KeepFirstUnits(id, Common::kLongestDeviceId);
             break;
         }
     }
