@@ -378,8 +378,15 @@ void TimeOrdinaryReads() {
     const double seconds = bench::MedianSeconds(
         kReadRuns, [&] { holds.push_back(LongestHoldSeconds([&] { ReadCapabilities(kAddress); })); });
     std::sort(holds.begin(), holds.end());
-    std::printf("%-58s %9.3f ms, the lock %.3f ms (%zu printers)\n", "An ordinary read of capabilities, recorded",
-                seconds * 1000, holds[holds.size() / 2] * 1000, fillers + 1);
+    // The printer's entry, the last, with the time of the last recording.
+    const std::string after = ReadIndex();
+    const size_t last = after.rfind("<CacheDevice ");
+    const std::string recordedTime = after.substr(after.find("updatetime=", last), 40);
+    const bool recorded = recordedTime != index.substr(index.find("updatetime=", index.rfind("<CacheDevice ")), 40) &&
+                          after.find("198.18.0.14", last) != std::string::npos;
+    std::printf("%-58s %9.3f ms, the lock %.3f ms (%zu printers; recorded: %s)\n",
+                "An ordinary read of capabilities, recorded", seconds * 1000, holds[holds.size() / 2] * 1000,
+                fillers + 1, recorded ? "met" : "MISSED");
     std::fflush(stdout);
     WriteIndex(before);
 }

@@ -230,11 +230,21 @@ Leftovers RecordUnderLock(CacheDataStore& store, const DeviceIdentity& identity,
     store.MeasureItemFiles(std::span(&entry, 1));
     store.MeasureItemFiles(others);
     // What one address holds goes before what any other does.
+    // Thousands may go at once from an index that anyone wrote, so none is moved more than once.
     const std::vector<size_t> overShare = OverShareOfAddress(others, entry);
-    for (auto index = overShare.rbegin(); index != overShare.rend(); ++index) {
-        dropped.push_back(std::move(others[*index]));
-        others.erase(others.begin() + static_cast<std::ptrdiff_t>(*index));
+    std::vector<bool> isOverShare(others.size());
+    for (const size_t index : overShare) {
+        isOverShare[index] = true;
     }
+    size_t keptCount = 0;
+    for (size_t index = 0; index < others.size(); ++index) {
+        if (isOverShare[index]) {
+            dropped.push_back(std::move(others[index]));
+        } else if (keptCount++ != index) {
+            others[keptCount - 1] = std::move(others[index]);
+        }
+    }
+    others.resize(keptCount);
 
     std::optional<std::vector<CacheDevice>> gone = store.SaveIndexWith(std::move(others), entry, std::move(dropped));
     if (!gone && !known) {

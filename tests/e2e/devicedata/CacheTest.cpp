@@ -491,6 +491,7 @@ TEST_F(Cache, ADeviceThatIsNewAtEveryReadKeepsToTheShareOfItsAddress) {
             EXPECT_EQ(files, CountedBytes()) << script << ", read " << read << ": a file that nothing counts";
         }
         EXPECT_EQ(CachedText(), GotText(L"<cap/>")) << script;
+        EXPECT_EQ(ReadDocument(IndexPath()).children.size(), 1 + kShareBytes / kDocumentBytes) << script;
     }
 }
 
