@@ -480,11 +480,12 @@ TEST_F(CacheStore, KeepsWhatOneAddressHoldsWithinItsShare) {
 // An older build, or another writer, may have left more than one entry for a device, and readers take the first.
 TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
     const auto entry = [](size_t number, const std::optional<std::string>& serial, const std::string& mac,
-                          const std::string& port) {
+                          const std::string& port, const std::string& recordedAt = "") {
         CacheDevice device = FillerDevice(number);
         device.serialNumber = serial;
         device.macAddress = mac;
         device.portName = port;
+        device.recordedAt = recordedAt;
         return device;
     };
     const DeviceIdentity full{.address = "host", .serialNumber = "S", .macAddress = "M"};
@@ -494,6 +495,7 @@ TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
         DeviceIdentity identity;
         lab::Strings entries;
         size_t kept = 0;  // The entry that stays, with the new item.
+        CacheKeyType readBy = CacheKeyType::SerialNumber;
     } cases[] = {
         {"twice under its MAC address",
          {entry(1, "S", "M", "host"), entry(2, "S", "m", "old"), entry(3, "T", "N", "other")},
@@ -529,6 +531,12 @@ TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
          {entry(1, std::nullopt, "M", "old"), entry(2, "S", "", "host")},
          full,
          {"S/M/host:2"}},
+        {"and its entry over USB, whose port another device took",
+         {entry(1, "S", "", "", "USB001"), entry(2, "S", "", "old")},
+         full,
+         {"S//:1", "S/M/host:2"},
+         1,
+         CacheKeyType::MacAddress},
         {"from reads that gave no MAC address, and another device's that gave none either",
          {entry(1, "T", "", "host"), entry(2, "S", "M", "old")},
          full,
@@ -543,7 +551,8 @@ TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
         }
         RecordItem(m_store, each.identity, CacheItemType::DeviceId, AsBytes("fresh"), "1~2");
         EXPECT_EQ(Entries(), each.entries) << each.what;
-        ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"S")) << each.what;
+        ASSERT_TRUE(m_store.ReadDevice(each.readBy, each.readBy == CacheKeyType::SerialNumber ? L"S" : L"M"))
+            << each.what;
         EXPECT_EQ(m_store.CurrentDevice().guid, each.index[each.kept].guid) << each.what;
         EXPECT_EQ(m_store.GetItem(CacheItemType::DeviceId).value().value, "fresh") << each.what << ": a stale entry";
         EXPECT_THAT(FoldersWithoutEntry(), IsEmpty()) << each.what << ": the files of the other stayed";

@@ -66,10 +66,10 @@ std::vector<size_t> FindOwnEntries(const std::vector<CacheDevice>& devices, cons
     const Match isAtAddress = [&](const CacheDevice& entry) {
         return MatchesKey(entry, CacheKeyType::PortName, identity.address);
     };
-    // A printer that is attached both ways has an entry for each.
+    // A printer that is attached both ways has an entry for each, also once another has taken its port.
     const Match hasSerialNumber = [&](const CacheDevice& entry) {
         return MatchesKey(entry, CacheKeyType::SerialNumber, identity.serialNumber.value_or("")) &&
-               !search::IsUsbPortName(platform::Decode(entry.portName, CP_UTF8));
+               !search::IsUsbPortName(platform::Decode(RecordedAt(entry), CP_UTF8));
     };
     std::vector<Match> ways;
     if (identity.isUsb) {
