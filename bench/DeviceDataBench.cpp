@@ -468,8 +468,9 @@ int main() {
                 sent == 0 ? "met" : "MISSED");
     TimeWorstIndexes();
     TimeRecordingsAtFullIndexes();
-    TimeRecordingsAtAnOlderIndex();
+    // Before the older build's folders are left in the cache's folder.
     TimeOrdinaryReads();
+    TimeRecordingsAtAnOlderIndex();
     TimeAddressCacheUpdates();
     return 0;
 }
