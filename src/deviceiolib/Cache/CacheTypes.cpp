@@ -86,14 +86,4 @@ bool WasRecordedAt(const CacheDevice& device, std::string_view address) {
     return MatchesNoCase(RecordedAt(device), address);
 }
 
-std::vector<CacheItemType> ItemsInFiles(const CacheDevice& device) {
-    std::vector<CacheItemType> types;
-    for (const auto& [type, item] : device.items) {
-        if (!item.file.empty()) {
-            types.push_back(type);
-        }
-    }
-    return types;
-}
-
 }  // namespace deviceiolib

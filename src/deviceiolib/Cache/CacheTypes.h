@@ -74,7 +74,5 @@ bool MatchesKey(const CacheDevice& device, CacheKeyType keyType, std::string_vie
 // port from.
 std::string_view RecordedAt(const CacheDevice& device);
 bool WasRecordedAt(const CacheDevice& device, std::string_view address);
-// Those of its items that are kept in files.
-std::vector<CacheItemType> ItemsInFiles(const CacheDevice& device);
 
 }  // namespace deviceiolib
