@@ -1,7 +1,7 @@
 // What a host pays for one SNMP value through the DLL, against net-snmp used directly, for a read of the cache
 // whose index is the worst that readers take, how long a recording in the largest index that the writer leaves, or
-// in one that an older build left and that may not be replaced, holds the cache's lock, and what an update of the
-// address cache costs at its bound.
+// in one that an older build left and that may not be replaced, holds the cache's lock, what the usual read of a
+// printer's document through the cache costs, and what an update of the address cache costs at its bound.
 #include <scoutwin.h>
 
 #include <algorithm>
@@ -348,6 +348,49 @@ void TimeRecordingsAtAnOlderIndex() {
     WriteIndex(before);
 }
 
+// The usual read through the cache: a printer's capabilities of some tens of kilobytes read from it and recorded in an
+// index of some dozens of printers, each at its own address and with its folder. What the host waits for, and how long
+// the recording holds the lock. Given without a bound, to compare builds.
+void TimeOrdinaryReads() {
+    constexpr int kReadRuns = 30;
+    constexpr size_t kPrinters = 50;
+    constexpr size_t kNodesOfAnEntry = 10;
+    constexpr wchar_t kAddress[] = L"198.18.0.14";
+    constexpr char kPort[] = "<PortName Value=\"198.18.0.14\"";
+    const std::string before = ReadIndex();
+    DeleteFileA(IndexPath().c_str());
+    ReadCapabilities(kAddress);
+    size_t fillers = 0;
+    std::string index =
+        FullIndex(ReadIndex(), 0, {deviceiolib::kMaxWrittenIndexBytes, 3 + kNodesOfAnEntry * kPrinters}, &fillers);
+    // Each of the others at an address of its own; the printer's entry is the last.
+    size_t number = 0;
+    for (size_t at = index.find(kPort); number < fillers && at != std::string::npos; at = index.find(kPort, at)) {
+        const std::string other =
+            "<PortName Value=\"10.0." + std::to_string(number / 200) + "." + std::to_string(number % 200 + 1) + "\"";
+        index.replace(at, std::size(kPort) - 1, other);
+        at += other.size();
+        ++number;
+    }
+    WriteIndex(index);
+    PlaceDeviceFolders(fillers);
+    std::vector<double> holds;
+    const double seconds = bench::MedianSeconds(
+        kReadRuns, [&] { holds.push_back(LongestHoldSeconds([&] { ReadCapabilities(kAddress); })); });
+    std::sort(holds.begin(), holds.end());
+    // The printer's entry, the last, with the time of the last recording.
+    const std::string after = ReadIndex();
+    const size_t last = after.rfind("<CacheDevice ");
+    const std::string recordedTime = after.substr(after.find("updatetime=", last), 40);
+    const bool recorded = recordedTime != index.substr(index.find("updatetime=", index.rfind("<CacheDevice ")), 40) &&
+                          after.find("198.18.0.14", last) != std::string::npos;
+    std::printf("%-58s %9.3f ms, the lock %.3f ms (%zu printers; recorded: %s)\n",
+                "An ordinary read of capabilities, recorded", seconds * 1000, holds[holds.size() / 2] * 1000,
+                fillers + 1, recorded ? "met" : "MISSED");
+    std::fflush(stdout);
+    WriteIndex(before);
+}
+
 // The address cache at its bound of 1,024 entries, written as the DLL writes it: of the usual texts, and of the
 // longest that it stores, each character one that is written as a reference. Every update reads and writes it whole.
 void TimeAddressCacheUpdates() {
@@ -405,6 +448,9 @@ int main() {
     const lab::Printer counting({.host = 11, .script = "healthy"});
     const lab::Printer recorded({.host = 12});
     const lab::Printer largest({.host = 13, .web = "http"});
+    const lab::Printer ordinary({.host = 14, .web = "http"});
+    constexpr size_t kOrdinaryCapabilitiesBytes = 32 << 10;
+    ordinary.Serve("/IDS/CAP.XML", {.body = "<cap>" + std::string(kOrdinaryCapabilitiesBytes, 'x') + "</cap>"});
     // As large as a device may send, which the cache keeps whole.
     largest.Serve("/IDS/CAP.XML", {.body = std::string(deviceiolib::kLongestDeviceData, 'x')});
 
@@ -422,6 +468,8 @@ int main() {
                 sent == 0 ? "met" : "MISSED");
     TimeWorstIndexes();
     TimeRecordingsAtFullIndexes();
+    // Before the older build's folders are left in the cache's folder.
+    TimeOrdinaryReads();
     TimeRecordingsAtAnOlderIndex();
     TimeAddressCacheUpdates();
     return 0;

@@ -18,4 +18,13 @@ struct FileHandleTraits {
 // What CreateFileW gives: INVALID_HANDLE_VALUE when absent.
 using FileHandle = UniqueResource<FileHandleTraits>;
 
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE handle) { FindClose(handle); }
+};
+
+// What FindFirstFileExW gives.
+using FindHandle = UniqueResource<FindHandleTraits>;
+
 }  // namespace platform

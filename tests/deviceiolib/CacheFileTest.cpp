@@ -283,6 +283,7 @@ TEST_F(CacheStore, RecordsTheSecondReadInTheRightEntry) {
         {"no identity at all", mute, mute, {"?//host:2"}},
         {"identity reads lost later", full, mute, {"S/M/host:2"}},
         {"MAC address lost at first", noMac, full, {"S/M/host:2"}},
+        {"MAC address lost at first, elsewhere", {.address = "old", .serialNumber = "S"}, full, {"S/M/host:2"}},
         {"serial number lost at first", {.address = "host", .macAddress = "M"}, full, {"S/M/host:2"}},
         {"identity reads lost at first", mute, full, {"S/M/host:2"}},
         {"serial number lost on USB at first", {.isUsb = true, .address = "USB001"}, usb, {"S//USB001:2"}},
@@ -399,28 +400,110 @@ TEST_F(CacheStore, KeepsTheFilesWithinTheirShareOfTheDisk) {
     EXPECT_EQ(entries.front().guid, full[1].guid);
 }
 
+// What one address holds: a device there that is a new one at every read, among others. Before the new entry, those
+// that the address holds, the first one recorded by an older build, which gave up no port, and others at another
+// address. The oldest of the address make room for its share, as few as it takes, with their files, and nothing of the
+// others goes.
+TEST_F(CacheStore, KeepsWhatOneAddressHoldsWithinItsShare) {
+    const auto atHost = [](size_t number, CacheItem item) {
+        CacheDevice device = FillerDevice(number);
+        device.portName = "";
+        device.recordedAt = "HOST";
+        device.items = {{ItemTypeOfName(item.itemtype), std::move(item)}};
+        return device;
+    };
+    const CacheItem largeFile{
+        .itemtype = "capxml", .updatetime = "1~2", .file = "cap.xml", .fileBytes = kMaxItemFileBytes};
+    const CacheItem longText{.itemtype = "location", .updatetime = "1~2", .value = std::string(8000, 'v')};
+    const struct {
+        const char* what;
+        CacheItem item;
+        size_t atHost;
+    } cases[] = {
+        {"files", largeFile, 6},
+        {"the index", longText, 40},
+    };
+    for (const auto& each : cases) {
+        std::filesystem::remove_all(m_store.GetCacheFolder());
+        std::vector<CacheDevice> index;
+        for (size_t number = 0; number < each.atHost; ++number) {
+            index.push_back(atHost(number, each.item));
+            index.push_back(FillerDevice(100 + number));  // At an address of its own.
+            index.back().items.at(CacheItemType::CapXml).fileBytes = 0;
+        }
+        index.front().recordedAt.clear();
+        index.front().portName = "host";
+        e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(index)));
+        for (const CacheDevice& device : index) {
+            ASSERT_TRUE(m_store.WriteItemFile(device, CacheItemType::ScanXml, AsBytes("<scan/>")));
+        }
+
+        RecordItem(m_store, {.address = "host", .macAddress = "new"}, CacheItemType::CapXml, AsBytes("<cap/>"), "1~2");
+        const auto entries = ParseCacheIndex(AsBytes(e2e::ReadBytes(m_store.GetCacheFilePath()))).value();
+        std::vector<CacheDevice> kept;
+        std::vector<CacheDevice> went;
+        for (const CacheDevice& device : index) {
+            const bool stayed =
+                std::ranges::any_of(entries, [&](const CacheDevice& entry) { return entry.guid == device.guid; });
+            (stayed ? kept : went).push_back(device);
+            EXPECT_EQ(std::filesystem::exists(m_store.GetDeviceFolder(device)), stayed) << each.what;
+        }
+        EXPECT_EQ(entries.size(), kept.size() + 1) << each.what;
+        EXPECT_EQ(entries.back().portName, "host") << each.what;
+        std::vector<CacheDevice> ofHost;
+        std::ranges::copy_if(index, std::back_inserter(ofHost),
+                             [](const CacheDevice& device) { return WasRecordedAt(device, "host"); });
+        ASSERT_FALSE(went.empty()) << each.what;
+        EXPECT_THAT(went, testing::ElementsAreArray(ofHost.begin(), ofHost.begin() + went.size()))
+            << each.what << ": the oldest of the address, and only those";
+        // What the address holds, without the oldest that went, and with it.
+        std::vector<CacheDevice> held = {entries.back()};
+        for (const CacheDevice& device : kept) {
+            if (WasRecordedAt(device, "host")) {
+                held.push_back(device);
+            }
+        }
+        const auto takes = [&](const std::vector<CacheDevice>& devices) {
+            uint64_t files = 0;
+            for (const CacheDevice& device : devices) {
+                files += ItemFileBytes(device);
+            }
+            const size_t indexBytes = PrintCacheIndex(devices).size() - PrintCacheIndex({}).size();
+            return files <= kMaxItemFilesBytesOfOneAddress && indexBytes <= kMaxIndexBytesOfOneAddress;
+        };
+        EXPECT_TRUE(takes(held)) << each.what;
+        held.push_back(went.back());
+        EXPECT_FALSE(takes(held)) << each.what << ": more went than had to";
+    }
+}
+
 // An older build, or another writer, may have left more than one entry for a device, and readers take the first.
 TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
-    const auto entry = [](size_t number, const std::string& serial, const std::string& mac, const std::string& port) {
+    const auto entry = [](size_t number, const std::optional<std::string>& serial, const std::string& mac,
+                          const std::string& port, const std::string& recordedAt = "") {
         CacheDevice device = FillerDevice(number);
         device.serialNumber = serial;
         device.macAddress = mac;
         device.portName = port;
+        device.recordedAt = recordedAt;
         return device;
     };
+    const DeviceIdentity full{.address = "host", .serialNumber = "S", .macAddress = "M"};
     const struct {
         const char* what;
         std::vector<CacheDevice> index;
         DeviceIdentity identity;
         lab::Strings entries;
+        size_t kept = 0;  // The entry that stays, with the new item.
+        CacheKeyType readBy = CacheKeyType::SerialNumber;
     } cases[] = {
         {"twice under its MAC address",
          {entry(1, "S", "M", "host"), entry(2, "S", "m", "old"), entry(3, "T", "N", "other")},
-         {.address = "host", .serialNumber = "S", .macAddress = "M"},
+         full,
          {"T/N/other:1", "S/M/host:2"}},
         {"twice from reads that gave no MAC address",
          {entry(1, "S", "", "host"), entry(2, "S", "", "host")},
-         {.address = "host", .serialNumber = "S", .macAddress = "M"},
+         full,
          {"S/M/host:2"}},
         {"twice without a MAC address",
          {entry(1, "S", "", "old"), entry(2, "S", "", "host")},
@@ -434,6 +517,31 @@ TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
          {entry(1, "S", "", "USB001"), entry(2, "T", "", "USB001")},
          {.isUsb = true, .address = "USB001", .serialNumber = "S"},
          {"T//:1", "S//USB001:2"}},
+        {"from a read that gave no MAC address, and one that did",
+         {entry(1, "S", "", "host"), entry(2, "S", "M", "host")},
+         full,
+         {"S/M/host:2"},
+         1},
+        {"from a read elsewhere that gave no MAC address, and one that did",
+         {entry(1, "S", "", "old"), entry(2, "S", "M", "host")},
+         full,
+         {"S/M/host:2"},
+         1},
+        {"from a read that gave no serial number, and one that gave no MAC address",
+         {entry(1, std::nullopt, "M", "old"), entry(2, "S", "", "host")},
+         full,
+         {"S/M/host:2"}},
+        {"and its entry over USB, whose port another device took",
+         {entry(1, "S", "", "", "USB001"), entry(2, "S", "", "old")},
+         full,
+         {"S//:1", "S/M/host:2"},
+         1,
+         CacheKeyType::MacAddress},
+        {"from reads that gave no MAC address, and another device's that gave none either",
+         {entry(1, "T", "", "host"), entry(2, "S", "M", "old")},
+         full,
+         {"T//:1", "S/M/host:2"},
+         1},
     };
     for (const auto& each : cases) {
         std::filesystem::remove_all(m_store.GetCacheFolder());
@@ -443,9 +551,10 @@ TEST_F(CacheStore, ARecordingLeavesOneEntryForADevice) {
         }
         RecordItem(m_store, each.identity, CacheItemType::DeviceId, AsBytes("fresh"), "1~2");
         EXPECT_EQ(Entries(), each.entries) << each.what;
-        ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::SerialNumber, L"S")) << each.what;
-        EXPECT_EQ(m_store.CurrentDevice().guid, each.index.front().guid) << each.what;
-        EXPECT_EQ(m_store.GetItem(CacheItemType::DeviceId).value().value, "fresh") << each.what;
+        ASSERT_TRUE(m_store.ReadDevice(each.readBy, each.readBy == CacheKeyType::SerialNumber ? L"S" : L"M"))
+            << each.what;
+        EXPECT_EQ(m_store.CurrentDevice().guid, each.index[each.kept].guid) << each.what;
+        EXPECT_EQ(m_store.GetItem(CacheItemType::DeviceId).value().value, "fresh") << each.what << ": a stale entry";
         EXPECT_THAT(FoldersWithoutEntry(), IsEmpty()) << each.what << ": the files of the other stayed";
     }
 }
@@ -542,12 +651,18 @@ TEST_F(CacheStore, DoesNoWorkForAnIndexThatItCannotReplace) {
 }
 
 // Thousands may go at once, as when an older build's index is cut, which takes seconds that every reader of the
-// machine would wait. Here the files of a second entry for the device.
+// machine would wait. Here the files of a second entry for the device, and those of the items that an entry loses when
+// a device that keeps its MAC address gives another model, and no serial number, which makes it another device.
 TEST_F(CacheStore, DeletesTheFilesOfWhatGoesOnceTheLockIsReleased) {
     std::vector<CacheDevice> twice = {FillerDevice(1), FillerDevice(2)};
     twice[1].macAddress = twice[0].macAddress;
     e2e::WriteBytes(m_store.GetCacheFilePath(), platform::AsText(PrintCacheIndex(twice)));
     ASSERT_TRUE(m_store.WriteItemFile(twice[1], CacheItemType::CapXml, AsBytes("<cap/>")));
+    const DeviceIdentity before{.address = "moved", .macAddress = "K", .model = "X1"};
+    RecordItem(m_store, before, CacheItemType::CapXml, AsBytes("<cap/>"), "1~2");
+    RecordItem(m_store, before, CacheItemType::DeviceImage, AsBytes("GIF"), "1~2");
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::MacAddress, L"K"));
+    const std::filesystem::path folder = m_store.GetDeviceFolder(m_store.CurrentDevice());
     lab::ImportRedirection imports(GetModuleHandleW(nullptr));
     imports.Redirect<decltype(SetFileInformationByHandle)>("SetFileInformationByHandle", SetFileInformationAsUser);
     g_machineMutex =
@@ -555,9 +670,63 @@ TEST_F(CacheStore, DeletesTheFilesOfWhatGoesOnceTheLockIsReleased) {
     g_deletedUnderLock = 0;
     RecordItem(m_store, {.address = "host", .serialNumber = "ZX1", .macAddress = twice[0].macAddress},
                CacheItemType::DeviceId, AsBytes("id"), "1~2");
+    RecordItem(m_store, {.address = "moved", .macAddress = "K", .model = "X2"}, CacheItemType::KtXml, AsBytes("<kt/>"),
+               "1~2");
     g_machineMutex.clear();
     EXPECT_FALSE(std::filesystem::exists(m_store.GetDeviceFolder(twice[1])));
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::MacAddress, L"K"));
+    EXPECT_THAT(m_store.CurrentDevice().items, ElementsAre(testing::Key(CacheItemType::KtXml)));
+    lab::Strings files;
+    for (const auto& each : std::filesystem::directory_iterator(folder)) {
+        files.push_back(each.path().filename().string());
+    }
+    EXPECT_THAT(files, ElementsAre("kt.xml")) << "the lost items' files stayed";
     EXPECT_EQ(g_deletedUnderLock, 0);
+}
+
+// A writer that was killed after it saved the index and before it deleted the files of what went leaves folders that
+// no entry names. A few go at each recording, and all of them in turn: only the files that this library writes in
+// them, and nothing through a link.
+TEST_F(CacheStore, SweepsFoldersThatNoEntryNamesAFewAtEachRecording) {
+    constexpr size_t kDigits = 16;
+    constexpr size_t kMostSweptAtOnce = 8;
+    std::filesystem::remove_all(m_store.GetCacheFolder());
+    const DeviceIdentity device{.address = "host", .serialNumber = "S"};
+    RecordItem(m_store, device, CacheItemType::CapXml, AsBytes("<cap/>"), "1~2");
+    ASSERT_TRUE(m_store.ReadDevice(CacheKeyType::PortName, L"host"));
+    const std::filesystem::path named = m_store.GetDeviceFolder(m_store.CurrentDevice());
+    std::vector<std::filesystem::path> unnamed;
+    for (size_t number = 0; number < 3 * kDigits; ++number) {
+        const std::string digits = std::to_string(number);
+        CacheDevice gone{.guid = "0000000-0000-0000-0000-" + std::string(12 - digits.size(), '0') + digits};
+        gone.guid.insert(0, 1, "0123456789ABCDEF"[number % kDigits]);
+        unnamed.push_back(m_store.GetDeviceFolder(gone));
+        ASSERT_TRUE(m_store.WriteItemFile(gone, CacheItemType::ScanXml, AsBytes("<scan/>")));
+    }
+    const std::filesystem::path others = m_store.GetCacheFolder() / "Other";
+    e2e::WriteBytes(others / "cap.xml", "kept");
+    const std::filesystem::path withOthers = unnamed.front();
+    e2e::WriteBytes(withOthers / "notes.txt", "kept");
+    const std::filesystem::path elsewhere = lab::NewFolder();
+    e2e::WriteBytes(elsewhere / "cap.xml", "kept");
+    const std::filesystem::path link = m_store.GetCacheFolder() / "f0000000-0000-0000-0000-000000000099";
+    lab::Output({"ln", "-s", lab::UnixPath(elsewhere), lab::UnixPath(link)});
+    const auto left = [&] {
+        return std::ranges::count_if(unnamed, [](const auto& folder) { return std::filesystem::exists(folder); });
+    };
+
+    RecordItem(m_store, device, CacheItemType::DeviceId, AsBytes("id"), "1~2");
+    EXPECT_GE(left(), static_cast<std::ptrdiff_t>(unnamed.size() - kMostSweptAtOnce)) << "only a few at once";
+    for (size_t recording = 1; recording < kDigits; ++recording) {
+        RecordItem(m_store, device, CacheItemType::DeviceId, AsBytes("id"), "1~2");
+    }
+    EXPECT_EQ(left(), 1) << "all in turn, but the one with another file";
+    EXPECT_EQ(e2e::ReadBytes(withOthers / "notes.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(withOthers / "scan.xml"));
+    EXPECT_EQ(e2e::ReadBytes(others / "cap.xml"), "kept");
+    EXPECT_EQ(e2e::ReadBytes(elsewhere / "cap.xml"), "kept");
+    EXPECT_EQ(e2e::ReadBytes(named / "cap.xml"), "<cap/>");
+    lab::Output({"rm", lab::UnixPath(link)});
 }
 
 // Anyone may put a link in the cache's folder under the name of a device, and that device in the index.

@@ -1,11 +1,14 @@
 #include "deviceiolib/Cache/CacheDataStore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <span>
 
 #include "deviceiolib/Cache/CacheIndex.h"
 #include "deviceiolib/Texts.h"
 #include "platform/Files.h"
+#include "platform/Handle.h"
 #include "platform/Text.h"
 
 #include <sddl.h>
@@ -136,15 +139,32 @@ bool CacheDataStore::AddDevice(const CacheDevice& device) const {
 }
 
 bool CacheDataStore::UpdateDevice(const CacheDevice& device) const {
-    const auto gone = [&]() -> std::optional<std::vector<CacheDevice>> {
+    auto gone = [&]() -> std::optional<std::vector<CacheDevice>> {
         const CacheLock lock = LockForWriting();
         auto devices = lock ? LoadIndex() : std::nullopt;
         if (!devices || devices->empty()) {
             return std::nullopt;
         }
+        CacheDevice lost{.guid = device.guid};
+        for (const CacheDevice& replaced : *devices) {
+            if (replaced.guid == device.guid) {
+                std::ranges::copy_if(
+                    replaced.items, std::inserter(lost.items, lost.items.end()),
+                    [&](const auto& each) { return !each.second.file.empty() && !device.items.contains(each.first); });
+            }
+        }
         std::erase_if(*devices, [&device](const CacheDevice& other) { return other.guid == device.guid; });
-        return SaveIndexWith(std::move(*devices), device);
+        std::optional<std::vector<CacheDevice>> left = SaveIndexWith(std::move(*devices), device);
+        if (left) {
+            left->push_back(std::move(lost));
+        }
+        return left;
     }();
+    // The last is the record with the items that it lost.
+    if (gone && !gone->empty()) {
+        DeleteFilesOfItems(gone->back());
+        gone->pop_back();
+    }
     DeleteItemFiles(gone.value_or(std::vector<CacheDevice>()));
     return gone.has_value();
 }
@@ -175,6 +195,7 @@ std::optional<std::vector<CacheDevice>> CacheDataStore::SaveIndexWith(std::vecto
                                                                       std::vector<CacheDevice> dropped) const {
     for (CacheDevice& other : others) {
         if (MatchesKey(other, CacheKeyType::PortName, device.portName)) {
+            other.recordedAt = std::move(other.portName);
             other.portName.clear();
         }
     }
@@ -222,6 +243,39 @@ void CacheDataStore::DeleteItemFiles(std::span<const CacheDevice> devices) const
     for (const CacheDevice& each : devices) {
         DeleteItemFiles(each);
     }
+}
+
+void CacheDataStore::DeleteFilesOfItems(const CacheDevice& device) const {
+    std::vector<std::wstring> names;
+    for (const auto& [type, item] : device.items) {
+        if (!item.file.empty()) {
+            const std::string_view name = ItemFileName(type);
+            names.emplace_back(name.begin(), name.end());
+        }
+    }
+    if (!names.empty()) {
+        const std::vector<std::wstring_view> views(names.begin(), names.end());
+        platform::DeleteFilesAndFolder(GetDeviceFolder(device), views);
+    }
+}
+
+std::vector<std::string> CacheDataStore::SomeDeviceFolders() const {
+    constexpr char kDigits[] = "0123456789abcdef";
+    static std::atomic<unsigned> next = GetTickCount();
+    const wchar_t digit = static_cast<wchar_t>(kDigits[next++ % 16]);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const platform::FindHandle search(FindFirstFileExW((m_folder / (std::wstring(1, digit) + L"*")).c_str(),
+                                                       FindExInfoBasic, &found, FindExSearchLimitToDirectories, nullptr,
+                                                       0));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.Get(), &found)) {
+        const std::string name = platform::Encode(platform::ToLower(found.cFileName), CP_UTF8);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && IsGuid(name)) {
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 void CacheDataStore::DeleteItemFiles(const CacheDevice& device) const {

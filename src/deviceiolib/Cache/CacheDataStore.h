@@ -69,15 +69,20 @@ public:
     // first, which are the last to make room, since every process of the machine waits meanwhile. A file that isn't
     // there takes nothing.
     void MeasureItemFiles(std::span<CacheDevice> devices) const;
-    // Puts the device after the others, which give up its port, and leaves out what the index and the disk have no
-    // room for. Gives the entries whose files are to go once the lock is released: those left out, and those of
-    // `dropped`, which the others no longer hold. Nothing when the index could not be saved.
+    // Puts the device after the others, which give up its port but keep where they were recorded, and leaves out what
+    // the index and the disk have no room for. Gives the entries whose files are to go once the lock is released: those
+    // left out, and those of `dropped`, which the others no longer hold. Nothing when the index could not be saved.
     std::optional<std::vector<CacheDevice>> SaveIndexWith(std::vector<CacheDevice> others, const CacheDevice& device,
                                                           std::vector<CacheDevice> dropped = {}) const;
     // The item files that this library writes there, and then the folder if that empties it. Nobody who holds the
     // lock does this for entries that the index no longer names: thousands of them take seconds.
     void DeleteItemFiles(const CacheDevice& device) const;
     void DeleteItemFiles(std::span<const CacheDevice> devices) const;
+    // The files of the items that the record holds, and then its folder if that empties it: those that an entry lost.
+    void DeleteFilesOfItems(const CacheDevice& device) const;
+    // The names of some of the device folders, in lower case: those that begin with one hexadecimal digit, another
+    // at each call, so that all are looked at in turn, some sixteenth at once.
+    std::vector<std::string> SomeDeviceFolders() const;
 
     const std::filesystem::path& GetCacheFolder() const { return m_folder; }
     std::filesystem::path GetCacheFilePath() const;

@@ -19,6 +19,8 @@ constexpr char kItemListElement[] = "CacheItemList";
 constexpr char kItemElement[] = "CacheItem";
 constexpr char kSerialNumberElement[] = "SerialNumber";
 constexpr char kGuidAttribute[] = "GUID";
+// Only on an entry that gave up its port, after the GUID: readers that don't know it pass it over.
+constexpr char kRecordedAtAttribute[] = "recordedat";
 constexpr char kValueAttribute[] = "Value";
 // Only on an item kept in a file, after the others: readers that don't know it pass it over.
 constexpr char kFileBytesAttribute[] = "filesize";
@@ -52,14 +54,6 @@ constexpr Field<CacheItem> kItemAttributes[] = {
     {"bootcount", &CacheItem::bootcount}, {"itemtype", &CacheItem::itemtype},     {"file", &CacheItem::file},
     {"uptime", &CacheItem::uptime},       {"updatetime", &CacheItem::updatetime}, {"value", &CacheItem::value},
 };
-
-bool IsGuid(std::string_view text) {
-    constexpr std::string_view kPattern = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
-    const auto fits = [](char wanted, unsigned char given) {
-        return wanted == '-' ? given == '-' : std::isxdigit(given) != 0;
-    };
-    return std::equal(kPattern.begin(), kPattern.end(), text.begin(), text.end(), fits);
-}
 
 std::string AttributeOf(const TiXmlElement* element, const char* name) {
     const char* text = element != nullptr ? element->Attribute(name) : nullptr;
@@ -100,6 +94,7 @@ CacheDevice ParseDevice(const TiXmlElement& element) {
     for (const auto& child : kDeviceChildren) {
         device.*child.text = AttributeOf(element.FirstChildElement(child.name), kValueAttribute);
     }
+    device.recordedAt = AttributeOf(&element, kRecordedAtAttribute);
     const TiXmlElement* each = FirstChild(element.FirstChildElement(kItemListElement), kItemElement);
     for (; each != nullptr; each = each->NextSiblingElement()) {
         CacheItem item;
@@ -124,6 +119,9 @@ TiXmlElement& AppendElement(TiXmlNode& parent, const char* name) {
 void AppendDevice(TiXmlElement& root, const CacheDevice& device) {
     TiXmlElement& element = AppendElement(root, kDeviceElement);
     element.SetAttribute(kGuidAttribute, device.guid);
+    if (!device.recordedAt.empty()) {
+        element.SetAttribute(kRecordedAtAttribute, device.recordedAt);
+    }
     TiXmlElement& serialNumber = AppendElement(element, kSerialNumberElement);
     if (device.serialNumber) {
         serialNumber.SetAttribute(kValueAttribute, *device.serialNumber);
@@ -211,8 +209,8 @@ IndexCost CountOf(const CacheDevice& device) {
     const auto sized = std::ranges::count_if(
         device.items, [](const auto& each) { return each.second.fileBytes && !each.second.file.empty(); });
     return {.nodes = items > 0 ? kOwnNodes + items : kOwnNodes - 1,
-            .attributes = kOwnAttributes + (device.serialNumber ? 1 : 0) + std::size(kItemAttributes) * items +
-                          static_cast<size_t>(sized)};
+            .attributes = kOwnAttributes + (device.serialNumber ? 1 : 0) + (device.recordedAt.empty() ? 0 : 1) +
+                          std::size(kItemAttributes) * items + static_cast<size_t>(sized)};
 }
 
 // What the entry adds to an index that holds others. An entry prints the same wherever it stands.
@@ -240,12 +238,45 @@ bool IsWithinIndexBounds(platform::ByteView file) {
     return IsWithinIndexBounds(IndexText(file));
 }
 
+bool IsGuid(std::string_view text) {
+    constexpr std::string_view kPattern = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+    const auto fits = [](char wanted, unsigned char given) {
+        return wanted == '-' ? given == '-' : std::isxdigit(given) != 0;
+    };
+    return std::equal(kPattern.begin(), kPattern.end(), text.begin(), text.end(), fits);
+}
+
 uint64_t ItemFileBytes(const CacheDevice& device) {
     uint64_t bytes = 0;
     for (const auto& [type, item] : device.items) {
         bytes = AddUpTo(bytes, item.file.empty() ? 0 : item.fileBytes.value_or(0));
     }
     return bytes;
+}
+
+// Only the entries that stay are printed alone, a few hundred at most, since every process of the machine waits.
+std::vector<size_t> OverShareOfAddress(const std::vector<CacheDevice>& others, const CacheDevice& device) {
+    const std::string_view address = RecordedAt(device);
+    uint64_t files = ItemFileBytes(device);
+    size_t indexBytes = CostOf(device).bytes;
+    bool over = false;
+    std::vector<size_t> going;
+    for (size_t index = others.size(); index-- > 0;) {
+        const CacheDevice& other = others[index];
+        if (address.empty() || !WasRecordedAt(other, address)) {
+            continue;
+        }
+        if (!over) {
+            files = AddUpTo(files, ItemFileBytes(other));
+            indexBytes += CostOf(other).bytes;
+            over = files > kMaxItemFilesBytesOfOneAddress || indexBytes > kMaxIndexBytesOfOneAddress;
+        }
+        if (over) {
+            going.push_back(index);
+        }
+    }
+    std::reverse(going.begin(), going.end());
+    return going;
 }
 
 std::optional<BoundedIndex> PrintBoundedCacheIndex(std::vector<CacheDevice> devices) {

@@ -32,6 +32,9 @@ constexpr size_t kMaxWrittenIndexBytes = kMaxIndexBytes / 2;
 constexpr size_t kMaxWrittenIndexNodes = kMaxIndexNodes / 2;
 constexpr size_t kMaxWrittenIndexAttributes = kMaxIndexAttributes / 2;
 
+// Whether the text has the form of an entry's name, which is also that of its folder.
+bool IsGuid(std::string_view text);
+
 // Whether a reader takes the index as it is, before any of it is parsed.
 bool IsWithinIndexBounds(platform::ByteView file);
 
@@ -50,6 +53,19 @@ constexpr uint64_t kMaxKeptItemFilesBytes =
 
 // What the files of the entry's items take, as far as the index says.
 uint64_t ItemFileBytes(const CacheDevice& device);
+
+// What the entries recorded at one address may take of the files' budget and of the index, whatever devices they
+// claim to be. One that gives a new MAC address or model at every read is a new device each time, and would otherwise
+// make every other device's entry go. Each share is what one device's entry may take at its bounds: its four items
+// in files, and its texts at their longest, some 180 KB of the index, so some eight addresses that fill theirs
+// take the whole.
+constexpr uint64_t kMaxItemFilesBytesOfOneAddress = uint64_t{4} * kMaxItemFileBytes;
+constexpr size_t kMaxIndexBytesOfOneAddress = kMaxWrittenIndexBytes / 8;
+
+// The positions among `others`, in their order, of the entries recorded at the device's address that must go for all
+// of that address's entries, the device's among them, to stay within its shares: the oldest, as many as it takes.
+// The device always stays.
+std::vector<size_t> OverShareOfAddress(const std::vector<CacheDevice>& others, const CacheDevice& device);
 
 struct BoundedIndex {
     platform::Bytes file;

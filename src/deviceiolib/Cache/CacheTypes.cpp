@@ -46,6 +46,10 @@ std::string_view KeyField(const CacheDevice& device, CacheKeyType keyType) {
     return {};
 }
 
+bool MatchesNoCase(std::string_view field, std::string_view key) {
+    return !key.empty() && field.size() == key.size() && search::FindNoCase(field, key).has_value();
+}
+
 }  // namespace
 
 std::string_view ItemTypeName(CacheItemType type) {
@@ -71,8 +75,15 @@ std::vector<std::string_view> ItemFileNames() {
 }
 
 bool MatchesKey(const CacheDevice& device, CacheKeyType keyType, std::string_view key) {
-    const std::string_view field = KeyField(device, keyType);
-    return !key.empty() && field.size() == key.size() && search::FindNoCase(field, key).has_value();
+    return MatchesNoCase(KeyField(device, keyType), key);
+}
+
+std::string_view RecordedAt(const CacheDevice& device) {
+    return device.recordedAt.empty() ? device.portName : device.recordedAt;
+}
+
+bool WasRecordedAt(const CacheDevice& device, std::string_view address) {
+    return MatchesNoCase(RecordedAt(device), address);
 }
 
 }  // namespace deviceiolib

@@ -52,6 +52,9 @@ struct CacheDevice {
     std::string model;
     std::string devicePath;
     std::string portName;  // A USB port, or a host's name or address.
+    // The port or address of its last recording, once it has given up its port to another entry; empty while it
+    // holds it, and in entries of older builds.
+    std::string recordedAt;
     std::map<CacheItemType, CacheItem> items;
 
     bool operator==(const CacheDevice&) const = default;
@@ -66,5 +69,10 @@ std::vector<std::string_view> ItemFileNames();
 
 // Letter case doesn't count, and an empty key matches nothing.
 bool MatchesKey(const CacheDevice& device, CacheKeyType keyType, std::string_view key);
+
+// Where the entry was last recorded: its port, or the one that it gave up. Empty for one that an older build took the
+// port from.
+std::string_view RecordedAt(const CacheDevice& device);
+bool WasRecordedAt(const CacheDevice& device, std::string_view address);
 
 }  // namespace deviceiolib

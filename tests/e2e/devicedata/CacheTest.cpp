@@ -28,6 +28,7 @@ constexpr size_t kMaxIndexBytesOfTheWriter = size_t{2} << 20;
 constexpr size_t kMaxIndexNodesOfTheWriter = 32'768;
 
 struct Request {
+    const wchar_t* host = kHost;
     int policy = SCOUTWIN_POLICY_CACHE_IF_VALID;
     int check = SCOUTWIN_CHECK_AGE;
     int item = SCOUTWIN_ITEM_CAP_XML;
@@ -37,13 +38,13 @@ struct Request {
 };
 
 TextOutcome Text(const Request& request) {
-    return CallForText(GetStringDataviaNetwork, request.item, kHost, request.keyType, request.key, request.policy,
-                       request.check, L"Vendor", L"public", 0, 0, request.validityDays);
+    return CallForText(GetStringDataviaNetwork, request.item, request.host, request.keyType, request.key,
+                       request.policy, request.check, L"Vendor", L"public", 0, 0, request.validityDays);
 }
 
 BytesOutcome Bytes(const Request& request) {
-    return CallForBytes(GetBinaryDataviaNetwork, request.item, kHost, request.keyType, request.key, request.policy,
-                        request.check, L"Vendor", L"public", 0, 0, request.validityDays);
+    return CallForBytes(GetBinaryDataviaNetwork, request.item, request.host, request.keyType, request.key,
+                        request.policy, request.check, L"Vendor", L"public", 0, 0, request.validityDays);
 }
 
 TextOutcome CachedText(int item = SCOUTWIN_ITEM_CAP_XML) {
@@ -401,19 +402,45 @@ size_t FolderBytes(const std::filesystem::path& folder) {
     return bytes;
 }
 
+// What the files that the index names take, as it says.
+size_t CountedBytes() {
+    size_t bytes = 0;
+    for (const Element& entry : ReadDocument(IndexPath()).children) {
+        for (const Element& item : entry.Child("CacheItemList").children) {
+            const auto size = item.attributes.find("filesize");
+            bytes += size != item.attributes.end() ? std::stoul(size->second) : 0;
+        }
+    }
+    return bytes;
+}
+
 // Every user of the machine shares the folder. A device that gives another MAC address in every answer is a new one at
-// every read, and here each brings capabilities of 8,000,000 bytes: the devices recorded longest ago make room.
+// every read, here at each of nine addresses, and each brings capabilities of 8,000,000 bytes: past what the
+// addresses' shares leave, the devices recorded longest ago make room.
 TEST_F(Cache, StaysWithinItsBudgetOnDiskAsEachReadAddsADevice) {
     constexpr size_t kBudgetBytes = size_t{256} << 20;
     // What the index may take beside the files, while a recording writes it and one document.
     constexpr size_t kRecordingRoomBytes = size_t{16} << 20;
     constexpr size_t kDocumentBytes = 8'000'000;
-    constexpr int kReads = 40;  // 305 MiB without the budget
-    Start({.script = "new_mac_each_answer"}, std::string(kDocumentBytes, 'x'));
+    constexpr int kAddresses = 9;
+    constexpr int kReadsAtEach = 5;  // 343 MiB without any bound, 275 MiB within the addresses' shares
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 20; host < 20 + kAddresses; ++host) {
+        descriptions.push_back({.host = host, .script = "new_mac_each_answer " + std::to_string(host), .web = "http"});
+    }
+    const std::vector<lab::Printer> printers = lab::Printer::StartAll(descriptions);
+    for (const lab::Printer& printer : printers) {
+        printer.Serve(kCapPath, {.body = std::string(kDocumentBytes, 'x')});
+    }
     size_t mostBytes = 0;
-    for (int read = 0; read < kReads; ++read) {
-        ASSERT_EQ(Text({.policy = SCOUTWIN_POLICY_DEVICE_FIRST}).first, SCOUTWIN_OK) << read;
-        mostBytes = std::max(mostBytes, FolderBytes(IndexPath().parent_path()));
+    for (int read = 0; read < kReadsAtEach; ++read) {
+        for (const lab::Printer& printer : printers) {
+            const std::wstring host = printer.WideAddress();
+            ASSERT_EQ(Text({.host = host.c_str(), .policy = SCOUTWIN_POLICY_DEVICE_FIRST, .key = host.c_str()}).first,
+                      SCOUTWIN_OK)
+                << read;
+            mostBytes = std::max(mostBytes, FolderBytes(IndexPath().parent_path()));
+        }
     }
     EXPECT_LE(mostBytes, kBudgetBytes);
     const Element index = ReadDocument(IndexPath());
@@ -423,9 +450,49 @@ TEST_F(Cache, StaysWithinItsBudgetOnDiskAsEachReadAddsADevice) {
     }
     EXPECT_EQ(folders, index.children.size()) << "each entry that went took its folder";
     EXPECT_GE(index.children.size(), (kBudgetBytes - kRecordingRoomBytes) / kDocumentBytes) << "as few as it takes";
-    const TextOutcome cached = CachedText();
+    const std::wstring newest = printers.back().WideAddress();
+    const TextOutcome cached =
+        Text({.host = newest.c_str(), .policy = SCOUTWIN_POLICY_CACHE_ONLY, .key = newest.c_str()});
     EXPECT_EQ(cached.first, SCOUTWIN_OK);
     EXPECT_EQ(cached.second.value_or(L"").size(), kDocumentBytes) << "the newest stayed";
+}
+
+// A device at one address that is a new one at every read: by another MAC address in each answer, or by another model
+// in each answer while it keeps its MAC address for three reads, and without a serial number. It is read for its three
+// documents of 8,000,000 bytes in turn. What it holds stays within the address's share, every file in the folder is
+// one that the index counts, and an ordinary printer's document stays.
+TEST_F(Cache, ADeviceThatIsNewAtEveryReadKeepsToTheShareOfItsAddress) {
+    constexpr size_t kShareBytes = size_t{32} << 20;
+    // The index and the ordinary printer's document.
+    constexpr size_t kRoomBytes = size_t{1} << 20;
+    constexpr size_t kDocumentBytes = 8'000'000;
+    constexpr int kReads = 18;  // 144,000,000 bytes without the share
+    constexpr wchar_t kHostile[] = L"198.18.0.20";
+    const char* const documents[] = {kCapPath, "/Kestrune/kt.xml", "/scan/scan.xml"};
+    for (const char* script : {"new_mac_each_answer", "new_model_each_answer 3"}) {
+        SetUp();
+        Start({});
+        ASSERT_TRUE(Fetches({}));
+        lab::Printer hostile(
+            {.host = 20, .objects = {"1.3.6.1.4.1.587.11.5.1.1.1.4.0 absent"}, .script = script, .web = "http"});
+        for (const char* path : documents) {
+            hostile.Serve(path, {.body = std::string(kDocumentBytes, 'x')});
+        }
+        for (int read = 0; read < kReads; ++read) {
+            ASSERT_EQ(Text({.host = kHostile,
+                            .policy = SCOUTWIN_POLICY_DEVICE_ONLY,
+                            .item = SCOUTWIN_ITEM_CAP_XML + read % 3,
+                            .key = kHostile})
+                          .first,
+                      SCOUTWIN_OK)
+                << script << ", read " << read;
+            const size_t files = FolderBytes(IndexPath().parent_path()) - std::filesystem::file_size(IndexPath());
+            EXPECT_LE(files, kShareBytes + kRoomBytes) << script << ", read " << read;
+            EXPECT_EQ(files, CountedBytes()) << script << ", read " << read << ": a file that nothing counts";
+        }
+        EXPECT_EQ(CachedText(), GotText(L"<cap/>")) << script;
+        EXPECT_EQ(ReadDocument(IndexPath()).children.size(), 1 + kShareBytes / kDocumentBytes) << script;
+    }
 }
 
 TEST_F(Cache, AnErrorPageIsNotTheDocument) {

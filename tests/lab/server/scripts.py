@@ -18,6 +18,7 @@ from .system import call
 
 PRINTER_MIB = codec.parse_oid("1.3.6.1.2.1.43")
 PHYSICAL_ADDRESS = codec.parse_oid("1.3.6.1.2.1.2.2.1.6.1")
+DEVICE_ID = codec.parse_oid("1.3.6.1.4.1.587.11.5.1.1.1.26.0")
 NOT_IN_TIME_WINDOWS = codec.parse_oid("1.3.6.1.6.3.15.1.1.2.0")
 UNKNOWN_USER_NAMES = codec.parse_oid("1.3.6.1.6.3.15.1.1.3.0")
 
@@ -30,12 +31,25 @@ def healthy(agent, request):
     return agent.answer(request)
 
 
-def new_mac_each_answer(agent, request):
+def new_mac_each_answer(agent, request, series=0):
     """Answers as a healthy agent, but each time with another MAC address, so that every read looks like a new device
-    to every cache."""
+    to every cache. Agents of other series give other addresses."""
     agent.answers = getattr(agent, "answers", 0) + 1
-    mac = (0x02_00_5E_00_00_00 + agent.answers).to_bytes(6, "big")
+    mac = (0x02_00_5E_00_00_00 + (int(series) << 16) + agent.answers).to_bytes(6, "big")
     agent.mib[PHYSICAL_ADDRESS] = codec.value_element("hex", mac.hex())
+    return agent.answer(request)
+
+
+def new_model_each_answer(agent, request, macs_kept):
+    """Answers as a healthy agent, but each time with another model in its device identifier, and with a MAC address
+    that changes only once it has been asked for it this many times: to a cache that knows a device by its MAC
+    address, the device's entry becomes another device's at every read."""
+    agent.answers = getattr(agent, "answers", 0) + 1
+    agent.mib[DEVICE_ID] = codec.value_element("text", f"MFG:Quorvel;MDL:M{agent.answers};CMD:PCL;")
+    if any(PHYSICAL_ADDRESS[:len(oid)] == oid for oid in request.oids):
+        agent.macs_given = getattr(agent, "macs_given", 0) + 1
+        mac = (0x02_00_5E_10_00_00 + (agent.macs_given - 1) // int(macs_kept)).to_bytes(6, "big")
+        agent.mib[PHYSICAL_ADDRESS] = codec.value_element("hex", mac.hex())
     return agent.answer(request)
 
 
