@@ -49,14 +49,18 @@ wchar_t AsciiLower(wchar_t letter) {
 }
 
 // The five parts of a URL or of a reference to one, each absent or present (if maybe empty), as their delimiters
-// tell: "http://p?" has an empty query, "http://p" none.
-struct UrlParts {
+// tell: "http://p?" has an empty query, "http://p" none. A resolved URL owns its path, which dot segments leave
+// changed.
+template <typename Path>
+struct UrlPartsWith {
     std::optional<std::wstring_view> scheme;
     std::optional<std::wstring_view> authority;
-    std::wstring_view path;
+    Path path;
     std::optional<std::wstring_view> query;
     std::optional<std::wstring_view> fragment;
 };
+using UrlParts = UrlPartsWith<std::wstring_view>;
+using ResolvedUrl = UrlPartsWith<std::wstring>;
 
 // A scheme is what comes before the first colon, when neither a slash, a "?" nor a "#" comes first: "a/b:c" is a path.
 UrlParts SplitUrl(std::wstring_view text) {
@@ -112,14 +116,6 @@ std::wstring RemoveDotSegments(std::wstring_view input) {
     }
     return output;
 }
-
-struct ResolvedUrl {
-    std::optional<std::wstring_view> scheme;
-    std::optional<std::wstring_view> authority;
-    std::wstring path;
-    std::optional<std::wstring_view> query;
-    std::optional<std::wstring_view> fragment;
-};
 
 // A relative path goes on from the base's folder, that is its path up to the last slash; from "/" when the base
 // names a host and no path.
