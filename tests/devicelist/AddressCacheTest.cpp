@@ -1,59 +1,13 @@
-// What an address query reports when the address cache can't be written. The program has global allocation functions
-// of its own, which refuse a large block while a test asks them to.
+// What an address query reports when the address cache can't be written.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "devicelist/engines/AddressTracking.h"
 #include "e2e/support/Profile.h"
+#include "lab/AllocationFailure.h"
 #include "lab/Printer.h"
 #include "platform/Text.h"
-
-namespace {
-
-// Blocks of at least this many bytes fail, on any thread, while it is not 0.
-std::atomic<size_t> g_refusedFrom = 0;
-std::atomic<bool> g_refused = false;
-
-void* Allocate(size_t size) {
-    if (const size_t refusedFrom = g_refusedFrom; refusedFrom != 0 && size >= refusedFrom) {
-        g_refused = true;
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-    return Allocate(size);
-}
-
-void* operator new[](size_t size) {
-    return Allocate(size);
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t /*size*/) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory, size_t /*size*/) noexcept {
-    std::free(memory);
-}
 
 namespace devicelist {
 namespace {
@@ -99,14 +53,11 @@ TEST(AddressCache, AQueryThatFindsItsDeviceSaysSoWhereTheCacheCantBeReadOrWritte
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
         e2e::WriteBytes(cache, file);
-        g_refused = false;
         g_reported = {};
 
-        g_refusedFrom = each.refusedFrom;
+        lab::RefusedBlocks refusing(each.refusedFrom);
         QueryDeviceAddress(session, L"Tracker", asked, Report, true);
-        g_refusedFrom = 0;
-
-        EXPECT_TRUE(g_refused) << "memory never ran short";
+        EXPECT_TRUE(refusing.End()) << "memory never ran short";
         EXPECT_EQ(g_reported.code, SCOUTWIN_DEVICE_FOUND);
         EXPECT_EQ(g_reported.status, SCOUTWIN_ADDRESS_UNCHANGED);
         EXPECT_TRUE(e2e::ReadBytes(cache) == file) << "the cache was replaced";

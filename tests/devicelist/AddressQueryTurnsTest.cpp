@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <new>
@@ -17,31 +16,7 @@
 
 #include "devicelist/QueryTurns.h"
 #include "devicelist/SharedSearch.h"
-
-namespace devicelist {
-// The allocations of this program that may still be made before one fails; negative: none fails.
-std::atomic<long> g_allocationsBeforeFailure = -1;
-}  // namespace devicelist
-
-// Fails the allocation that the test asks for.
-void* operator new(std::size_t size) {
-    if (devicelist::g_allocationsBeforeFailure.load() >= 0 &&
-        devicelist::g_allocationsBeforeFailure.fetch_sub(1) == 0) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t /*size*/) noexcept {
-    std::free(memory);
-}
+#include "lab/AllocationFailure.h"
 
 namespace devicelist {
 namespace {
@@ -318,7 +293,7 @@ TEST(QueryTurns, AnAllocationThatFailsAnywhereLosesNoReportAndNoThread) {
             work.push_back(works(index));
             notLookedFor.push_back(tell(index));
         }
-        g_allocationsBeforeFailure = step;
+        lab::FailingProcessAllocation failing(step);
         for (size_t index = 0; index < kQueries; ++index) {
             try {
                 taken[index] = turns.Add(work[index], notLookedFor[index]);
@@ -335,7 +310,7 @@ TEST(QueryTurns, AnAllocationThatFailsAnywhereLosesNoReportAndNoThread) {
                 return true;
             },
             20s));
-        failedEverywhere = g_allocationsBeforeFailure.exchange(-1) >= 0;
+        failedEverywhere = !failing.End();
 
         ASSERT_TRUE(Eventually([&] { return idle != 0; }, 20s)) << "a worker was left counted";
         const auto start = std::chrono::steady_clock::now();

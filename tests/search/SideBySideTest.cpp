@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "lab/AllocationFailure.h"
 #include "platform/Handle.h"
-#include "search/AllocationFailure.h"
 
 namespace search {
 namespace {
@@ -121,7 +121,7 @@ TEST(SideBySide, ThrowsTheFirstFailureOnceTheOthersHaveEndedAndDropsTheRest) {
 TEST(SideBySide, AThreadThatCannotBeMadeLeavesTheProcesssThreadsAsTheyWere) {
     for (size_t attempt = 0; attempt < 2 * kMostSideBySideInProcess; ++attempt) {
         SideBySide pieces(1);
-        const FailingAllocation failing;
+        const lab::FailingThreadAllocation failing;
         ASSERT_THROW(pieces.Add([] {}), std::bad_alloc) << attempt;
     }
     const std::thread::id caller = std::this_thread::get_id();
@@ -154,13 +154,13 @@ TEST(SideBySide, EndedByAFailureItServesNoMessageOfItsCaller) {
         served = SendMessageTimeoutW(window.Get(), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 2000, &length);
     });
     {
-        const FailingAllocation failing;
+        const lab::FailingThreadAllocation failing;
         EXPECT_THROW(pieces->Add([] {}), std::bad_alloc);
     }
     ending = true;
-    const FailingAllocation failing;
+    lab::FailingThreadAllocation failing;
     pieces.reset();
-    EXPECT_TRUE(failing.Failed());
+    EXPECT_TRUE(failing.End());
     EXPECT_EQ(served, 0) << "the caller's window was served";
 }
 
