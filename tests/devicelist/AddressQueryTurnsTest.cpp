@@ -278,6 +278,7 @@ TEST(QueryTurns, AnAllocationThatFailsAnywhereLosesNoReportAndNoThread) {
     constexpr size_t kQueries = 24;  // More than a block of a queue holds
     constexpr long kMostSteps = 2'000;
     bool failedEverywhere = false;
+    long failures = 0;
     for (long step = 0; step < kMostSteps && !failedEverywhere; ++step) {
         SCOPED_TRACE(step);
         std::atomic<int> idle = 0;
@@ -311,6 +312,7 @@ TEST(QueryTurns, AnAllocationThatFailsAnywhereLosesNoReportAndNoThread) {
             },
             20s));
         failedEverywhere = !failing.End();
+        failures += failedEverywhere ? 0 : 1;
 
         ASSERT_TRUE(Eventually([&] { return idle != 0; }, 20s)) << "a worker was left counted";
         const auto start = std::chrono::steady_clock::now();
@@ -323,6 +325,7 @@ TEST(QueryTurns, AnAllocationThatFailsAnywhereLosesNoReportAndNoThread) {
         }
     }
     EXPECT_TRUE(failedEverywhere) << "the sweep ended before it reached the last allocation";
+    EXPECT_GT(failures, 0) << "no allocation of the queries ever failed";
 }
 
 // Searches asked for at once are one; so is a later one that a query asked before the search began; a query asked
