@@ -24,8 +24,11 @@ using QuorvelFramework::Common::kDeviceKindAny;
 
 constexpr wchar_t kEveryIoType[] = L"All";
 constexpr uint32_t kReserved = 1;
+// What the records take from discovery beside the description, so that they needn't ask each device again.
+constexpr uint32_t kInfoOfRecords = discovery_sdk::kInfoStatus | discovery_sdk::kInfoSystemDeviceName;
+constexpr uint32_t kInfoOfSearch = kInfoEverything | kInfoOfRecords;
 constexpr uint32_t kInfoOfSweep =
-    kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
+    (kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress)) | kInfoOfRecords;
 
 // However many devices a search has found, it asks them for the rest of their records for no longer than this. A
 // printer that answers costs two round trips a record (its status and its name; discovery brought its MAC address and
@@ -117,7 +120,7 @@ std::vector<SNetDeviceInfo> QFWrapper::SearchAllNetworkPrinters(const std::wstri
                                                                 NetForEachFunctor& sink) {
     const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllNetworkPrinters");
     ReloadLoggingConfiguration();
-    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoEverything);
+    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoOfSearch);
     return sink.GetDevices();
 }
 
@@ -133,7 +136,7 @@ bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::w
                                          bool fullInfo) {
     const auto resolved = m_client.Resolve(address);
     SNetDeviceInfo device;
-    if (!resolved || !NewDiscovery(community)->findDeviceByIP(resolved->toString(), device, kInfoEverything)) {
+    if (!resolved || !NewDiscovery(community)->findDeviceByIP(resolved->toString(), device, kInfoOfSearch)) {
         return false;
     }
     out = GetPrinterInfo(device, fullInfo);

@@ -61,7 +61,8 @@ public:
     void SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                       NetForEachFunctor& sink);
 
-    // Always asks the device for its name; with `fullInfo` there is `GetAdditionalInfo` before that.
+    // Always has the device's system name, from discovery or from the device; with `fullInfo` there is
+    // `GetAdditionalInfo` before that.
     PrinterInfo GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo);
     static PrinterInfo GetPrinterInfo(const SUSBDeviceInfo& device);
 
@@ -84,7 +85,8 @@ private:
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
 
     PrinterInfo GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo, SnmpClient& client);
-    void GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device);
+    // `discovered` may bring what discovery read for the record.
+    void GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device, const SNetDeviceInfo* discovered = nullptr);
     static bool GetNetworkInfo(SnmpConversation& device, std::wstring& out, DataKind kind);
     static bool GetExtendedDeviceId(std::wstring& out, SnmpConversation& device);
 };

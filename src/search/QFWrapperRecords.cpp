@@ -21,6 +21,7 @@ namespace usb = QuorvelFramework::USBSDK;
 using QuorvelFramework::Common::KeepFirstUnits;
 using QuorvelFramework::Common::kLongestDeviceId;
 using QuorvelFramework::Common::kLongestDeviceText;
+using QuorvelFramework::Common::Net::SObjectRead;
 
 constexpr int kPrinterMode = 1;
 
@@ -131,9 +132,13 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
 
     SnmpConversation printer(client, record.ipaddress);
     if (fullInfo) {
-        GetAdditionalInfo(record, printer);
+        GetAdditionalInfo(record, printer, &device);
     }
-    GetNetworkInfo(printer, record.systemdevicename, DataKind::SystemDeviceName);
+    if (device.systemDeviceNameRead == SObjectRead::Text) {
+        record.systemdevicename = device.systemDeviceName;
+    } else if (device.systemDeviceNameRead == SObjectRead::Unread) {
+        GetNetworkInfo(printer, record.systemdevicename, DataKind::SystemDeviceName);
+    }
     CompleteRecord(record);
     return record;
 }
@@ -166,7 +171,7 @@ void QFWrapper::GetAdditionalInfo(PrinterInfo& record) {
     GetAdditionalInfo(record, device);
 }
 
-void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device) {
+void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device, const SNetDeviceInfo* discovered) {
     if (record.macaddress.empty()) {
         record.macaddress = GetMacAddress(device);
     }
@@ -176,8 +181,17 @@ void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device)
     if (record.ext.empty() && Contains(record.deviceid, kExtendedIdMark)) {
         GetExtendedDeviceId(record.ext, device);
     }
-    if (record.status.empty()) {
+    if (!record.status.empty()) {
+        return;
+    }
+    const SObjectRead read = discovered != nullptr ? discovered->statusRead : SObjectRead::Unread;
+    if (read == SObjectRead::Unread) {
         GetNetworkInfo(device, record.status, DataKind::Status);
+    } else if (read == SObjectRead::Text && discovered->statusCode) {
+        // As an answer to the device's own query would give it.
+        if (const std::wstring_view text = NetworkStatusText(*discovered->statusCode); !text.empty()) {
+            record.status = text;
+        }
     }
 }
 

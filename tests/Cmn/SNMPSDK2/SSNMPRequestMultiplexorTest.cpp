@@ -223,6 +223,34 @@ TEST_F(Multiplexor, HandlerDropsRejectedAlternativesAndValuesFromElsewhere) {
     EXPECT_EQ(handler.values()[0].asString(), L"under 3");
 }
 
+TEST_F(Multiplexor, ScalarIsItsInstanceZeroOrKnownToBeAbsent) {
+    using enum SSNMPScalarHandler::SOutcome;
+    const SSNMPOid object{5, 1};
+    const struct {
+        SSNMPVarBindMap mib;
+        long error;
+        SSNMPScalarHandler::SOutcome outcome;
+    } cases[] = {
+        {{{{5, 1, 0}, Octets("there")}}, 0, Present},
+        {{{{5, 1, 0, 2}, Octets("a column's")}}, 0, Absent},
+        {{{{5, 2, 0}, Octets("the next object's")}}, 0, Absent},
+        {{}, 0, Absent},  // end of the MIB view
+        {{}, SNMP_ERR_NOSUCHNAME, Absent},
+        {{}, SNMP_ERR_GENERR, Unknown},
+    };
+    for (const auto& each : cases) {
+        SSNMPScalarHandler handler(object);
+        handler.addRequests(mux);
+        if (each.error != 0) {
+            EXPECT_EQ(answer(Error(start({}), each.error, 1)), Lines());
+        } else {
+            converseWith(each.mib);
+        }
+        EXPECT_EQ(handler.outcome(), each.outcome) << &each - cases;
+        EXPECT_EQ(handler.value().asString(), each.outcome == Present ? L"there" : L"") << &each - cases;
+    }
+}
+
 TEST_F(Multiplexor, MacAddressIsSoughtAmongFiveInterfaces) {
     const SSNMPOid column = Oid(L"1.3.6.1.2.1.2.2.1.6");
     for (const std::uint32_t rowWithAddress : {5, 6}) {
