@@ -111,7 +111,7 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
 }
 
 PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo, SnmpClient& client) {
-    ReloadLoggingConfiguration();
+    ReloadLoggingConfigurationNowAndThen();
     PrinterInfo record;
     record.iotype = kIoTypeNetwork;
     record.ipaddress = device.address;
