@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 #include "Cmn/DiscoverySDK/SUSBDiscovery.h"
@@ -100,9 +101,19 @@ PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, boo
     SnmpClient client(m_client, run);
     PrinterList records;  // Each thread writes only the record that it was given.
     SideBySide makers;
+    std::vector<std::pair<PrinterInfo*, const SNetDeviceInfo*>> madeHere;
     for (const SNetDeviceInfo& device : devices) {
         PrinterInfo& record = records.emplace_back();
-        makers.Add([this, &record, &device, fullInfo, &client] { record = GetPrinterInfo(device, fullInfo, client); });
+        if (AsksTheDevice(device, fullInfo)) {
+            makers.Add(
+                [this, &record, &device, fullInfo, &client] { record = GetPrinterInfo(device, fullInfo, client); });
+        } else {
+            madeHere.emplace_back(&record, &device);
+        }
+    }
+    // Where discovery brought all that a record needs, handing it to a thread would cost more than making it.
+    for (const auto& [record, device] : madeHere) {
+        *record = GetPrinterInfo(*device, fullInfo, client);
     }
     makers.Finish();
     // The identifier's text is read in the caller's code page, which the makers' threads do not have.

@@ -73,6 +73,9 @@ public:
     bool GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind);
     bool GetExtendedDeviceId(std::wstring& out, std::wstring_view address);
 
+    // Whether GetPrinterInfo has anything to ask the device, or can make the record of what discovery found.
+    static bool AsksTheDevice(const SNetDeviceInfo& device, bool fullInfo);
+
     static bool IsScannerDevice(const PrinterInfo& record);
     static bool IsFaxDevice(const PrinterInfo& record);
 

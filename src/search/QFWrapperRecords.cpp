@@ -82,6 +82,12 @@ constexpr DeviceTextField kDeviceTextFields[] = {
     {&PrinterInfo::systemdevicename, kLongestDeviceText},
 };
 
+std::wstring MacAddressOf(const SNetDeviceInfo& device) {
+    std::wstring address(platform::Trim(device.macAddress));
+    std::erase(address, L' ');
+    return address;
+}
+
 // Fills in the members that only repeat or combine others.
 void CompleteRecord(PrinterInfo& record) {
     for (const DeviceTextField& field : kDeviceTextFields) {
@@ -127,8 +133,7 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
     record.ext = device.extDeviceId;
     record.serialnumber = device.serialNumber;
     record.systemdescription = device.description;
-    record.macaddress = platform::Trim(device.macAddress);
-    std::erase(record.macaddress, L' ');
+    record.macaddress = MacAddressOf(device);
 
     SnmpConversation printer(client, record.ipaddress);
     if (fullInfo) {
@@ -164,6 +169,20 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SUSBDeviceInfo& device) {
     }
     CompleteRecord(record);
     return record;
+}
+
+// The tests of GetPrinterInfo and GetAdditionalInfo, in their order.
+bool QFWrapper::AsksTheDevice(const SNetDeviceInfo& device, bool fullInfo) {
+    if (device.systemDeviceNameRead == SObjectRead::Unread) {
+        return true;
+    }
+    if (!fullInfo) {
+        return false;
+    }
+    if (MacAddressOf(device).empty() || (device.extDeviceId.empty() && Contains(device.deviceId, kExtendedIdMark))) {
+        return true;
+    }
+    return device.statusRead == SObjectRead::Unread;
 }
 
 void QFWrapper::GetAdditionalInfo(PrinterInfo& record) {

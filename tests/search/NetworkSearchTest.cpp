@@ -163,6 +163,7 @@ TEST(NetworkSearch, RecordTakesWhatDiscoveryReadAndAsksOnlyForTheRest) {
         device.statusCode = each.code;
         device.systemDeviceNameRead = each.name;
         device.systemDeviceName = L"read";
+        EXPECT_EQ(QFWrapper::AsksTheDevice(device, each.fullInfo), !each.requests.empty()) << &each - cases;
         const PrinterInfo record = QFWrapper(kVendor).GetPrinterInfo(device, each.fullInfo);
         EXPECT_EQ(record.status, each.expectedStatus) << &each - cases;
         EXPECT_EQ(record.systemdevicename, each.expectedName) << &each - cases;
