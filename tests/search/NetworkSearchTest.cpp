@@ -172,7 +172,8 @@ TEST(NetworkSearch, RecordTakesWhatDiscoveryReadAndAsksOnlyForTheRest) {
 }
 
 // The status and the system device name come in the exchanges that bring the rest of a printer's description, and no
-// record asks for them again.
+// record asks for them again. Where an agent's objects end before the system device name, its noSuchName tells of
+// every later name too, so that the objects that the agent has come in the next exchange.
 TEST(NetworkSearch, BroadcastBringsTheRecordsInDiscoverysOwnExchanges) {
     const auto printers = lab::Printer::StartAll({
         {.host = 10,
@@ -202,6 +203,7 @@ TEST(NetworkSearch, BroadcastBringsTheRecordsInDiscoverysOwnExchanges) {
     for (const lab::Printer& printer : printers) {
         EXPECT_THAT(followUps(printer), Each(HasSubstr(" getnext ")));
     }
+    EXPECT_THAT(followUps(printers[1]), SizeIs(2));
 }
 
 TEST(NetworkSearch, FindsByHostNameAndLeavesTheRecordOtherwise) {

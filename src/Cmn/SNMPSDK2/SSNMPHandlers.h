@@ -70,7 +70,8 @@ public:
 
     explicit SSNMPScalarHandler(const SSNMPOid& object) : m_object(object) {}
 
-    void addRequests(SSNMPRequestMultiplexor& mux) { mux.addRequest({m_object}, this); }
+    // As a probe: many agents lack such an object.
+    void addRequests(SSNMPRequestMultiplexor& mux) { mux.addProbe({m_object}, this); }
 
     // Unknown until an answer or an error says; the value only when Present.
     SOutcome outcome() const { return m_outcome; }

@@ -141,6 +141,25 @@ TEST_F(Multiplexor, ErrorCostsOnlyTheRequestThatItIsAbout) {
     EXPECT_EQ(heard, Lines{L"error 3 at 4"});
 }
 
+// Nothing follows the probe's name, so nothing follows any later one: those fail at once. Not for another request.
+TEST_F(Multiplexor, NoSuchNameOfAProbeAlsoFailsEveryLaterName) {
+    const auto ask = [&](long status, bool asProbe) {
+        heard.clear();
+        if (asProbe) {
+            mux.addProbe({{4}}, this);
+        } else {
+            mux.addRequest({{4}}, this);
+        }
+        return answer(Error(start({{9}, {1, 2}, {5, 3}, {6, 7}}), status, 1));
+    };
+    EXPECT_EQ(ask(SNMP_ERR_NOSUCHNAME, true), Lines{L"1 2"});
+    EXPECT_EQ(heard, (Lines{L"error 3 at 4", L"error 3 at 9", L"error 3 at 5", L"error 3 at 6"}));
+    EXPECT_EQ(ask(SNMP_ERR_GENERR, true), Lines{L"9 1 2 5 3 6 7"});
+    EXPECT_EQ(heard, Lines{L"error 6 at 4"});
+    EXPECT_EQ(ask(SNMP_ERR_NOSUCHNAME, false), Lines{L"9 1 2 5 3 6 7"});
+    EXPECT_EQ(heard, Lines{L"error 3 at 4"});
+}
+
 TEST_F(Multiplexor, GivesUpOnErrorsThatBlameNoRequest) {
     for (const long index : {0, 4, -7}) {
         heard.clear();

@@ -97,6 +97,18 @@ void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
     if (m_printerCheck) {
         m_printerCheckHandler.addRequests(m_multiplexor);
     }
+    // In the same PDU as the rest, where they cost no round trip of their own. They come first, since few agents
+    // have the system device name: one that has nothing after it refuses it before any later name, and that tells
+    // of those names too.
+    const std::pair<std::uint32_t, SSNMPScalarHandler*> scalars[] = {
+        {kInfoSystemDeviceName, &m_systemDeviceNameHandler},
+        {kInfoStatus, &m_statusHandler},
+    };
+    for (const auto& [item, handler] : scalars) {
+        if (wants(item)) {
+            handler->addRequests(m_multiplexor);
+        }
+    }
     const std::pair<std::uint32_t, SSNMPSimpleGetNextHandler*> items[] = {
         {kInfoDeviceId, &m_deviceIdHandler},
         {kInfoExtDeviceId, &m_extDeviceIdHandler},
@@ -113,17 +125,6 @@ void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
     }
     if (wants(kInfoMacAddress)) {
         m_macHandler.addRequests(m_multiplexor);
-    }
-    // In the same PDU as the rest, where they cost no round trip of their own for an agent whose objects go on past
-    // them: one that has nothing after them refuses them with a round trip each, as it does the rest.
-    const std::pair<std::uint32_t, SSNMPScalarHandler*> scalars[] = {
-        {kInfoStatus, &m_statusHandler},
-        {kInfoSystemDeviceName, &m_systemDeviceNameHandler},
-    };
-    for (const auto& [item, handler] : scalars) {
-        if (wants(item)) {
-            handler->addRequests(m_multiplexor);
-        }
     }
     m_multiplexor.getPDUs(out);
 }
