@@ -75,14 +75,14 @@ void SSNMPScalarHandler::onResponse(SSNMPRequestMultiplexor& /*mux*/, SSNMPVarBi
     if (first->oid == m_object + SSNMPOid(kScalarInstance) && first->value.hasValue()) {
         m_outcome = SOutcome::Present;
         m_value = first->value;
-    } else {
+    } else if (m_outcome != SOutcome::Present) {
         m_outcome = SOutcome::Absent;
     }
 }
 
 void SSNMPScalarHandler::onError(SSNMPRequestMultiplexor& /*mux*/, SSNMPErrorStatus status, const SSNMPOid& /*oid*/) {
     // To a GetNext, v1's noSuchName says that nothing follows the name asked.
-    if (status == SSNMPErrorStatus::NoSuchName) {
+    if (status == SSNMPErrorStatus::NoSuchName && m_outcome != SOutcome::Present) {
         m_outcome = SOutcome::Absent;
     }
 }

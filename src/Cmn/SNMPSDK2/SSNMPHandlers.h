@@ -70,7 +70,7 @@ public:
 
     explicit SSNMPScalarHandler(const SSNMPOid& object) : m_object(object) {}
 
-    // As a probe: many agents lack such an object.
+    // As a probe: many agents lack such an object. It may be asked more than once; an answer that has it counts.
     void addRequests(SSNMPRequestMultiplexor& mux) { mux.addProbe({m_object}, this); }
 
     // Unknown until an answer or an error says; the value only when Present.

@@ -97,9 +97,10 @@ void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
     if (m_printerCheck) {
         m_printerCheckHandler.addRequests(m_multiplexor);
     }
-    // In the same PDU as the rest, where they cost no round trip of their own. They come first, since few agents
-    // have the system device name: one that has nothing after it refuses it before any later name, and that tells
-    // of those names too.
+    // In the same PDU as the rest, where they cost no round trip of their own. Few agents have the system device name,
+    // and an agent that has nothing after it refuses it, which tells of every later name too; but of several names
+    // that it refuses at once an agent blames only one, some the first and some, as snmpd does, the last. So it comes
+    // both first and last.
     const std::pair<std::uint32_t, SSNMPScalarHandler*> scalars[] = {
         {kInfoSystemDeviceName, &m_systemDeviceNameHandler},
         {kInfoStatus, &m_statusHandler},
@@ -125,6 +126,9 @@ void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
     }
     if (wants(kInfoMacAddress)) {
         m_macHandler.addRequests(m_multiplexor);
+    }
+    if (wants(kInfoSystemDeviceName)) {
+        m_systemDeviceNameHandler.addRequests(m_multiplexor);
     }
     m_multiplexor.getPDUs(out);
 }
