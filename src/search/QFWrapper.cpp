@@ -145,6 +145,8 @@ std::vector<SUSBDeviceInfo> QFWrapper::SearchAllUSBPrinters() {
 
 bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::wstring& community, PrinterInfo& out,
                                          bool fullInfo) {
+    // As every search begins: its record may have nothing left to ask, and so nothing to log after its own reload.
+    ReloadLoggingConfiguration();
     const auto resolved = m_client.Resolve(address);
     SNetDeviceInfo device;
     if (!resolved || !NewDiscovery(community)->findDeviceByIP(resolved->toString(), device, kInfoOfSearch)) {
