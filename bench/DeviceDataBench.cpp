@@ -424,5 +424,5 @@ int main() {
     TimeRecordingsAtFullIndexes();
     TimeRecordingsAtAnOlderIndex();
     TimeAddressCacheUpdates();
-    return 0;
+    return bench::Close();
 }

@@ -32,13 +32,14 @@ constexpr uint32_t kInfoOfSweep =
     (kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress)) | kInfoOfRecords;
 
 // However many devices a search has found, it asks them for the rest of their records for no longer than this. A
-// printer that answers costs two round trips a record (its status and its name; discovery brought its MAC address and
-// extended identifier), and the records are made 32 at a time: for the most agents that a broadcast hears, 8192, that
-// is 256 rounds, or 256 x 2 x 50 ms = 26 s where every printer answers 50 ms late. A device that answered discovery and
-// then falls silent holds its thread for the time-outs of all its queries: 2 s for a full record, 1 s for one without
-// the additional information, and up to 4 s where the MAC address or the extended identifier must be asked for too.
-// Thousands of them, from a neighbour that answers from ever more addresses, would hold a caller that has no way to
-// cancel for many minutes. Past the bound the records hold what discovery found, as after a cancel.
+// printer that answers costs at most two round trips a record (discovery brought its MAC address, extended identifier,
+// status and name, unless it couldn't read one), and the records are made 32 at a time: for the most agents that a
+// broadcast hears, 8192, that is 256 rounds, or 256 x 2 x 50 ms = 26 s where every printer answers 50 ms late. A device
+// that answered discovery and then falls silent holds its thread for the time-outs of all its queries: 2 s for a full
+// record, 1 s for one without the additional information, and up to 4 s where the MAC address or the extended
+// identifier must be asked for too. Thousands of them, from a neighbour that answers from ever more addresses, would
+// hold a caller that has no way to cancel for many minutes. Past the bound the records hold what discovery found, as
+// after a cancel.
 constexpr std::chrono::milliseconds kLongestRecordMaking{30'000};
 
 class USBForEachFunctor : public discovery_sdk::ISUSBForEachFunctor {
