@@ -100,4 +100,5 @@ int main() {
     crypto::CompareAes("AES-128-CBC decryption of 2 MiB / OpenSSL", crypto::ModeId::DecryptCbc, data);
     crypto::CompareSha256(data);
     crypto::CompareExponentiation();
+    return bench::Close();
 }

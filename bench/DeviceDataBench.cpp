@@ -472,5 +472,5 @@ int main() {
     TimeOrdinaryReads();
     TimeRecordingsAtAnOlderIndex();
     TimeAddressCacheUpdates();
-    return 0;
+    return bench::Close();
 }

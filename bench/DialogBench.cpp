@@ -199,5 +199,5 @@ int main() {
             return EXIT_FAILURE;
         }
     }
-    return 0;
+    return bench::Close();
 }

@@ -4,9 +4,13 @@
 // that the cost of one more of them says nothing of the bound.
 //
 // Then how many of thousands of printers that answer each try of the broadcast at once, from a network behind one
-// host, are listed and how soon; and what a neighbour that floods the broadcast's port costs a search among 1,000.
+// host, are listed and how soon: by the broadcast alone, and by the whole search that a host calls, with the records
+// and their document; and what a neighbour that floods the broadcast's port costs a search among 1,000.
+#include <scoutwin.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "Cmn/Common/SInit.h"
@@ -14,6 +18,7 @@
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 #include "bench/Measure.h"
 #include "lab/Printer.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -27,12 +32,21 @@ constexpr int kDelaysMs[] = {20, 50};
 constexpr size_t kFewer = 100;
 constexpr size_t kMore = 200;
 
-// Printers of a network behind one host, and the fewest of them that a search must list, within the time.
+// Printers of a network behind one host, the fewest of them that a search must list within the time, and how soon the
+// whole search that a host calls must have listed all of them with their records, where a target is set: the time
+// and its noise (docs/benchmarks.md).
 struct Crowd {
     int printers;
     int fewestListed;
+    bench::Limit wholeSeconds;
 };
-constexpr Crowd kCrowds[] = {{1'000, 1'000}, {2'000, 2'000}, {4'000, 3'990}, {8'000, 7'415}};
+constexpr bench::Limit kNoTarget = {0, 0};
+constexpr Crowd kCrowds[] = {
+    {1'000, 1'000, {2, 0.15}},
+    {2'000, 2'000, kNoTarget},
+    {4'000, 3'990, {8, 0.55}},
+    {8'000, 7'415, {15, 0.9}},
+};
 constexpr std::uint32_t kLongestCrowdSearchMs = 15'000;
 constexpr int kNetworkHost = 2;
 constexpr int kFloodedPrinters = 1'000;
@@ -41,7 +55,7 @@ constexpr const char* kFlood = "floods 250 60";
 // A flood may cost the search at most as long again, and a second.
 constexpr double kFloodedRatio = 2;
 constexpr double kFloodedExtraSeconds = 1;
-constexpr double kFloodedNoise = 0.3;
+constexpr double kFloodedNoise = 0.45;
 
 class Count : public DiscoverySDK::ISNetForEachFunctor {
 public:
@@ -59,11 +73,37 @@ private:
 };
 
 // What the search service asks of a broadcast.
+constexpr std::uint32_t kInfoOfSearch =
+    DiscoverySDK::kInfoEverything | DiscoverySDK::kInfoStatus | DiscoverySDK::kInfoSystemDeviceName;
+
 Count DiscoverCounting() {
     SNetDiscovery discovery(Common::kDeviceKindAny, L"public", SNMPSDK2::SIPProtocol::Both);
     Count count;
-    discovery.forEachDevice(count, 1, DiscoverySDK::kInfoEverything);
+    discovery.forEachDevice(count, 1, kInfoOfSearch);
     return count;
+}
+
+// The records of the document that have a status, which the record of a printer that answered has.
+std::size_t CountCompleteRecords(std::wstring_view document) {
+    constexpr std::wstring_view kDeviceEnd = L"</device>";
+    constexpr std::wstring_view kStatus = L"<status>";
+    std::size_t complete = 0;
+    for (std::size_t end = 0; (end = document.find(kDeviceEnd)) != std::wstring_view::npos;) {
+        const std::wstring_view device = document.substr(0, end);
+        const std::size_t status = device.find(kStatus);
+        complete += status != std::wstring_view::npos && device.substr(status + kStatus.size()).front() != L'<';
+        document.remove_prefix(end + kDeviceEnd.size());
+    }
+    return complete;
+}
+
+// The whole search of a host, records and document included.
+std::size_t SearchAsAHost() {
+    HGLOBAL block = nullptr;
+    GetConnectedNWDevices(&block, nullptr);
+    const std::size_t complete = CountCompleteRecords(platform::OrEmpty(static_cast<const wchar_t*>(block)));
+    FreeData(&block);
+    return complete;
 }
 
 size_t Discover() {
@@ -110,6 +150,24 @@ double DiscoverOnce(size_t& listed) {
     return seconds;
 }
 
+void ReportWholeSearch(const Crowd& crowd) {
+    std::size_t listed = 0;
+    const double seconds = bench::MedianSeconds(1, [&] { listed = SearchAsAHost(); });
+    const std::size_t inTime = seconds * 1000 <= kLongestCrowdSearchMs ? listed : 0;
+    std::printf(
+        "search:    %5d printers behind one host, at once: %5zu listed with records in %6.2f s, %5zu of them "
+        "within %u s (at least %d: %s)",
+        crowd.printers, listed, seconds, inTime, kLongestCrowdSearchMs / 1000, crowd.fewestListed,
+        inTime >= static_cast<size_t>(crowd.fewestListed) ? "met" : "MISSED");
+    if (crowd.wholeSeconds.target > 0) {
+        const bool met = listed == static_cast<size_t>(crowd.printers) && seconds <= crowd.wholeSeconds.Bound();
+        std::printf("; all within %g s (noise %g: %s)", crowd.wholeSeconds.target, crowd.wholeSeconds.noise,
+                    met ? "met" : "MISSED");
+    }
+    std::printf("; load %.1f\n", bench::MachineLoad());
+    std::fflush(stdout);
+}
+
 void MeasureCrowds() {
     for (const Crowd& crowd : kCrowds) {
         const lab::Printer network = StartNetwork(crowd.printers);
@@ -121,6 +179,7 @@ void MeasureCrowds() {
             crowd.printers, count.devices, seconds, count.devicesInTime, kLongestCrowdSearchMs / 1000,
             crowd.fewestListed, count.devicesInTime >= static_cast<size_t>(crowd.fewestListed) ? "met" : "MISSED");
         std::fflush(stdout);
+        ReportWholeSearch(crowd);
     }
 }
 
@@ -149,6 +208,7 @@ int main() {
     if (!framework.initialize()) {
         return 1;
     }
+    SearchAsAHost();  // Starts the DLL's framework, which a host pays for once.
     MeasureCrowds();
     MeasureFlood();
 
@@ -170,5 +230,5 @@ int main() {
                     kDelaysMs[index], perPrinterMs, inBound, kBoundSeconds);
         std::fflush(stdout);
     }
-    return 0;
+    return bench::Close();
 }

@@ -49,6 +49,16 @@ inline double MachineLoad() {
 // The load below which the noise of the figures that move with it was taken: a miss above it says little.
 constexpr double kQuietLoad = 4;
 
+// The last line of every benchmark. A Windows program that dies of an exception can end with status 0 all the same,
+// so scripts/bench takes one whose output lacks this line for one that failed.
+inline constexpr char kClosingLine[] = "bench: every figure has been measured";
+
+inline int Close() {
+    std::printf("%s\n", kClosingLine);
+    std::fflush(stdout);
+    return 0;
+}
+
 inline void ReportRatio(const char* what, double seconds, double baselineSeconds, Limit limit) {
     const double ratio = seconds / baselineSeconds;
     const double load = MachineLoad();

@@ -117,5 +117,5 @@ int main() {
     for (const Network& network : kNetworks) {
         Measure(network, emptySeconds);
     }
-    return 0;
+    return bench::Close();
 }

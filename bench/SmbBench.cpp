@@ -33,4 +33,5 @@ int main() {
         return bench::MedianSeconds(5, [&] { Check(client.Read(file, 0, data), "read"); });
     };
     bench::ReportRatio("SMB read of 32 MiB / of 4 MiB", timeRead(kLargeRead), timeRead(kSmallRead), kLinear);
+    return bench::Close();
 }

@@ -1,5 +1,6 @@
 #include "search/Diagnostics.h"
 
+#include <atomic>
 #include <iterator>
 #include <string>
 
@@ -37,6 +38,16 @@ void WriteTime(const wchar_t* subject, const wchar_t* moment) {
 
 void ReloadLoggingConfiguration() {
     QuorvelFramework::ConfigureLogging(ConfigurationPath());
+}
+
+void ReloadLoggingConfigurationNowAndThen() {
+    // The tick of the last reload; a search begins with one of its own.
+    static std::atomic<DWORD> lastReload = GetTickCount() - kDeviceReloadIntervalMs;
+    DWORD last = lastReload;
+    const DWORD now = GetTickCount();
+    if (now - last >= kDeviceReloadIntervalMs && lastReload.compare_exchange_strong(last, now)) {
+        ReloadLoggingConfiguration();
+    }
 }
 
 DebuggerTimes::DebuggerTimes(const wchar_t* subject) : m_subject(subject) {

@@ -7,6 +7,11 @@ namespace search {
 // that is already running.
 void ReloadLoggingConfiguration();
 
+// The same for each device of a search, which there may be thousands of: at most every kDeviceReloadIntervalMs, and
+// otherwise nothing. Under Wine each look for the file is a round trip to its server, about 0.1 ms a device.
+void ReloadLoggingConfigurationNowAndThen();
+inline constexpr unsigned kDeviceReloadIntervalMs = 250;
+
 // Writes "<subject> start time : ..." when it is made and "<subject> end time : ..." when it goes, in UTC.
 class DebuggerTimes {
 public:

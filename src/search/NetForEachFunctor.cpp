@@ -5,7 +5,7 @@
 namespace search {
 
 void NetForEachFunctor::operator()(const SNetDeviceInfo& device) {
-    ReloadLoggingConfiguration();
+    ReloadLoggingConfigurationNowAndThen();
     const std::lock_guard lock(m_lock);
     m_devices.push_back(device);
     m_reported.notify_all();

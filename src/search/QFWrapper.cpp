@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "Cmn/DiscoverySDK/SNetDiscovery.h"
 #include "Cmn/DiscoverySDK/SUSBDiscovery.h"
@@ -24,17 +25,21 @@ using QuorvelFramework::Common::kDeviceKindAny;
 
 constexpr wchar_t kEveryIoType[] = L"All";
 constexpr uint32_t kReserved = 1;
+// What the records take from discovery beside the description, so that they needn't ask each device again.
+constexpr uint32_t kInfoOfRecords = discovery_sdk::kInfoStatus | discovery_sdk::kInfoSystemDeviceName;
+constexpr uint32_t kInfoOfSearch = kInfoEverything | kInfoOfRecords;
 constexpr uint32_t kInfoOfSweep =
-    kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress);
+    (kInfoEverything & ~(discovery_sdk::kInfoInterfaceCount | discovery_sdk::kInfoMacAddress)) | kInfoOfRecords;
 
 // However many devices a search has found, it asks them for the rest of their records for no longer than this. A
-// printer that answers costs two round trips a record (its status and its name; discovery brought its MAC address and
-// extended identifier), and the records are made 32 at a time: for the most agents that a broadcast hears, 8192, that
-// is 256 rounds, or 256 x 2 x 50 ms = 26 s where every printer answers 50 ms late. A device that answered discovery and
-// then falls silent holds its thread for the time-outs of all its queries: 2 s for a full record, 1 s for one without
-// the additional information, and up to 4 s where the MAC address or the extended identifier must be asked for too.
-// Thousands of them, from a neighbour that answers from ever more addresses, would hold a caller that has no way to
-// cancel for many minutes. Past the bound the records hold what discovery found, as after a cancel.
+// printer that answers costs at most two round trips a record (discovery brought its MAC address, extended identifier,
+// status and name, unless it couldn't read one), and the records are made 32 at a time: for the most agents that a
+// broadcast hears, 8192, that is 256 rounds, or 256 x 2 x 50 ms = 26 s where every printer answers 50 ms late. A device
+// that answered discovery and then falls silent holds its thread for the time-outs of all its queries: 2 s for a full
+// record, 1 s for one without the additional information, and up to 4 s where the MAC address or the extended
+// identifier must be asked for too. Thousands of them, from a neighbour that answers from ever more addresses, would
+// hold a caller that has no way to cancel for many minutes. Past the bound the records hold what discovery found, as
+// after a cancel.
 constexpr std::chrono::milliseconds kLongestRecordMaking{30'000};
 
 class USBForEachFunctor : public discovery_sdk::ISUSBForEachFunctor {
@@ -97,9 +102,19 @@ PrinterList QFWrapper::RecordsOf(const std::vector<SNetDeviceInfo>& devices, boo
     SnmpClient client(m_client, run);
     PrinterList records;  // Each thread writes only the record that it was given.
     SideBySide makers;
+    std::vector<std::pair<PrinterInfo*, const SNetDeviceInfo*>> madeHere;
     for (const SNetDeviceInfo& device : devices) {
         PrinterInfo& record = records.emplace_back();
-        makers.Add([this, &record, &device, fullInfo, &client] { record = GetPrinterInfo(device, fullInfo, client); });
+        if (AsksTheDevice(device, fullInfo)) {
+            makers.Add(
+                [this, &record, &device, fullInfo, &client] { record = GetPrinterInfo(device, fullInfo, client); });
+        } else {
+            madeHere.emplace_back(&record, &device);
+        }
+    }
+    // Where discovery brought all that a record needs, handing it to a thread would cost more than making it.
+    for (const auto& [record, device] : madeHere) {
+        *record = GetPrinterInfo(*device, fullInfo, client);
     }
     makers.Finish();
     // The identifier's text is read in the caller's code page, which the makers' threads do not have.
@@ -117,7 +132,7 @@ std::vector<SNetDeviceInfo> QFWrapper::SearchAllNetworkPrinters(const std::wstri
                                                                 NetForEachFunctor& sink) {
     const DebuggerTimes times(L"NARV Performance issue::QFWrapper::SearchAllNetworkPrinters");
     ReloadLoggingConfiguration();
-    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoEverything);
+    NewDiscovery(community)->forEachDevice(sink, kReserved, kInfoOfSearch);
     return sink.GetDevices();
 }
 
@@ -131,9 +146,11 @@ std::vector<SUSBDeviceInfo> QFWrapper::SearchAllUSBPrinters() {
 
 bool QFWrapper::SearchPrinterByIpAddress(std::wstring_view address, const std::wstring& community, PrinterInfo& out,
                                          bool fullInfo) {
+    // As every search begins: its record may have nothing left to ask, and so nothing to log after its own reload.
+    ReloadLoggingConfiguration();
     const auto resolved = m_client.Resolve(address);
     SNetDeviceInfo device;
-    if (!resolved || !NewDiscovery(community)->findDeviceByIP(resolved->toString(), device, kInfoEverything)) {
+    if (!resolved || !NewDiscovery(community)->findDeviceByIP(resolved->toString(), device, kInfoOfSearch)) {
         return false;
     }
     out = GetPrinterInfo(device, fullInfo);

@@ -61,7 +61,8 @@ public:
     void SweepIpRange(std::wstring_view first, std::wstring_view last, const std::wstring& community,
                       NetForEachFunctor& sink);
 
-    // Always asks the device for its name; with `fullInfo` there is `GetAdditionalInfo` before that.
+    // Always has the device's system name, from discovery or from the device; with `fullInfo` there is
+    // `GetAdditionalInfo` before that.
     PrinterInfo GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo);
     static PrinterInfo GetPrinterInfo(const SUSBDeviceInfo& device);
 
@@ -71,6 +72,9 @@ public:
     // `out` stays as it was when nothing is read.
     bool GetNetworkInfo(std::wstring_view address, std::wstring& out, DataKind kind);
     bool GetExtendedDeviceId(std::wstring& out, std::wstring_view address);
+
+    // Whether GetPrinterInfo has anything to ask the device, or can make the record of what discovery found.
+    static bool AsksTheDevice(const SNetDeviceInfo& device, bool fullInfo);
 
     static bool IsScannerDevice(const PrinterInfo& record);
     static bool IsFaxDevice(const PrinterInfo& record);
@@ -84,7 +88,8 @@ private:
     void ApplySNMPSettings(QuorvelFramework::DiscoverySDK::SNetDiscovery& discovery);
 
     PrinterInfo GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo, SnmpClient& client);
-    void GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device);
+    // `discovered` may bring what discovery read for the record.
+    void GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device, const SNetDeviceInfo* discovered = nullptr);
     static bool GetNetworkInfo(SnmpConversation& device, std::wstring& out, DataKind kind);
     static bool GetExtendedDeviceId(std::wstring& out, SnmpConversation& device);
 };

@@ -21,6 +21,7 @@ namespace usb = QuorvelFramework::USBSDK;
 using QuorvelFramework::Common::KeepFirstUnits;
 using QuorvelFramework::Common::kLongestDeviceId;
 using QuorvelFramework::Common::kLongestDeviceText;
+using QuorvelFramework::Common::Net::SObjectRead;
 
 constexpr int kPrinterMode = 1;
 
@@ -81,6 +82,12 @@ constexpr DeviceTextField kDeviceTextFields[] = {
     {&PrinterInfo::systemdevicename, kLongestDeviceText},
 };
 
+std::wstring MacAddressOf(const SNetDeviceInfo& device) {
+    std::wstring address(platform::Trim(device.macAddress));
+    std::erase(address, L' ');
+    return address;
+}
+
 // Fills in the members that only repeat or combine others.
 void CompleteRecord(PrinterInfo& record) {
     for (const DeviceTextField& field : kDeviceTextFields) {
@@ -110,7 +117,7 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
 }
 
 PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInfo, SnmpClient& client) {
-    ReloadLoggingConfiguration();
+    ReloadLoggingConfigurationNowAndThen();
     PrinterInfo record;
     record.iotype = kIoTypeNetwork;
     record.ipaddress = device.address;
@@ -126,14 +133,17 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SNetDeviceInfo& device, bool fullInf
     record.ext = device.extDeviceId;
     record.serialnumber = device.serialNumber;
     record.systemdescription = device.description;
-    record.macaddress = platform::Trim(device.macAddress);
-    std::erase(record.macaddress, L' ');
+    record.macaddress = MacAddressOf(device);
 
     SnmpConversation printer(client, record.ipaddress);
     if (fullInfo) {
-        GetAdditionalInfo(record, printer);
+        GetAdditionalInfo(record, printer, &device);
     }
-    GetNetworkInfo(printer, record.systemdevicename, DataKind::SystemDeviceName);
+    if (device.systemDeviceNameRead == SObjectRead::Text) {
+        record.systemdevicename = device.systemDeviceName;
+    } else if (device.systemDeviceNameRead == SObjectRead::Unread) {
+        GetNetworkInfo(printer, record.systemdevicename, DataKind::SystemDeviceName);
+    }
     CompleteRecord(record);
     return record;
 }
@@ -161,12 +171,26 @@ PrinterInfo QFWrapper::GetPrinterInfo(const SUSBDeviceInfo& device) {
     return record;
 }
 
+// The tests of GetPrinterInfo and GetAdditionalInfo, in their order.
+bool QFWrapper::AsksTheDevice(const SNetDeviceInfo& device, bool fullInfo) {
+    if (device.systemDeviceNameRead == SObjectRead::Unread) {
+        return true;
+    }
+    if (!fullInfo) {
+        return false;
+    }
+    if (MacAddressOf(device).empty() || (device.extDeviceId.empty() && Contains(device.deviceId, kExtendedIdMark))) {
+        return true;
+    }
+    return device.statusRead == SObjectRead::Unread;
+}
+
 void QFWrapper::GetAdditionalInfo(PrinterInfo& record) {
     SnmpConversation device = ConversationWith(record.ipaddress);
     GetAdditionalInfo(record, device);
 }
 
-void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device) {
+void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device, const SNetDeviceInfo* discovered) {
     if (record.macaddress.empty()) {
         record.macaddress = GetMacAddress(device);
     }
@@ -176,8 +200,17 @@ void QFWrapper::GetAdditionalInfo(PrinterInfo& record, SnmpConversation& device)
     if (record.ext.empty() && Contains(record.deviceid, kExtendedIdMark)) {
         GetExtendedDeviceId(record.ext, device);
     }
-    if (record.status.empty()) {
+    if (!record.status.empty()) {
+        return;
+    }
+    const SObjectRead read = discovered != nullptr ? discovered->statusRead : SObjectRead::Unread;
+    if (read == SObjectRead::Unread) {
         GetNetworkInfo(device, record.status, DataKind::Status);
+    } else if (read == SObjectRead::Text && discovered->statusCode) {
+        // As an answer to the device's own query would give it.
+        if (const std::wstring_view text = NetworkStatusText(*discovered->statusCode); !text.empty()) {
+            record.status = text;
+        }
     }
 }
 

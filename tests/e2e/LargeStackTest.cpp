@@ -214,9 +214,12 @@ TEST(LargeStackHost, ASearchAmongLatePrintersTakesLittleAddressSpaceForEachOfIts
     // The first search of the process starts the library's threads that outlive it, the SMB client's among them.
     EXPECT_LT(empty.growth, kHostStack) << "a thread of the library's took the host's stack";
 
+    // Each record asks its printer for the extended identifier that the device identifier announces, on a thread of
+    // the search's: discovery brings the rest.
     std::vector<lab::PrinterDescription> descriptions;
     for (int index = 0; index < kPrinters; ++index) {
-        descriptions.push_back({.host = 10 + index, .hasIPv6 = false, .answerDelayMs = 50});
+        descriptions.push_back(
+            {.host = 10 + index, .deviceId = "MFG:Quorvel;MDL:X1;CMD:PCL,EXT;", .hasIPv6 = false, .answerDelayMs = 50});
     }
     const auto printers = lab::Printer::StartAll(descriptions);
     const Search full = search();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "lab/Lab.h"
@@ -16,6 +17,7 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
+
 using testing::Pointee;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
@@ -131,6 +133,79 @@ TEST(NetworkSearch, AsksOnlyForWhatARecordLacks) {
     }
 }
 
+// What discovery read for a record is taken as the device's own answer would have been, and what it couldn't say is
+// asked for as before.
+TEST(NetworkSearch, RecordTakesWhatDiscoveryReadAndAsksOnlyForTheRest) {
+    using enum QuorvelFramework::Common::Net::SObjectRead;
+    const std::string ask = "v1 public get ";
+    const struct {
+        QuorvelFramework::Common::Net::SObjectRead status;
+        std::optional<uint8_t> code;
+        QuorvelFramework::Common::Net::SObjectRead name;
+        bool fullInfo;
+        const wchar_t* expectedStatus;
+        const wchar_t* expectedName;
+        lab::Strings requests;
+    } cases[] = {
+        {Text, 0x02, Text, true, L"Warning", L"read", {}},
+        {Text, std::nullopt, Text, true, L"", L"read", {}},
+        {Text, 0x00, Absent, true, L"", L"", {}},
+        {Absent, {}, Absent, true, L"", L"", {}},
+        {Unread, {}, Unread, true, L"Normal", L"asked", {ask + kStatusOid, ask + kDeviceNameOid}},
+        {Text, 0x02, Unread, false, L"", L"asked", {ask + kDeviceNameOid}},
+    };
+    for (const auto& each : cases) {
+        const lab::Printer printer({.objects = {kDeviceNameOid + " text asked"}, .script = "healthy"});
+        SNetDeviceInfo device;
+        device.address = printer.WideAddress();
+        device.macAddress = L"00 01";
+        device.statusRead = each.status;
+        device.statusCode = each.code;
+        device.systemDeviceNameRead = each.name;
+        device.systemDeviceName = L"read";
+        EXPECT_EQ(QFWrapper::AsksTheDevice(device, each.fullInfo), !each.requests.empty()) << &each - cases;
+        const PrinterInfo record = QFWrapper(kVendor).GetPrinterInfo(device, each.fullInfo);
+        EXPECT_EQ(record.status, each.expectedStatus) << &each - cases;
+        EXPECT_EQ(record.systemdevicename, each.expectedName) << &each - cases;
+        EXPECT_EQ(printer.SnmpRequests(), each.requests) << &each - cases;
+    }
+}
+
+// The status and the system device name come in the exchanges that bring the rest of a printer's description, and no
+// record asks for them again. Where an agent's objects end before the system device name, its noSuchName tells of
+// every later name too, so that the objects that the agent has come in the next exchange.
+TEST(NetworkSearch, BroadcastBringsTheRecordsInDiscoverysOwnExchanges) {
+    const auto printers = lab::Printer::StartAll({
+        {.host = 10,
+         .status = "02",
+         .hasIPv6 = false,
+         .objects = {kDeviceNameOid + " text Front desk"},
+         .script = "healthy"},
+        {.host = 11, .hasIPv6 = false, .script = "healthy"},
+    });
+    QFWrapper wrapper(kVendor);
+    NetForEachFunctor sink;
+    PrinterList records;
+    wrapper.SearchAllPrinters(L"public", L"Network", records, sink);
+    ASSERT_THAT(records, UnorderedElementsAre(At(printers[0]), At(printers[1])));
+    const auto recordOf = [&](const lab::Printer& printer) {
+        return *std::ranges::find(records, printer.WideAddress(), &PrinterInfo::ipaddress);
+    };
+    EXPECT_EQ(recordOf(printers[0]).status, L"Warning");
+    EXPECT_EQ(recordOf(printers[0]).systemdevicename, L"Front desk");
+    EXPECT_EQ(recordOf(printers[1]).status, L"Normal");
+    EXPECT_EQ(recordOf(printers[1]).systemdevicename, L"");
+    const auto followUps = [](const lab::Printer& printer) {
+        lab::Strings asked = printer.SnmpRequests();
+        std::erase(asked, "v1 public getnext 1.3.6.1.2.1.43");
+        return asked;
+    };
+    for (const lab::Printer& printer : printers) {
+        EXPECT_THAT(followUps(printer), Each(HasSubstr(" getnext ")));
+    }
+    EXPECT_THAT(followUps(printers[1]), SizeIs(2));
+}
+
 TEST(NetworkSearch, FindsByHostNameAndLeavesTheRecordOtherwise) {
     const auto agents =
         lab::Printer::StartAll({{.host = 10, .hostName = "searched.example"}, {.host = 11, .isPrinter = false}});
@@ -165,7 +240,8 @@ TEST(NetworkSearch, BroadcastsAndAppendsWithOrWithoutTheStatus) {
 }
 
 // The records are made side by side, so printers that answer late in the reverse order of discovery would get theirs
-// in that reverse order, and a silent one would be ready last.
+// in that reverse order, and a silent one would be ready last. Each record asks its printer for the extended
+// identifier that its device identifier announces and that discovery didn't find.
 TEST(NetworkSearch, KeepsTheRecordsAndTheirOrderAmongLateAndSilentPrinters) {
     constexpr int kPrinters = 8;
     constexpr int kDelayStepMs = 40;
@@ -173,8 +249,11 @@ TEST(NetworkSearch, KeepsTheRecordsAndTheirOrderAmongLateAndSilentPrinters) {
     std::vector<lab::PrinterDescription> descriptions;
     for (int index = 0; index < kPrinters; ++index) {
         const lab::Strings named = {kDeviceNameOid + " text Desk " + std::to_string(index)};
-        descriptions.push_back(
-            {.host = 10 + index, .hasIPv6 = false, .objects = index % 2 ? lab::Strings() : named, .answerDelayMs = 0});
+        descriptions.push_back({.host = 10 + index,
+                                .deviceId = "MFG:Quorvel;MDL:X1;CMD:PCL,EXT;",
+                                .hasIPv6 = false,
+                                .objects = index % 2 ? lab::Strings() : named,
+                                .answerDelayMs = 0});
     }
     const std::vector<lab::Printer> printers = lab::Printer::StartAll(descriptions);
     const auto printerAt = [&](const std::wstring& address) -> const lab::Printer& {
@@ -212,15 +291,11 @@ TEST(NetworkSearch, KeepsTheRecordsAndTheirOrderAmongLateAndSilentPrinters) {
             silentAddress = printer.WideAddress();
         }
     });
+    // What discovery read before the printer fell silent is all that its record needs.
     for (const PrinterInfo& record : withSilent) {
-        PrinterInfo expected = quickRecords[record.ipaddress];
-        if (record.ipaddress == silentAddress) {
-            expected.status.clear();
-            expected.systemdevicename.clear();
-            expected.column1 = expected.productname;
-        }
-        EXPECT_EQ(record, expected);
+        EXPECT_EQ(record, quickRecords[record.ipaddress]);
     }
+    EXPECT_NE(silentAddress, L"");
     EXPECT_THAT(withSilent, SizeIs(kPrinters));
 }
 
@@ -321,8 +396,11 @@ TEST(NetworkSearch, NeverFallsBackFromStoredVersion3Settings) {
 }
 
 TEST(NetworkSearch, ReturnsWhatItHasWhenCancelledAndWorksAgainAfterwards) {
-    const auto printers = lab::Printer::StartAll({{.host = 10, .hasIPv6 = false, .script = "ignores_get"},
-                                                  {.host = 11, .hasIPv6 = false, .script = "ignores_get"}});
+    // The records ask for the extended identifier that the device identifier announces.
+    const std::string deviceId = "MFG:Quorvel;MDL:X1;CMD:PCL,EXT;";
+    const auto printers =
+        lab::Printer::StartAll({{.host = 10, .deviceId = deviceId, .hasIPv6 = false, .script = "ignores_get"},
+                                {.host = 11, .deviceId = deviceId, .hasIPv6 = false, .script = "ignores_get"}});
     const auto singleQueries = [&] {
         size_t count = 0;
         for (const lab::Printer& printer : printers) {

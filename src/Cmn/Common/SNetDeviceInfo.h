@@ -1,9 +1,16 @@
 // The description of a network printer found over SNMP. Discovery fills its fields.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "Cmn/Common/ISDeviceInfo.h"
 
 namespace QuorvelFramework::Common::Net {
+
+// What discovery learnt of an object that it read only for whoever makes records of the device: nothing, so that they
+// ask the device themselves; that the agent has no such object; or its text.
+enum class SObjectRead : std::uint8_t { Unread, Absent, Text };
 
 struct SNetDeviceInfo : ISDeviceInfo {
     SDevicePortPtr createDevicePort() const override { return nullptr; }
@@ -39,6 +46,12 @@ struct SNetDeviceInfo : ISDeviceInfo {
     std::uint32_t interfaceCount = 0;  // ifNumber
     SString macAddress;
     SString extDeviceId;  // the maker's extended device identifier
+
+    // Read when the information mask asks for them.
+    SObjectRead statusRead = SObjectRead::Unread;
+    std::optional<std::uint8_t> statusCode;  // the first byte of the maker's status object, all that is read of it
+    SObjectRead systemDeviceNameRead = SObjectRead::Unread;
+    SString systemDeviceName;  // the maker's, as UTF-8 text
 };
 
 }  // namespace QuorvelFramework::Common::Net

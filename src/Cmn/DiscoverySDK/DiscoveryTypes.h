@@ -13,6 +13,7 @@
 namespace QuorvelFramework::DiscoverySDK {
 
 using Common::Net::SNetDeviceInfo;
+using Common::Net::SObjectRead;
 
 // The bits of an information mask: the items that a search asks each printer for.
 inline constexpr std::uint32_t kInfoDeviceId = 0x1;     // with model and manufacturer; a printer without one is dropped
@@ -26,6 +27,10 @@ inline constexpr std::uint32_t kInfoExtDeviceId = 0x100;
 inline constexpr std::uint32_t kInfoEverything = kInfoDeviceId | kInfoDescription | kInfoSerialNumber | kInfoName |
                                                  kInfoLocation | kInfoInterfaceCount | kInfoMacAddress |
                                                  kInfoExtDeviceId;
+// The maker's status and system device name, which only whoever makes records of the devices reads: asked in the same
+// PDUs as the items above, they cost no session and no round trip of their own.
+inline constexpr std::uint32_t kInfoStatus = 0x200;
+inline constexpr std::uint32_t kInfoSystemDeviceName = 0x400;
 
 struct SSNMPv3Credentials {
     SSNMPv3Credentials() = default;

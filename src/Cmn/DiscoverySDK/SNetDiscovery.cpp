@@ -22,10 +22,10 @@ constexpr std::uint32_t kSliceWithoutCallbackMs = 250;
 constexpr std::uint32_t kRefillIntervalMs = 5;
 
 // However many hosts answer a broadcast, the search ends by then. A printer of a local network is followed up in a few
-// exchanges of milliseconds each, 10 at a time: 400 records took 0.7 s beyond the wait for the broadcast's answers, so
-// this is time enough for the most agents that a broadcast hears. Printers that answer late take longer: each one more
-// took 7.8 to 8.4 ms at 20 ms late and 16.6 to 16.8 ms at 50 ms (bench/DiscoveryBench.cpp), so about 3700 and 1800 of
-// them are followed up, and those still waiting are dropped. It bounds what a host that answers from ever more
+// exchanges of milliseconds each, 10 at a time: 8,000 printers behind one host took 6.2 s, so this is time enough for
+// the most agents that a broadcast hears. Printers that answer late take longer: each one more took 5.4 ms at 20 ms
+// late and 10.9 ms at 50 ms (bench/DiscoveryBench.cpp), so about 5,500 and 2,700 of them are followed up, and those
+// still waiting are dropped. It bounds what a host that answers from ever more
 // addresses, and never again, can hold up a caller that has no way to cancel.
 constexpr std::uint32_t kLongestBroadcastSearchMs = 30'000;
 constexpr std::uint32_t kNoLimitMs = std::numeric_limits<std::uint32_t>::max();

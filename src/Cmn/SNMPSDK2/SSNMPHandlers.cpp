@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint32_t kPrinterMib[] = {1, 3, 6, 1, 2, 1, 43};
 constexpr std::uint32_t kIfPhysAddress[] = {1, 3, 6, 1, 2, 1, 2, 2, 1, 6};
 constexpr std::uint32_t kMaxInterfaces = 5;
+constexpr std::uint32_t kScalarInstance[] = {0};
 
 }  // namespace
 
@@ -63,6 +64,26 @@ void SSNMPSimpleGetNextHandler::onError(SSNMPRequestMultiplexor& mux, SSNMPError
     if (const auto rejected = std::ranges::find(m_oids, oid); rejected != m_oids.end()) {
         m_oids.erase(rejected);
         addRequests(mux);
+    }
+}
+
+void SSNMPScalarHandler::onResponse(SSNMPRequestMultiplexor& /*mux*/, SSNMPVarBindIterator first,
+                                    SSNMPVarBindIterator last) {
+    if (first == last) {
+        return;
+    }
+    if (first->oid == m_object + SSNMPOid(kScalarInstance) && first->value.hasValue()) {
+        m_outcome = SOutcome::Present;
+        m_value = first->value;
+    } else if (m_outcome != SOutcome::Present) {
+        m_outcome = SOutcome::Absent;
+    }
+}
+
+void SSNMPScalarHandler::onError(SSNMPRequestMultiplexor& /*mux*/, SSNMPErrorStatus status, const SSNMPOid& /*oid*/) {
+    // To a GetNext, v1's noSuchName says that nothing follows the name asked.
+    if (status == SSNMPErrorStatus::NoSuchName && m_outcome != SOutcome::Present) {
+        m_outcome = SOutcome::Absent;
     }
 }
 

@@ -61,4 +61,29 @@ private:
     std::vector<SSNMPValue> m_values;
 };
 
+// Reads a scalar object, its instance 0, with a GetNext of the object itself, so that it can share a PDU with other
+// handlers' GetNext requests. The object's instance is the first name after the object, so an answer with another
+// name, an exception or a v1 agent's noSuchName says that the agent has no such object.
+class SSNMPScalarHandler : public SSNMPRequestMultiplexor::SCallback, SNoncopyable {
+public:
+    enum class SOutcome { Unknown, Absent, Present };
+
+    explicit SSNMPScalarHandler(const SSNMPOid& object) : m_object(object) {}
+
+    // As a probe: many agents lack such an object. It may be asked more than once; an answer that has it counts.
+    void addRequests(SSNMPRequestMultiplexor& mux) { mux.addProbe({m_object}, this); }
+
+    // Unknown until an answer or an error says; the value only when Present.
+    SOutcome outcome() const { return m_outcome; }
+    const SSNMPValue& value() const { return m_value; }
+
+    void onResponse(SSNMPRequestMultiplexor& mux, SSNMPVarBindIterator first, SSNMPVarBindIterator last) override;
+    void onError(SSNMPRequestMultiplexor& mux, SSNMPErrorStatus status, const SSNMPOid& oid) override;
+
+private:
+    SSNMPOid m_object;
+    SOutcome m_outcome = SOutcome::Unknown;
+    SSNMPValue m_value;
+};
+
 }  // namespace QuorvelFramework::SNMPSDK2

@@ -1,5 +1,7 @@
 #include "Cmn/SNMPSDK2/SSNMPRequestMultiplexor.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "Cmn/Common/SLogger.h"
@@ -33,7 +35,20 @@ bool Advance(SSNMPVarBindIterator& position, std::size_t count) {
     return count == 0;
 }
 
+// The first name of a request that doesn't come before `failed`, or none.
+const SSNMPOid* FirstNotBefore(const std::vector<SSNMPOid>& oids, const SSNMPOid& failed) {
+    const auto found = std::ranges::find_if(oids, [&](const SSNMPOid& oid) { return oid >= failed; });
+    return found != oids.end() ? &*found : nullptr;
+}
+
 }  // namespace
+
+void SSNMPRequestMultiplexor::addProbe(const std::vector<SSNMPOid>& oids, SCallback* callback) {
+    addRequest(oids, callback);
+    if (!oids.empty()) {
+        m_queue.back()->isProbe = true;
+    }
+}
 
 void SSNMPRequestMultiplexor::addRequest(const std::vector<SSNMPOid>& oids, SCallback* callback) {
     if (!oids.empty()) {
@@ -149,11 +164,23 @@ void SSNMPRequestMultiplexor::placeError(const Requests& requests, SSNMPErrorSta
         repeatOrGiveUp(requests, status);
         return;
     }
+    // Every PDU of a multiplexor is a GetNext.
+    std::optional<SSNMPOid> endOfObjects;
+    for (std::size_t position = 1; const auto& request : requests) {
+        if (errorIndex >= position && errorIndex < position + request->oids.size() && request->isProbe &&
+            status == SSNMPErrorStatus::NoSuchName) {
+            endOfObjects = request->oids[errorIndex - position];
+        }
+        position += request->oids.size();
+    }
     std::size_t position = 1;
     for (const auto& request : requests) {
         const std::size_t count = request->oids.size();
+        const SSNMPOid* later = endOfObjects ? FirstNotBefore(request->oids, *endOfObjects) : nullptr;
         if (errorIndex >= position && errorIndex < position + count) {
             request->processError(status, request->oids[errorIndex - position]);
+        } else if (later != nullptr) {
+            request->processError(status, *later);
         } else {
             m_queue.push_back(request);
         }

@@ -43,6 +43,11 @@ public:
 
     // An empty list queues nothing.
     void addRequest(const std::vector<SSNMPOid>& oids, SCallback* callback);
+
+    // The same for a name that many agents lack. Where a GetNext's noSuchName blames it, the agent has nothing after
+    // it, so every later name of the same PDU fails with it, in place of a round trip each: an agent whose objects
+    // end before several that are asked for would otherwise refuse them one exchange at a time.
+    void addProbe(const std::vector<SSNMPOid>& oids, SCallback* callback);
     void addTableRequest(const std::vector<SSNMPOid>& columns, STableCallback* callback, std::uint32_t rowLimit = 0,
                          const SSNMPOid& startIndex = {}, const SSNMPOid& endIndex = {});
 

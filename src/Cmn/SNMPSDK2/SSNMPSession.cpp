@@ -1,6 +1,7 @@
 #include "Cmn/SNMPSDK2/SSNMPSession.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -169,6 +170,29 @@ void SSNMPSession::close() {
     // The buffer went with the socket: a session opened again has the system's, and a reactor holds its time-outs
     // for that.
     m_receiveBufferBytes = 0;
+}
+
+SSNMPResult SSNMPSession::retarget(const SEndpoint& remote) {
+    if (!isOpen() || m_broadcast || !m_pending.empty() || remote.getPort() == 0 ||
+        remote.getFamily() != m_remote.getFamily() || remote.getAddress().isMulticast()) {
+        return SSNMPResult::Misuse;
+    }
+    const SNetSnmpLock lock;
+    if (snmp_sess_session(m_handle)->version == SNMP_VERSION_3) {
+        return SSNMPResult::Misuse;  // its engine and keys are those of the agent before
+    }
+    // The UDP transport sends each request to the address that it keeps here.
+    netsnmp_transport* const transport = snmp_sess_transport(m_handle);
+    if (transport == nullptr || transport->data == nullptr ||
+        transport->data_length != static_cast<int>(sizeof(netsnmp_indexed_addr_pair))) {
+        return SSNMPResult::Unknown;
+    }
+    static_assert(sizeof(netsnmp_sockaddr_storage) >= sizeof(sockaddr_in6));
+    auto& addresses = *static_cast<netsnmp_indexed_addr_pair*>(transport->data);
+    addresses.remote_addr = {};
+    std::memcpy(&addresses.remote_addr, remote.sockaddrData(), static_cast<std::size_t>(remote.sockaddrLength()));
+    m_remote = remote;
+    return SSNMPResult::Success;
 }
 
 SSNMPResult SSNMPSession::sendSync(const SSNMPPdu& request, SSNMPPdu& response) {

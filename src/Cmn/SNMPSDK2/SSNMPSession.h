@@ -66,6 +66,11 @@ public:
     void close();
     bool isOpen() const { return m_handle != nullptr; }
 
+    // Points an open v1 or v2c session that waits for nothing at another agent of the same family, on the same
+    // socket. A socket costs more to make than a request: under Wine, a dozen round trips to its server. What the
+    // agent before still sends is dropped, as any other host's is. MISUSE when the session can't be pointed there.
+    SSNMPResult retarget(const NetSDK::SEndpoint& remote);
+
     // Waits for the answer. Any answer is a success, whatever its error status.
     SSNMPResult sendSync(const SSNMPPdu& request, SSNMPPdu& response);
 

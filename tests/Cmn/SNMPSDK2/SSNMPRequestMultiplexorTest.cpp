@@ -141,6 +141,25 @@ TEST_F(Multiplexor, ErrorCostsOnlyTheRequestThatItIsAbout) {
     EXPECT_EQ(heard, Lines{L"error 3 at 4"});
 }
 
+// Nothing follows the probe's name, so nothing follows any later one: those fail at once. Not for another request.
+TEST_F(Multiplexor, NoSuchNameOfAProbeAlsoFailsEveryLaterName) {
+    const auto ask = [&](long status, bool asProbe) {
+        heard.clear();
+        if (asProbe) {
+            mux.addProbe({{4}}, this);
+        } else {
+            mux.addRequest({{4}}, this);
+        }
+        return answer(Error(start({{9}, {1, 2}, {5, 3}, {6, 7}}), status, 1));
+    };
+    EXPECT_EQ(ask(SNMP_ERR_NOSUCHNAME, true), Lines{L"1 2"});
+    EXPECT_EQ(heard, (Lines{L"error 3 at 4", L"error 3 at 9", L"error 3 at 5", L"error 3 at 6"}));
+    EXPECT_EQ(ask(SNMP_ERR_GENERR, true), Lines{L"9 1 2 5 3 6 7"});
+    EXPECT_EQ(heard, Lines{L"error 6 at 4"});
+    EXPECT_EQ(ask(SNMP_ERR_NOSUCHNAME, false), Lines{L"9 1 2 5 3 6 7"});
+    EXPECT_EQ(heard, Lines{L"error 3 at 4"});
+}
+
 TEST_F(Multiplexor, GivesUpOnErrorsThatBlameNoRequest) {
     for (const long index : {0, 4, -7}) {
         heard.clear();
@@ -221,6 +240,34 @@ TEST_F(Multiplexor, HandlerDropsRejectedAlternativesAndValuesFromElsewhere) {
     answer(Reply(out.at(0), {{{3, 0}, Octets("beyond 2")}, {{3, 0}, Octets("under 3")}}));
     ASSERT_EQ(handler.values().size(), 1U);
     EXPECT_EQ(handler.values()[0].asString(), L"under 3");
+}
+
+TEST_F(Multiplexor, ScalarIsItsInstanceZeroOrKnownToBeAbsent) {
+    using enum SSNMPScalarHandler::SOutcome;
+    const SSNMPOid object{5, 1};
+    const struct {
+        SSNMPVarBindMap mib;
+        long error;
+        SSNMPScalarHandler::SOutcome outcome;
+    } cases[] = {
+        {{{{5, 1, 0}, Octets("there")}}, 0, Present},
+        {{{{5, 1, 0, 2}, Octets("a column's")}}, 0, Absent},
+        {{{{5, 2, 0}, Octets("the next object's")}}, 0, Absent},
+        {{}, 0, Absent},  // end of the MIB view
+        {{}, SNMP_ERR_NOSUCHNAME, Absent},
+        {{}, SNMP_ERR_GENERR, Unknown},
+    };
+    for (const auto& each : cases) {
+        SSNMPScalarHandler handler(object);
+        handler.addRequests(mux);
+        if (each.error != 0) {
+            EXPECT_EQ(answer(Error(start({}), each.error, 1)), Lines());
+        } else {
+            converseWith(each.mib);
+        }
+        EXPECT_EQ(handler.outcome(), each.outcome) << &each - cases;
+        EXPECT_EQ(handler.value().asString(), each.outcome == Present ? L"there" : L"") << &each - cases;
+    }
 }
 
 TEST_F(Multiplexor, MacAddressIsSoughtAmongFiveInterfaces) {

@@ -259,6 +259,41 @@ TEST_F(Session, RefusesWhatDoesNotFitTogether) {
     }
 }
 
+// A session that has done with one agent asks the next on the same socket, but only where nothing of the agent before
+// could be mistaken for it.
+TEST_F(Session, RetargetedSessionAsksAnotherAgentFromTheSameSocket) {
+    const auto agents = lab::Printer::StartAll({{.host = 10}, {.host = 11}});
+    ASSERT_EQ(session.open(patient, At(agents[0].WideAddress())), SSNMPResult::Success);
+    ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+    EXPECT_EQ(FirstText(response), L"printer10");
+    const NetSDK::SEndpoint local = session.getLocalEndpoint();
+    const NetSDK::SEndpoint next(NetSDK::SIPAddress::FromString(agents[1].WideAddress()).value(), 161);
+    ASSERT_EQ(session.retarget(next), SSNMPResult::Success);
+    EXPECT_EQ(session.getRemoteEndpoint(), next);
+    ASSERT_EQ(session.sendSync(Get(), response), SSNMPResult::Success);
+    EXPECT_EQ(FirstText(response), L"printer11");
+    EXPECT_EQ(session.getLocalEndpoint(), local);
+
+    // Not while a request waits for its answer, nor to another family, a multicast or no port at all.
+    ASSERT_EQ(session.sendAsync(Get(), &recorder), SSNMPResult::Success);
+    EXPECT_EQ(session.retarget(next), SSNMPResult::Misuse);
+    runUntilIdle();
+    for (const NetSDK::SEndpoint& elsewhere :
+         {At(L"2001:db8::11", 161), At(L"ff02::1", 161), NetSDK::SEndpoint(next.getAddress(), 0)}) {
+        EXPECT_EQ(session.retarget(elsewhere), SSNMPResult::Misuse) << platform::ToUtf8(elsewhere.toString()).value();
+    }
+    session.close();
+    EXPECT_EQ(session.retarget(next), SSNMPResult::Misuse);
+
+    // A v3 session knows the engine of the agent that it was opened to, and a broadcast answers to everyone.
+    SSNMPSession broadcast;
+    ASSERT_EQ(broadcast.open(patient, At(L"255.255.255.255"), NetSDK::SEndpoint(), true), SSNMPResult::Success);
+    EXPECT_EQ(broadcast.retarget(next), SSNMPResult::Misuse);
+    SSNMPSession secure;
+    ASSERT_EQ(secure.open(UserWith(L"long enough"), At(agents[0].WideAddress())), SSNMPResult::Success);
+    EXPECT_EQ(secure.retarget(next), SSNMPResult::Misuse);
+}
+
 TEST_F(Session, SendsFromAChosenPortAndStillBroadcasts) {
     const lab::Printer printer;
     const struct {

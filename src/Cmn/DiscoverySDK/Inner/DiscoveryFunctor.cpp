@@ -1,5 +1,7 @@
 #include "Cmn/DiscoverySDK/Inner/DiscoveryFunctor.h"
 
+#include <algorithm>
+
 #include "Cmn/Common/SLogger.h"
 
 namespace QuorvelFramework::DiscoverySDK::Inner {
@@ -55,19 +57,19 @@ void DiscoveryFunctor::processHost(const SDiscoveredHost& host) {
     }
     const SNetDeviceInfo base = AddressesOf(host);
     SSessionEntry& entry = m_sessions.emplace_back(m_search, base);
-    if (const SSNMPResult opened = m_opener(entry.session, host.remote); opened != SSNMPResult::Success) {
+    if (const SSNMPResult opened = openSession(entry.session, host.remote); opened != SSNMPResult::Success) {
         kDiscoveryLog.trace(L"DiscoverySDK DiscoveryFunctor: unable to open session to %ts: %ts",
                             host.remote.toString(), SSNMPResultToString(opened));
         m_sessions.pop_back();
         return;
     }
-    const SSNMPResult sent = entry.callback.start(entry.session);
+    const SSNMPResult sent = entry.callback.start(*entry.session);
     if (sent != SSNMPResult::Success) {
         kDiscoveryLog.trace(L"DiscoverySDK DiscoveryFunctor: unable to send PDU to %ts: %ts", host.remote.toString(),
                             SSNMPResultToString(sent));
     }
     if (!entry.callback.isDone()) {
-        m_reactor.addSession(entry.session);
+        m_reactor.addSession(*entry.session);
         return;
     }
     m_sessions.pop_back();
@@ -77,12 +79,34 @@ void DiscoveryFunctor::processHost(const SDiscoveredHost& host) {
     }
 }
 
+SSNMPResult DiscoveryFunctor::openSession(SessionPtr& session, const NetSDK::SEndpoint& remote) {
+    const auto ofFamily = [&](const SessionPtr& spare) {
+        return spare->getRemoteEndpoint().getFamily() == remote.getFamily();
+    };
+    // One that can't be pointed there is closed.
+    for (auto spare = std::ranges::find_if(m_spareSessions, ofFamily); spare != m_spareSessions.end();
+         spare = std::ranges::find_if(m_spareSessions, ofFamily)) {
+        session = std::move(*spare);
+        m_spareSessions.erase(spare);
+        if (session->retarget(remote) == SSNMPResult::Success) {
+            return SSNMPResult::Success;
+        }
+    }
+    session = std::make_unique<SNMPSDK2::SSNMPSession>();
+    return m_opener(*session, remote);
+}
+
 void DiscoveryFunctor::processPendingHosts() {
     m_sessions.remove_if([&](SSessionEntry& entry) {
-        if (entry.callback.isDone()) {
-            m_reactor.removeSession(entry.session);
+        if (!entry.callback.isDone()) {
+            return false;
         }
-        return entry.callback.isDone();
+        m_reactor.removeSession(*entry.session);
+        // Only while printers wait, since the session's socket is kept open for them.
+        if (hasPendingHosts() && m_spareSessions.size() < kMaxHostSessions) {
+            m_spareSessions.push_back(std::move(entry.session));
+        }
+        return true;
     });
     while (hasPendingHosts() && canOpenHostSession()) {
         processHost(m_pending.front());

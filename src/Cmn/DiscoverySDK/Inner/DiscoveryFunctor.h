@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "Cmn/DiscoverySDK/Inner/SessionCallback.h"
 #include "Cmn/SNMPSDK2/SDiscoveredHost.h"
@@ -34,16 +36,20 @@ public:
     bool hasPendingHosts() const { return !m_pending.empty(); }
 
 private:
+    using SessionPtr = std::unique_ptr<SNMPSDK2::SSNMPSession>;
+
     struct SSessionEntry {
         SSessionEntry(SSearchState& search, const SNetDeviceInfo& base)
             : callback(search, base, /*printerCheck=*/false) {}
 
         SessionCallback callback;
-        SNMPSDK2::SSNMPSession session;  // last, so that it closes first
+        SessionPtr session;  // last, so that it closes first
     };
 
     bool canOpenHostSession() const;
     void processHost(const SNMPSDK2::SDiscoveredHost& host);
+    // A session that a printer before has finished with, pointed at this one, or a new one.
+    SNMPSDK2::SSNMPResult openSession(SessionPtr& session, const NetSDK::SEndpoint& remote);
 
     SSearchState& m_search;
     std::function<SNMPSDK2::SSNMPResult(SNMPSDK2::SSNMPSession&, const NetSDK::SEndpoint&)> m_opener;
@@ -51,6 +57,7 @@ private:
     std::size_t m_baseSessionCount = 0;
     std::deque<SNMPSDK2::SDiscoveredHost> m_pending;
     std::list<SSessionEntry> m_sessions;
+    std::vector<SessionPtr> m_spareSessions;  // open, and waiting for nothing; at most kMaxHostSessions
 };
 
 }  // namespace QuorvelFramework::DiscoverySDK::Inner

@@ -17,8 +17,10 @@ using Common::kLongestDeviceId;
 using Common::kLongestDeviceText;
 using SNMPSDK2::SSNMPOid;
 using SNMPSDK2::SSNMPPdu;
+using SNMPSDK2::SSNMPScalarHandler;
 using SNMPSDK2::SSNMPSimpleGetNextHandler;
 using SNMPSDK2::SSNMPValue;
+using SNMPSDK2::SSNMPValueType;
 
 // The maker's own objects are under 587. For other printers there are standard objects, and those under 11.
 constexpr std::uint32_t kMakerDeviceId[] = {1, 3, 6, 1, 4, 1, 587, 11, 5, 1, 1, 1, 26};
@@ -32,6 +34,8 @@ constexpr std::uint32_t kSysDescr[] = {1, 3, 6, 1, 2, 1, 1, 1};
 constexpr std::uint32_t kSysName[] = {1, 3, 6, 1, 2, 1, 1, 5};
 constexpr std::uint32_t kSysLocation[] = {1, 3, 6, 1, 2, 1, 1, 6};
 constexpr std::uint32_t kIfNumber[] = {1, 3, 6, 1, 2, 1, 2, 1};
+constexpr std::uint32_t kMakerStatus[] = {1, 3, 6, 1, 4, 1, 587, 11, 5, 1, 1, 9, 15};
+constexpr std::uint32_t kMakerSystemDeviceName[] = {1, 3, 6, 1, 4, 1, 587, 11, 5, 11, 53, 31, 1, 120};
 
 template <class... SubIds>
 std::vector<SSNMPOid> Alternatives(const SubIds&... subIds) {
@@ -56,6 +60,19 @@ SString BoundedString(const SSNMPValue& value) {
     return value.asString(kLongestDeviceText);
 }
 
+// A text, as the records read it; any other answer leaves the object for them to ask again.
+SObjectRead ReadOf(const SSNMPScalarHandler& handler) {
+    switch (handler.outcome()) {
+        case SSNMPScalarHandler::SOutcome::Absent:
+            return SObjectRead::Absent;
+        case SSNMPScalarHandler::SOutcome::Present:
+            return handler.value().getType() == SSNMPValueType::OctetString ? SObjectRead::Text : SObjectRead::Unread;
+        case SSNMPScalarHandler::SOutcome::Unknown:
+            break;
+    }
+    return SObjectRead::Unread;
+}
+
 }  // namespace
 
 SNetDeviceInfoFiller::SNetDeviceInfoFiller(std::uint32_t deviceKinds, std::uint32_t infoMask,
@@ -70,11 +87,26 @@ SNetDeviceInfoFiller::SNetDeviceInfoFiller(std::uint32_t deviceKinds, std::uint3
       m_descriptionHandler(SSNMPOid(kSysDescr)),
       m_nameHandler(SSNMPOid(kSysName)),
       m_locationHandler(SSNMPOid(kSysLocation)),
-      m_interfaceCountHandler(SSNMPOid(kIfNumber)) {}
+      m_interfaceCountHandler(SSNMPOid(kIfNumber)),
+      m_statusHandler(SSNMPOid(kMakerStatus)),
+      m_systemDeviceNameHandler(SSNMPOid(kMakerSystemDeviceName)) {}
 
 void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
     if (m_printerCheck) {
         m_printerCheckHandler.addRequests(m_multiplexor);
+    }
+    // In the same PDU as the rest, where they cost no round trip of their own. Few agents have the system device name,
+    // and an agent that has nothing after it refuses it, which tells of every later name too; but of several names
+    // that it refuses at once an agent blames only one, some the first and some, as snmpd does, the last. So it comes
+    // both first and last.
+    const std::pair<std::uint32_t, SSNMPScalarHandler*> scalars[] = {
+        {kInfoSystemDeviceName, &m_systemDeviceNameHandler},
+        {kInfoStatus, &m_statusHandler},
+    };
+    for (const auto& [item, handler] : scalars) {
+        if (wants(item)) {
+            handler->addRequests(m_multiplexor);
+        }
     }
     const std::pair<std::uint32_t, SSNMPSimpleGetNextHandler*> items[] = {
         {kInfoDeviceId, &m_deviceIdHandler},
@@ -92,6 +124,9 @@ void SNetDeviceInfoFiller::getRequestPDUs(std::vector<SSNMPPdu>& out) {
     }
     if (wants(kInfoMacAddress)) {
         m_macHandler.addRequests(m_multiplexor);
+    }
+    if (wants(kInfoSystemDeviceName)) {
+        m_systemDeviceNameHandler.addRequests(m_multiplexor);
     }
     m_multiplexor.getPDUs(out);
 }
@@ -161,6 +196,14 @@ void SNetDeviceInfoFiller::fillSystemItems(SNetDeviceInfo& out) const {
     TakeFirst(m_nameHandler, text, out.name);
     TakeFirst(m_locationHandler, BoundedString, out.location);
     TakeFirst(m_interfaceCountHandler, &SSNMPValue::asUInt32, out.interfaceCount);
+    if (wants(kInfoStatus) && (out.statusRead = ReadOf(m_statusHandler)) == SObjectRead::Text) {
+        const platform::ByteView bytes = m_statusHandler.value().getData();
+        out.statusCode = bytes.empty() ? std::nullopt : std::optional(bytes.front());
+    }
+    if (wants(kInfoSystemDeviceName) &&
+        (out.systemDeviceNameRead = ReadOf(m_systemDeviceNameHandler)) == SObjectRead::Text) {
+        out.systemDeviceName = BoundedString(m_systemDeviceNameHandler.value());
+    }
 }
 
 bool SNetDeviceInfoFiller::isAcceptable(const SNetDeviceInfo& device) const {

@@ -47,6 +47,8 @@ private:
     SNMPSDK2::SSNMPSimpleGetNextHandler m_locationHandler;
     SNMPSDK2::SSNMPSimpleGetNextHandler m_interfaceCountHandler;
     SNMPSDK2::SSNMPMACAddressHandler m_macHandler;
+    SNMPSDK2::SSNMPScalarHandler m_statusHandler;
+    SNMPSDK2::SSNMPScalarHandler m_systemDeviceNameHandler;
     SNMPSDK2::SSNMPRequestMultiplexor m_multiplexor;  // after the handlers that its requests name
 };
 

@@ -24,6 +24,7 @@ public:
 
     std::vector<SSNMPOid> oids;  // never empty while the request is queued or outstanding
     int unblamedRepeats = 0;
+    bool isProbe = false;  // see SSNMPRequestMultiplexor::addProbe
 };
 
 namespace Inner {
