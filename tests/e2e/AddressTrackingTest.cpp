@@ -328,7 +328,7 @@ TEST(AddressQuery, AWaitingQueryIsReportedWhileTheCallbacksOfOthersWaitForItsWin
 TEST(AddressQuery, QueriesThatFallThroughOneASecondShareAFewBroadcasts) {
     constexpr int kQueries = 10;
     constexpr long kMostSearches = 4;  // About 3; the build before made one for each query
-    constexpr int kPrintersOfTheNetwork = 2'000;
+    constexpr int kPrintersOfTheNetwork = 6'000;
     const lab::Printer network(
         {.host = 2, .hasIPv6 = false, .script = "network_behind " + std::to_string(kPrintersOfTheNetwork)});
     const lab::Printer printer({.host = 10, .hasIPv6 = false, .script = "healthy"});
@@ -345,7 +345,9 @@ TEST(AddressQuery, QueriesThatFallThroughOneASecondShareAFewBroadcasts) {
         return Joined(listener.Reports(), "");
     };
     const std::string notFound = "1 2 198.18.0.49 00005E005349";
+    const DWORD alone = GetTickCount();
     ASSERT_EQ(query(-1, L"Alone"), notFound);
+    const DWORD aloneMs = GetTickCount() - alone;
     const long probesOfOneSearch = probes();
     ASSERT_GT(probesOfOneSearch, 0);
 
@@ -365,7 +367,8 @@ TEST(AddressQuery, QueriesThatFallThroughOneASecondShareAFewBroadcasts) {
     EXPECT_EQ((probes() - probesOfOneSearch) % probesOfOneSearch, 0);
     EXPECT_LE(searches, kMostSearches);
     EXPECT_GE(searches, 2) << "the later queries were served by a search that began before they were asked";
-    std::printf("%ld searches, %lu ms, %ld probes in one\n", searches, GetTickCount() - start, probesOfOneSearch);
+    std::printf("%ld searches, %lu ms, %ld probes in one, alone %lu ms\n", searches, GetTickCount() - start,
+                probesOfOneSearch, aloneMs);
 }
 
 TEST(AddressQuery, SendsNothingWithTrackingOff) {

@@ -46,9 +46,12 @@ TEST_F(Discovery, ListsNearlyAllOfFourThousandPrintersThatAnswerAtOnce) {
 }
 
 // A neighbour that floods the ports that the broadcast came from, faster than they can be read, costs the follow-ups
-// of the printers beside it nothing once the broadcast has ended, and it only delays the broadcast's time-outs.
+// of the printers beside it nothing once the broadcast has ended, and it only delays the broadcast's time-outs: each
+// of its two later tries may wait as long as its socket's buffer takes to read, a second. Were they held until the
+// socket is read empty, the flood would hold the search to its end.
 TEST_F(Discovery, AFloodAtTheBroadcastsPortsBesideAThousandPrintersCostsLittle) {
     constexpr int kPrinters = 1'000;
+    constexpr std::uint32_t kHeldTimeOutsMs = 2 * 1'000;
     constexpr std::uint32_t kLongerByMs = 1'000;
     const lab::Printer network = NetworkOf(kPrinters);
     SStopwatch stopwatch;
@@ -59,7 +62,7 @@ TEST_F(Discovery, AFloodAtTheBroadcastsPortsBesideAThousandPrintersCostsLittle) 
     const lab::Printer neighbour({.host = 3, .hasIPv6 = false, .script = "floods 250 60"});
     stopwatch = {};
     EXPECT_EQ(Distinct(broadcast(discovery)).size(), kPrinters);
-    EXPECT_LT(stopwatch.elapsedMs(), 2 * quietMs + kLongerByMs);
+    EXPECT_LT(stopwatch.elapsedMs(), quietMs + kHeldTimeOutsMs + kLongerByMs);
 }
 
 }  // namespace

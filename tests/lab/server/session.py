@@ -10,6 +10,7 @@ from . import control, network, printer, wine
 from .system import LAB_DIR, SOURCE_DIR, call
 
 SCREEN = "1280x1024x24"
+DISPLAY_TRIES = 3
 TIMED_OUT = 124
 
 
@@ -42,16 +43,20 @@ def set_environment():
 
 
 def start_display():
-    """Listens only on an abstract socket, which belongs to the lab's network namespace."""
-    reader, writer = os.pipe()
-    subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", SCREEN, "-nolisten", "unix", "-noreset"],
-                     pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(writer)
-    with os.fdopen(reader) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    os.environ["DISPLAY"] = f":{number}"
+    """Listens only on an abstract socket, which belongs to the lab's network namespace. The display's number comes
+    from lock files in /tmp, which every lab shares: two that start at once can both take one number, and the one that
+    loses then ends, so it is tried again."""
+    for _ in range(DISPLAY_TRIES):
+        reader, writer = os.pipe()
+        subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", SCREEN, "-nolisten", "unix", "-noreset"],
+                         pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with os.fdopen(reader) as pipe:
+            number = pipe.readline().strip()
+        if number:
+            os.environ["DISPLAY"] = f":{number}"
+            return
+    raise RuntimeError("Xvfb did not start")
 
 
 def furnish(arguments):
