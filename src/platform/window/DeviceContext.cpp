@@ -31,6 +31,11 @@ CMemDC::CMemDC(HDC target, const RECT& rect)
     SetLayout(m_buffer, GetLayout(target));
 }
 
+void CMemDC::Limit(const RECT& area) {
+    IntersectRect(&m_rect, &m_rect, &area);
+    IntersectClipRect(m_buffer, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+}
+
 CMemDC::~CMemDC() {
     BitBlt(m_targetDC, m_rect.left, m_rect.top, Width(m_rect), Height(m_rect), m_buffer, m_rect.left, m_rect.top,
            SRCCOPY);

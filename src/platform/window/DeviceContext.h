@@ -26,6 +26,9 @@ public:
     explicit PaintDC(HWND window);
     ~PaintDC();
 
+    // What needs painting; nothing drawn outside it shows.
+    const RECT& Area() const { return m_paint.rcPaint; }
+
 private:
     HWND m_window;
     PAINTSTRUCT m_paint{};
@@ -62,6 +65,9 @@ public:
     ~CMemDC();
 
     operator HDC() const { return m_buffer; }
+
+    // Draws and copies over only the part of the rectangle that is also in `area`.
+    void Limit(const RECT& area);
 
 private:
     HDC m_targetDC;

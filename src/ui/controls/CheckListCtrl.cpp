@@ -103,6 +103,12 @@ void CCheckListCtrl::ResumeRedraw() {
     }
 }
 
+void CCheckListCtrl::RepaintRows() {
+    if (!m_redrawHeld) {
+        Invalidate(false);
+    }
+}
+
 void CCheckListCtrl::ReplaceRecord(int row, const search::PrinterInfo& record) {
     if (search::PrinterInfo* const listed = RecordAt(row)) {
         *listed = record;

@@ -42,6 +42,9 @@ public:
     void SetSearchRunning(bool running);
     // Shows at once the rows that a running search has listed, and the list's true scroll bars.
     void ResumeRedraw();
+    // Repaints the rows, or leaves them to the end of a held redraw, which repaints them anyway: invalidating the list
+    // meanwhile would only repaint its header for each new row.
+    void RepaintRows();
     bool IsSearchRunning() const { return m_searchRunning; }
     void EnableSort(bool enable);
     // Sorts by the header's current column, if there is one.

@@ -106,7 +106,7 @@ void ListPresenter::InputPrinterInfo(PrinterInfo record, std::optional<int> oldR
         m_list.EnsureVisible(m_list.GetCurrentRow());
     }
     m_context.window.Invalidate(LayoutOf(m_context.Mode()).selectionCount, false);
-    m_list.Invalidate(false);
+    m_list.RepaintRows();
 }
 
 void ListPresenter::ReadPresetDeviceList() {

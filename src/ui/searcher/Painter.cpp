@@ -33,7 +33,10 @@ RECT Painter::SearchStatusRect(const Layout& layout) {
 void Painter::OnPaint() const {
     const platform::PaintDC window(m_context.window.Handle());
     const RECT client = m_context.window.ClientRect();
-    const platform::CMemDC dc(window, client);
+    platform::CMemDC dc(window, client);
+    // Each row that a search lists asks for its count line only, and drawing the whole window each time kept the
+    // window's thread from listing the next.
+    dc.Limit(window.Area());
     DrawBackground(dc, client);
     if (m_view.HasTabs()) {
         m_tabs.DrawTabStrip(dc);
