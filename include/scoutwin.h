@@ -216,7 +216,8 @@ int WINAPI ShowPropertiesUI(const wchar_t* optionXmlOrAppName, HGLOBAL* deviceLi
  *
  * Agents that answer with texts as long as a datagram holds cost the search what the bounds of their texts keep: in the
  * lab 8192 of them, each text 60,000 characters long, took it to 240 to 281 MiB at its peak in three runs beside
- * ordinary printers, 2000 to 256 MiB and 1000 to 174 MiB. It describes as many of them as its 30 s allow, and the
+ * ordinary printers, and to 194 MiB in one run once their records came with discovery; 2000 to 256 MiB and 1000 to
+ * 174 MiB. It describes as many of them as its 30 s allow, and the
  * list holds 964 of them. */
 int WINAPI GetConnectedNWDevices(HGLOBAL* deviceList, const wchar_t* communityKey);
 

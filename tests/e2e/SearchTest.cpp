@@ -150,6 +150,26 @@ std::string Repeated(const std::string& text, int times) {
     return repeated;
 }
 
+// Five ordinary printers, 198.18.0.10 to .14, and a neighbour that answers as that many printers from addresses of its
+// own, each of whose texts is as long as a datagram holds.
+std::vector<Printer> StartPrintersBesideEndlessTexts(size_t agents) {
+    std::vector<lab::PrinterDescription> descriptions;
+    for (int host = 10; host < 15; ++host) {
+        descriptions.push_back({.host = host, .hasIPv6 = false});
+    }
+    descriptions.push_back({.host = 20,
+                            .hasIPv6 = false,
+                            .script = "answers_from_with_long_texts " + std::to_string(agents) + " 100 60000"});
+    return Printer::StartAll(descriptions);
+}
+
+// How much a silent search grew the process by at its peak; the list it gave is the block's.
+size_t SearchGrowth(Block& list) {
+    const lab::MemoryPeak peak;
+    EXPECT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
+    return peak.MostGrowth();
+}
+
 // A neighbour that answers from a hundred addresses as printers, each of whose texts is as long as a datagram holds,
 // takes no more than its bounds: the printers beside it are listed, it is listed with what each text's bound keeps,
 // and the search holds a small part of what the texts would take whole. Without the bounds it held 575 MiB here, and
@@ -169,24 +189,9 @@ TEST(ConnectedDevices, PrintersWithEndlessTextsAreListedWithinTheBoundsBesideThe
         {"ext", kText},          {"systemdevicename", kText}, {"productname", "Quorvel " + kText},
         {"deviceid", kDeviceId}, {"vendor", "Quorvel"},
     };
-    std::vector<lab::PrinterDescription> descriptions;
-    for (int host = 10; host < 15; ++host) {
-        descriptions.push_back({.host = host, .hasIPv6 = false});
-    }
-    descriptions.push_back(
-        {.host = 20,
-         .hasIPv6 = false,
-         .script = "answers_from_with_long_texts " + std::to_string(kLongTextPrinters) + " 100 60000"});
-    const auto printers = Printer::StartAll(descriptions);
-
+    const auto printers = StartPrintersBesideEndlessTexts(kLongTextPrinters);
     Block list;
-    size_t held = 0;
-    {
-        const lab::MemoryPeak peak;
-        ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
-        held = peak.MostGrowth();
-    }
-    EXPECT_LT(held, kMostMemory);
+    EXPECT_LT(SearchGrowth(list), kMostMemory);
 
     std::set<std::string> ordinary;
     std::set<std::string> macs;
@@ -217,22 +222,9 @@ TEST(ConnectedDevices, TheMostAgentsWithEndlessTextsCostWhatTheirBoundsKeep) {
     constexpr size_t kAgents = 8192;
     constexpr size_t kMostGrowth = size_t{384} << 20;
     constexpr size_t kFewestListed = 900;
-    std::vector<lab::PrinterDescription> descriptions;
-    for (int host = 10; host < 15; ++host) {
-        descriptions.push_back({.host = host, .hasIPv6 = false});
-    }
-    descriptions.push_back({.host = 20,
-                            .hasIPv6 = false,
-                            .script = "answers_from_with_long_texts " + std::to_string(kAgents) + " 100 60000"});
-    const auto printers = Printer::StartAll(descriptions);
-
+    const auto printers = StartPrintersBesideEndlessTexts(kAgents);
     Block list;
-    size_t growth = 0;
-    {
-        const lab::MemoryPeak peak;
-        ASSERT_EQ(GetConnectedNWDevices(list.Variable(), nullptr), SCOUTWIN_OK);
-        growth = peak.MostGrowth();
-    }
+    const size_t growth = SearchGrowth(list);
     size_t ordinary = 0;
     size_t listed = 0;
     for (const std::string& address : list.Each("ipaddress")) {
