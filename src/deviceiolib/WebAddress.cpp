@@ -48,6 +48,12 @@ wchar_t AsciiLower(wchar_t letter) {
     return letter >= L'A' && letter <= L'Z' ? letter - L'A' + L'a' : letter;
 }
 
+// A host name in one spelling: names are ASCII-case-insensitive, and their other letters are left as written.
+std::wstring FoldedHost(std::wstring host) {
+    std::transform(host.begin(), host.end(), host.begin(), AsciiLower);
+    return host;
+}
+
 // The five parts of a URL or of a reference to one, each absent or present (if maybe empty), as their delimiters
 // tell: "http://p?" has an empty query, "http://p" none. A resolved URL owns its path, which dot segments leave
 // changed.
@@ -238,18 +244,14 @@ bool IsSameServer(const WebTarget& one, const WebTarget& other) {
 }
 
 std::wstring ServerKey(const WebTarget& target) {
-    std::wstring key = target.host;
-    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
-    return key + L':' + std::to_wstring(target.port);
+    return FoldedHost(target.host) + L':' + std::to_wstring(target.port);
 }
 
 std::wstring DeviceKey(const WebTarget& target) {
     if (const auto address = QuorvelFramework::NetSDK::SIPAddress::FromString(target.host)) {
         return address->toString();
     }
-    std::wstring key = target.host;
-    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
-    return key;
+    return FoldedHost(target.host);
 }
 
 std::optional<std::wstring> RedirectUrl(std::wstring_view from, std::wstring_view location) {
