@@ -34,12 +34,13 @@ function(scoutwin_sources target)
 endfunction()
 
 # scoutwin_test(<name> LABEL <label> ON [native] [windows] SOURCES <files> [LIBRARIES <targets>]
-#               [DEPENDS <targets>] [DISPLAY] [TIMEOUT <seconds>] [USER_LOCALE <locale>])
+#               [DEPENDS <targets>] [DISPLAY] [SERIAL] [TIMEOUT <seconds>] [USER_LOCALE <locale>])
 # A GoogleTest program that runs in a lab of its own. DISPLAY gives the lab an X server; DEPENDS names the helper
 # programs and libraries that the test loads from its own folder. USER_LOCALE, such as ru_RU.UTF-8, gives the Windows
-# user that locale, while the system's stays English.
+# user that locale, while the system's stays English. SERIAL runs it while no other test runs: for a program that
+# holds a search to what it gets done within its own time bound, which the machine's other work would decide.
 function(scoutwin_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "LABEL;TIMEOUT;USER_LOCALE" "ON;SOURCES;LIBRARIES;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY;SERIAL" "LABEL;TIMEOUT;USER_LOCALE" "ON;SOURCES;LIBRARIES;DEPENDS")
     if((WIN32 AND NOT "windows" IN_LIST arg_ON) OR (NOT WIN32 AND NOT "native" IN_LIST arg_ON))
         return()
     endif()
@@ -60,6 +61,9 @@ function(scoutwin_test name)
     endif()
     add_test(NAME ${name} COMMAND ${SCOUTWIN_LAB} ${options} -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL})
+    if(arg_SERIAL)
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
     # A Windows program that dies of an exception can leave with status 0, so the closing line is what counts.
     set_tests_properties(${name} PROPERTIES
         PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
